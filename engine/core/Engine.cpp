@@ -1,0 +1,473 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+// Accumulated times are sums of frame lengths; allow for rounding when comparing with a wait.
+constexpr double kTimeEpsilon = 1e-7;
+}  // namespace
+
+Engine::Engine() : previous_(g_current) { g_current = this; }
+
+Engine::~Engine() {
+    if (scene_) end_scene(*scene_);
+    scene_.reset();
+    async_loads_.clear();
+    for (auto& s : routines_)
+        if (s.handle) s.handle.destroy();
+    routines_.clear();
+    ordered_systems_.clear();
+    systems_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::current() {
+    if (!g_current) content_fault("no engine is running");
+    return *g_current;
+}
+Engine* Engine::current_or_null() { return g_current; }
+
+// --- scenes ---------------------------------------------------------------------------------
+
+int Engine::scene_list_index(std::string_view name) const {
+    for (std::size_t i = 0; i < scene_list_.size(); ++i)
+        if (scene_list_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool Engine::load_scene(const std::string& name) {
+    const int index = scene_list_index(name);
+    if (index < 0) {
+        Log::errorf("cannot load scene \"{}\": it is not in the scene list", name);
+        return false;
+    }
+    pending_load_index_ = index;
+    return true;
+}
+
+bool Engine::load_scene(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= scene_list_.size()) {
+        Log::errorf("cannot load scene {}: the scene list has {} scenes", index, scene_list_.size());
+        return false;
+    }
+    pending_load_index_ = index;
+    return true;
+}
+
+std::shared_ptr<AsyncLoad> Engine::load_scene_async(const std::string& name) {
+    auto load = std::make_shared<AsyncLoad>();
+    load->name_ = name;
+    load->index_ = scene_list_index(name);
+    if (load->index_ < 0) {
+        Log::errorf("cannot load scene \"{}\": it is not in the scene list", name);
+        load->failed_ = true;
+        return load;
+    }
+    async_loads_.push_back(load);
+    return load;
+}
+
+void Engine::run_scene(std::unique_ptr<Scene> scene) {
+    if (scene_) end_scene(*scene_);
+    start_scene(std::move(scene));
+}
+
+void Engine::end_scene(Scene& scene) {
+    // Persistent roots move on; everything else is disabled, destroyed and dropped.
+    for (auto& root : scene.roots_)
+        if (!root->persistent_) destroy_subtree(*root);
+    to_destroy_.clear();
+    compact_routines();
+    std::erase_if(invokes_, [](const InvokeSlot& s) { return s.dead; });
+    order_dirty_ = true;
+}
+
+void Engine::start_scene(std::unique_ptr<Scene> scene) {
+    std::vector<std::unique_ptr<Node>> persistent;
+    if (scene_) {
+        for (auto& root : scene_->roots_)
+            if (root && root->persistent_) persistent.push_back(std::move(root));
+        scene_->engine_ = nullptr;
+    }
+    scene_ = std::move(scene);
+    if (!scene_) return;
+    scene_->engine_ = this;
+    auto& roots = scene_->roots_;
+    roots.insert(roots.begin(), std::make_move_iterator(persistent.begin()), std::make_move_iterator(persistent.end()));
+    order_dirty_ = true;
+    const std::size_t first_new = persistent.size();
+    for (std::size_t i = 0; i < roots.size(); ++i) roots[i]->attach_to(this);
+    // Creation and enabling, in scene order; an activation inside runs its own creation at once.
+    for (std::size_t i = first_new; i < roots.size(); ++i) roots[i]->wake_subtree();
+    for (System* s : ordered_systems_) s->scene_changed();
+}
+
+void Engine::finish_async_loads() {
+    for (auto& load : async_loads_) {
+        if (!load->built_ && !load->failed_) {
+            load->built_ = factory_ ? factory_(load->name_, load->index_) : nullptr;
+            if (!load->built_) {
+                load->failed_ = true;
+                continue;
+            }
+            load->progress_ = 0.9f;
+        }
+    }
+    for (auto& load : async_loads_) {
+        if (load->built_ && load->allow_scene_activation && pending_load_index_ < 0) {
+            if (scene_) end_scene(*scene_);
+            start_scene(std::move(load->built_));
+            load->progress_ = 1.0f;
+            load->done_ = true;
+            break;  // one activation per frame
+        }
+    }
+    std::erase_if(async_loads_, [](const auto& l) { return l->done_ || l->failed_; });
+}
+
+// --- the frame ----------------------------------------------------------------------------------
+
+void Engine::frame(double real_dt) {
+    ++frame_;
+    unscaled_delta_ = std::clamp(real_dt, 0.0, kMaxFrame);
+    delta_ = unscaled_delta_ * time_scale_;
+    time_ += delta_;
+    unscaled_time_ += unscaled_delta_;
+
+    for (System* s : ordered_systems_) s->begin_frame();
+    run_starts();
+    run_physics();
+    for (System* s : ordered_systems_) s->ui_events();
+    {
+        const auto& list = order();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
+            if (c->live_ && c->started_) guarded(*c, "update", [&] { c->update(); });
+        }
+    }
+    run_due_routines();
+    run_due_invokes();
+    {
+        const auto& list = order();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
+            if (c->live_ && c->started_) guarded(*c, "late_update", [&] { c->late_update(); });
+        }
+    }
+    for (System* s : ordered_systems_) s->present();
+
+    destroy_pending();
+    if (pending_load_index_ >= 0) {
+        const int index = std::exchange(pending_load_index_, -1);
+        const std::string name = scene_list_[static_cast<std::size_t>(index)];
+        std::unique_ptr<Scene> next = factory_ ? factory_(name, index) : nullptr;
+        if (next) {
+            if (scene_) end_scene(*scene_);
+            start_scene(std::move(next));
+        } else if (!factory_) {
+            Log::errorf("cannot load scene \"{}\": no scene factory", name);
+        }
+    }
+    finish_async_loads();
+    compact_routines();
+    for (System* s : ordered_systems_) s->end_frame();
+}
+
+void Engine::run_starts() {
+    const auto& list = order();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->live_ && !c->started_) {
+            c->started_ = true;
+            guarded(*c, "start", [&] { c->start(); });
+        }
+    }
+}
+
+void Engine::run_physics() {
+    accumulator_ += delta_;
+    const int max_steps = static_cast<int>(std::floor(kMaxFrame / kStep + 1e-9));
+    int steps = 0;
+    while (accumulator_ + kTimeEpsilon >= kStep && steps < max_steps) {
+        accumulator_ -= kStep;
+        ++steps;
+        in_physics_ = true;
+        {
+            const auto& list = order();
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                Component* c = list[i];
+                if (c->live_ && c->started_) guarded(*c, "fixed_update", [&] { c->fixed_update(); });
+            }
+        }
+        for (System* s : ordered_systems_) s->physics_step(kStep);
+        ++physics_sims_;
+        for (std::size_t i = 0; i < routines_.size(); ++i) {
+            RoutineSlot& r = routines_[i];
+            if (!r.dead && r.wait.kind == WaitKind::PhysicsStep && physics_sims_ > r.begin_sims) resume(i);
+        }
+        in_physics_ = false;
+    }
+    if (steps == max_steps && accumulator_ > kStep) accumulator_ = 0.0;  // drop what a slow frame could not do
+    if (accumulator_ < 0.0) accumulator_ = 0.0;
+}
+
+// --- ordering --------------------------------------------------------------------------------
+
+void Engine::collect_order(Node& node, std::vector<Component*>& out) const {
+    for (auto& c : node.components_) out.push_back(c.get());
+    for (auto& ch : node.children_) collect_order(*ch, out);
+}
+
+void Engine::rebuild_order() const {
+    order_.clear();
+    if (scene_)
+        for (auto& root : scene_->roots_)
+            if (root) collect_order(*root, order_);
+    order_dirty_ = false;
+}
+
+const std::vector<Component*>& Engine::order() const {
+    if (order_dirty_) rebuild_order();
+    return order_;
+}
+
+std::vector<Component*> Engine::ordered_components() const { return order(); }
+
+// --- finding --------------------------------------------------------------------------------
+
+namespace {
+Node* find_by(Node& n, const std::function<bool(const Node&)>& pred) {
+    if (!n.active_in_hierarchy()) return nullptr;
+    if (pred(n)) return &n;
+    for (auto& ch : n.children())
+        if (Node* f = find_by(*ch, pred)) return f;
+    return nullptr;
+}
+void find_all_by(Node& n, const std::function<bool(const Node&)>& pred, std::vector<Node*>& out) {
+    if (!n.active_in_hierarchy()) return;
+    if (pred(n)) out.push_back(&n);
+    for (auto& ch : n.children()) find_all_by(*ch, pred, out);
+}
+}  // namespace
+
+Node* Engine::find(std::string_view name) const {
+    if (!scene_) return nullptr;
+    if (name.find('/') != std::string_view::npos) {
+        Node* n = scene_->find_path(name);
+        return n && n->active_in_hierarchy() ? n : nullptr;
+    }
+    for (auto& r : scene_->roots_)
+        if (Node* f = find_by(*r, [&](const Node& n) { return n.name() == name; })) return f;
+    return nullptr;
+}
+
+Node* Engine::find_with_tag(std::string_view tag) const {
+    if (!scene_) return nullptr;
+    for (auto& r : scene_->roots_)
+        if (Node* f = find_by(*r, [&](const Node& n) { return n.tag() == tag; })) return f;
+    return nullptr;
+}
+
+std::vector<Node*> Engine::find_all_with_tag(std::string_view tag) const {
+    std::vector<Node*> out;
+    if (scene_)
+        for (auto& r : scene_->roots_) find_all_by(*r, [&](const Node& n) { return n.tag() == tag; }, out);
+    return out;
+}
+
+// --- systems ----------------------------------------------------------------------------------
+
+void Engine::add_system(std::type_index type, std::unique_ptr<System> system) {
+    System* raw = system.get();
+    systems_.emplace(type, std::move(system));
+    ordered_systems_.push_back(raw);
+    std::stable_sort(ordered_systems_.begin(), ordered_systems_.end(),
+                     [](System* a, System* b) { return a->order() < b->order(); });
+}
+
+// --- routines and scheduled calls ----------------------------------------------------------------
+
+RoutineHandle Engine::start_routine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return {};
+    const std::uint64_t id = next_routine_id_++;
+    routines_.push_back({id, &owner, h, {}, time_, unscaled_time_, frame_, physics_sims_, false});
+    ++owner.routines_;
+    resume(routines_.size() - 1);
+    return {id};
+}
+
+void Engine::record_wait(RoutineSlot& slot) {
+    slot.wait = slot.handle.promise().wait;
+    slot.begin_scaled = time_;
+    slot.begin_real = unscaled_time_;
+    slot.begin_frame = frame_;
+    slot.begin_sims = physics_sims_;
+}
+
+void Engine::resume(std::size_t index) {
+    const std::uint64_t id = routines_[index].id;
+    Routine::Handle h = routines_[index].handle;
+    Component* owner = routines_[index].owner;
+    const std::uint64_t outer = std::exchange(running_routine_, id);
+    h.promise().wait = {};
+    guarded(*owner, "routine", [&] {
+        h.resume();
+        if (h.promise().error) std::rethrow_exception(std::exchange(h.promise().error, nullptr));
+    });
+    running_routine_ = outer;
+    RoutineSlot& slot = routines_[index];  // the vector may have grown inside the routine
+    if (slot.dead) return;
+    if (h.done() || slot.handle.promise().wait.kind == WaitKind::None) {
+        slot.dead = true;
+        --owner->routines_;
+        return;
+    }
+    record_wait(slot);
+}
+
+void Engine::stop_routine(RoutineHandle handle) {
+    for (auto& s : routines_)
+        if (s.id == handle.id && !s.dead) {
+            s.dead = true;
+            --s.owner->routines_;
+        }
+}
+
+void Engine::stop_routines_of(Component& owner) {
+    if (owner.routines_ == 0) return;
+    for (auto& s : routines_)
+        if (s.owner == &owner && !s.dead) s.dead = true;
+    owner.routines_ = 0;
+}
+
+void Engine::compact_routines() {
+    if (running_routine_ != 0) return;
+    std::erase_if(routines_, [](RoutineSlot& s) {
+        if (!s.dead) return false;
+        if (s.handle) s.handle.destroy();
+        return true;
+    });
+}
+
+void Engine::run_due_routines() {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        const RoutineSlot& r = routines_[i];
+        if (r.dead || r.begin_frame >= frame_) continue;
+        bool due = false;
+        switch (r.wait.kind) {
+            case WaitKind::NextFrame: due = true; break;
+            case WaitKind::ScaledSeconds: due = time_ - r.begin_scaled + kTimeEpsilon >= r.wait.seconds; break;
+            case WaitKind::RealSeconds: due = unscaled_time_ - r.begin_real + kTimeEpsilon >= r.wait.seconds; break;
+            default: break;
+        }
+        if (due) resume(i);
+    }
+    compact_routines();
+}
+
+void Engine::invoke(Component& owner, const std::string& operation, double seconds) {
+    invokes_.push_back({&owner, operation, time_ + seconds, frame_, false});
+}
+
+void Engine::cancel_invoke(Component& owner, const std::string& operation) {
+    for (auto& s : invokes_)
+        if (s.owner == &owner && (operation.empty() || s.operation == operation)) s.dead = true;
+}
+
+bool Engine::is_invoking(const Component& owner, const std::string& operation) const {
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeSlot& s) {
+        return !s.dead && s.owner == &owner && (operation.empty() || s.operation == operation);
+    });
+}
+
+void Engine::run_due_invokes() {
+    for (std::size_t i = 0; i < invokes_.size(); ++i) {
+        InvokeSlot& s = invokes_[i];
+        if (s.dead || s.begin_frame >= frame_ || time_ + kTimeEpsilon < s.due) continue;
+        s.dead = true;
+        Component* owner = s.owner;
+        const std::string op = s.operation;  // the vector may grow inside the call
+        Registry::call(*owner, op);
+    }
+    std::erase_if(invokes_, [](const InvokeSlot& s) { return s.dead; });
+}
+
+// --- messages ----------------------------------------------------------------------------------
+
+void Engine::send_trigger(Node& node, Message message, Collider& other) {
+    if (!node.active_in_hierarchy()) return;
+    for (std::size_t i = 0; i < node.components_.size(); ++i) {
+        Component& c = *node.components_[i];
+        switch (message) {
+            case Message::TriggerEnter: guarded(c, "on_trigger_enter", [&] { c.on_trigger_enter(other); }); break;
+            case Message::TriggerStay: guarded(c, "on_trigger_stay", [&] { c.on_trigger_stay(other); }); break;
+            case Message::TriggerExit: guarded(c, "on_trigger_exit", [&] { c.on_trigger_exit(other); }); break;
+        }
+    }
+}
+
+void Engine::send_collision_enter(Node& node, Collision& collision) {
+    if (!node.active_in_hierarchy()) return;
+    for (std::size_t i = 0; i < node.components_.size(); ++i) {
+        Component& c = *node.components_[i];
+        guarded(c, "on_collision_enter", [&] { c.on_collision_enter(collision); });
+    }
+}
+
+void Engine::report_fault(const Component& c, const char* callback, const std::exception& e) const {
+    const bool fault = dynamic_cast<const ContentFault*>(&e) != nullptr;
+    Log::errorf("{} in scene \"{}\", node \"{}\", script {}, {}: {}", fault ? "content fault" : "error",
+                scene_ ? scene_->name() : std::string("?"), c.node_ ? c.node_->path() : std::string("?"),
+                c.type_name(), callback, e.what());
+}
+
+// --- destroying -----------------------------------------------------------------------------------
+
+void Engine::queue_destroy(Node& node) { to_destroy_.push_back(&node); }
+
+void Engine::destroy_subtree(Node& node) {
+    for (auto& ch : node.children_) destroy_subtree(*ch);
+    for (auto& c : node.components_) {
+        if (c->live_) {
+            c->live_ = false;
+            guarded(*c, "on_disable", [&] { c->on_disable(); });
+        }
+        if (c->awoken_) guarded(*c, "on_destroy", [&] { c->on_destroy(); });
+        stop_routines_of(*c);
+        cancel_invoke(*c, "");
+        c->on_hierarchy_active_changed(false);
+    }
+    node.active_in_hierarchy_ = false;
+}
+
+void Engine::destroy_pending() {
+    if (to_destroy_.empty()) return;
+    std::vector<Node*> batch;
+    batch.swap(to_destroy_);
+    // Nodes whose ancestor is in the batch too go with it.
+    std::vector<Node*> tops;
+    for (Node* n : batch) {
+        bool covered = false;
+        for (Node* p = n->parent_; p && !covered; p = p->parent_) covered = p->pending_destroy_;
+        if (!covered) tops.push_back(n);
+    }
+    for (Node* n : tops) destroy_subtree(*n);
+    compact_routines();
+    std::erase_if(invokes_, [](const InvokeSlot& s) { return s.dead; });
+    for (Node* n : tops) {
+        auto& owner = n->parent_ ? n->parent_->children_ : scene_->roots_;
+        std::erase_if(owner, [&](const std::unique_ptr<Node>& p) { return p.get() == n; });
+    }
+    order_dirty_ = true;
+}
+
+}  // namespace engine

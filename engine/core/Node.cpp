@@ -1,0 +1,264 @@
+#include "engine/core/Node.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+
+#include <fmt/format.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+glm::quat quat_from_euler_degrees(const glm::vec3& d) {
+    const glm::vec3 r = glm::radians(d);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+glm::vec3 euler_degrees_from_quat(const glm::quat& q) {
+    // Rotation matrix R = Ry * Rx * Rz; read the angles back from its entries.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    // glm is column-major: m[col][row].
+    const float sx = -m[2][1];
+    float x, y, z;
+    if (std::abs(sx) < 0.99999f) {
+        x = std::asin(std::clamp(sx, -1.0f, 1.0f));
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    auto wrap = [](float deg) {
+        float w = std::fmod(deg, 360.0f);
+        if (w < 0) w += 360.0f;
+        if (w >= 359.9995f) w = 0.0f;
+        return w;
+    };
+    return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
+}
+
+Node::Node(std::string name) : name_(std::move(name)) {}
+Node::~Node() = default;
+
+Node& Node::root() {
+    Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return *n;
+}
+
+Node& Node::child(long long i) const {
+    if (i < 0 || static_cast<std::size_t>(i) >= children_.size())
+        content_fault(fmt::format("child index {} is out of range of node \"{}\" ({} children)", i, name_,
+                                  children_.size()));
+    return *children_[static_cast<std::size_t>(i)];
+}
+
+Node* Node::find_child(std::string_view path) const {
+    const Node* cur = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const Node* next = nullptr;
+        for (const auto& ch : cur->children_)
+            if (ch->name_ == part) {
+                next = ch.get();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return const_cast<Node*>(cur);
+}
+
+int Node::sibling_index() const {
+    if (!parent_) return 0;
+    for (std::size_t i = 0; i < parent_->children_.size(); ++i)
+        if (parent_->children_[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+std::string Node::path() const {
+    std::string p;
+    for (const Node* n = this; n; n = n->parent_) p.insert(0, "/" + n->name_);
+    return p;
+}
+
+void Node::missing_component(const char* type) const {
+    content_fault(fmt::format("node \"{}\" has no component of type {}", path(), type));
+}
+
+// --- activity and lifecycle -------------------------------------------------------------
+
+void Node::set_active(bool active) {
+    if (active_self_ == active) return;
+    active_self_ = active;
+    if (!engine_) return;  // still being built: the engine wakes it when the scene starts
+    const bool parent_active = parent_ ? parent_->active_in_hierarchy_ : true;
+    propagate_active(parent_active);
+}
+
+void Node::propagate_active(bool parent_active) {
+    const bool now = parent_active && active_self_;
+    if (now != active_in_hierarchy_) {
+        active_in_hierarchy_ = now;
+        if (!now && engine_)
+            for (auto& c : components_)
+                if (c->routines_ > 0) engine_->stop_routines_of(*c);
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component& c = *components_[i];
+            if (now && !c.awoken_ && engine_) {
+                c.awoken_ = true;
+                engine_->guarded(c, "awake", [&] { c.awake(); });
+            }
+            c.refresh_live();
+            c.on_hierarchy_active_changed(now);
+        }
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagate_active(now);
+}
+
+void Node::attach_to(Engine* engine) {
+    engine_ = engine;
+    for (auto& ch : children_) ch->attach_to(engine);
+}
+
+void Node::wake_subtree() {
+    // Called once the node is in a running scene: creation and enabling where active.
+    active_in_hierarchy_ = false;
+    propagate_active(parent_ ? parent_->active_in_hierarchy_ : true);
+}
+
+void Node::set_parent(Node* new_parent, bool keep_world_pose) {
+    if (new_parent == parent_) return;
+    for (Node* p = new_parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    const glm::vec3 wpos = position();
+    const glm::quat wrot = rotation();
+    const glm::vec3 wscale = lossy_scale();
+
+    std::unique_ptr<Node> self;
+    Scene* scene = engine_ && engine_->scene() ? engine_->scene() : nullptr;
+    if (parent_) {
+        auto& sib = parent_->children_;
+        auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
+        self = std::move(*it);
+        sib.erase(it);
+    } else if (scene) {
+        auto& roots = scene->roots_;
+        auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == this; });
+        if (it == roots.end()) return;  // not owned by the running scene
+        self = std::move(*it);
+        roots.erase(it);
+    } else {
+        return;  // a free root has no owner to take it from
+    }
+    parent_ = new_parent;
+    if (new_parent)
+        new_parent->children_.push_back(std::move(self));
+    else if (scene)
+        scene->roots_.push_back(std::move(self));
+    if (keep_world_pose) {
+        set_position(wpos);
+        set_rotation(wrot);
+        const glm::vec3 ps = new_parent ? new_parent->lossy_scale() : glm::vec3(1.0f);
+        local_scale = wscale / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps);
+    }
+    if (engine_) {
+        engine_->mark_order_dirty();
+        propagate_active(new_parent ? new_parent->active_in_hierarchy_ : true);
+    }
+}
+
+Node& Node::add_child(std::unique_ptr<Node> child) {
+    Node& c = *child;
+    c.parent_ = this;
+    children_.push_back(std::move(child));
+    if (engine_) {
+        c.attach_to(engine_);
+        engine_->mark_order_dirty();
+        c.wake_subtree();
+    }
+    return c;
+}
+
+void Node::destroy() {
+    if (pending_destroy_) return;
+    pending_destroy_ = true;
+    if (engine_) engine_->queue_destroy(*this);
+}
+
+void Node::mark_persistent() {
+    if (parent_) detach();
+    persistent_ = true;
+}
+
+Component& Node::add_component(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.node_ = this;
+    if (!c.type_) {
+        c.type_ = Registry::find(std::type_index(typeid(c)));
+        if (c.type_) c.type_->bind_field_names(c);
+    }
+    components_.push_back(std::move(component));
+    if (engine_) {
+        engine_->mark_order_dirty();
+        if (active_in_hierarchy_) {
+            c.awoken_ = true;
+            engine_->guarded(c, "awake", [&] { c.awake(); });
+            c.refresh_live();
+            c.on_hierarchy_active_changed(true);
+        }
+    }
+    return c;
+}
+
+// --- transform ----------------------------------------------------------------------------
+
+glm::mat4 Node::local_matrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position);
+    m *= glm::mat4_cast(local_rotation);
+    return glm::scale(m, local_scale);
+}
+
+glm::mat4 Node::world_matrix() const {
+    return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+}
+
+glm::vec3 Node::position() const {
+    return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(local_position, 1.0f)) : local_position;
+}
+
+void Node::set_position(const glm::vec3& world) {
+    local_position = parent_ ? glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(world, 1.0f)) : world;
+}
+
+glm::quat Node::rotation() const { return parent_ ? parent_->rotation() * local_rotation : local_rotation; }
+
+void Node::set_rotation(const glm::quat& world) {
+    local_rotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+}
+
+glm::vec3 Node::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_scale : local_scale; }
+
+glm::vec3 Node::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Node::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Node::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+void Node::translate(const glm::vec3& local_delta) { set_position(position() + rotation() * local_delta); }
+
+void Node::rotate(const glm::vec3& degrees) { local_rotation = glm::normalize(local_rotation * quat_from_euler_degrees(degrees)); }
+
+void Node::look_at(const glm::vec3& target) {
+    const glm::vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    set_rotation(glm::quatLookAtLH(glm::normalize(dir), glm::vec3(0, 1, 0)));
+}
+
+}  // namespace engine
