@@ -1,0 +1,52 @@
+#pragma once
+// Scene files: JSON trees of nodes with components, prefab instances with overrides, and
+// references by path. A file is checked whole before anything is built; every problem is
+// reported as file, node path and field (with line and column for syntax errors), and a
+// file with problems builds nothing.
+//
+//   {"nodes": [{"name": "Gameplay", "tag": "Untagged", "active": true,
+//               "position": [0,0,0], "rotation": [0,90,0], "scale": [1,1,1],
+//               "components": [{"type": "MoodManager", "_pausepannel": "/Canvas/Pause"}],
+//               "children": [{"prefab": "Sheep", "name": "Sheep1",
+//                             "overrides": {"Body/Head": {"active": false}}}]}]}
+//
+// Reference values: "/A/B" is a path from the scene's top, "~/A/B" from the root of the
+// prefab instance the field belongs to, "A/B" or "../A" from the component's own node;
+// "path#Type" names a component on that node; null leaves the reference unset; arrays of
+// these fill arrays of references.
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SceneLoader {
+public:
+    explicit SceneLoader(std::filesystem::path content_dir);
+
+    // Reads content/scene_list.json: {"scenes": ["Boot", "MainMenu", ...]}. Problems are logged.
+    std::vector<std::string> read_scene_list() const;
+    // Sets the engine's scene list and lets it build scenes from content/scenes/<name>.json.
+    void install(Engine& engine) const;
+
+    // Builds a scene from a file; nullptr when it has problems (each appended to problems,
+    // and logged when problems is null).
+    std::unique_ptr<Scene> load_file(const std::filesystem::path& file, const std::string& name, int index,
+                                      std::vector<std::string>* problems = nullptr) const;
+    // The same from text already in memory; `file` only names it in messages.
+    std::unique_ptr<Scene> load_text(const std::string& text, const std::string& file, const std::string& name,
+                                     int index, std::vector<std::string>* problems = nullptr) const;
+
+    const std::filesystem::path& content_dir() const { return content_dir_; }
+
+private:
+    std::filesystem::path content_dir_;
+};
+
+}  // namespace engine

@@ -1,0 +1,439 @@
+#include "engine/store/SaveStore.h"
+
+#include "engine/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <ctime>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Marks the file as ours ("ATSV") so that any other SQLite database is recognised as foreign.
+constexpr int kApplicationId = 0x41545356;
+constexpr int kSchemaVersion = 1;
+
+// Opening may wait briefly for another connection (e.g. a checkpoint in progress). Flushes
+// never wait: a busy file just means the writes are retried next frame.
+constexpr int kOpenBusyTimeoutMs = 250;
+
+constexpr const char* kCreateSchema = R"sql(
+    BEGIN IMMEDIATE;
+    CREATE TABLE ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;
+    CREATE TABLE strings(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;
+    PRAGMA application_id = 1096045398;
+    PRAGMA user_version = 1;
+    COMMIT;
+)sql";
+static_assert(kApplicationId == 1096045398 && kSchemaVersion == 1, "keep kCreateSchema in step");
+
+constexpr const char* kLoadAll =
+    "SELECT 0, key, value FROM ints UNION ALL SELECT 1, key, value FROM strings";
+constexpr const char* kPutInt =
+    "INSERT INTO ints(key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr const char* kPutString =
+    "INSERT INTO strings(key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+// An SQLite failure while opening or saving; `code` is the (extended) result code.
+class SqlError : public std::runtime_error {
+public:
+    SqlError(int code, const std::string& what) : std::runtime_error(what), code(code) {}
+    bool busy() const { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+    int code;
+};
+
+struct DbClose {
+    void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+};
+struct StmtFinalize {
+    void operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
+};
+using Db = std::unique_ptr<sqlite3, DbClose>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+[[noreturn]] void fail(sqlite3* db, int rc, std::string_view doing) {
+    throw SqlError(rc, fmt::format("{}: {}", doing, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+}
+
+// `what` names the step in error messages.
+Stmt prepare(sqlite3* db, const char* sql, std::string_view what, unsigned flags = 0) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql, -1, flags, &raw, nullptr);
+    Stmt stmt(raw);
+    if (rc != SQLITE_OK) fail(db, rc, what);
+    return stmt;
+}
+
+// Runs a statement that returns one integer (a pragma or a count).
+int query_int(sqlite3* db, const char* sql) {
+    Stmt stmt = prepare(db, sql, sql);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) fail(db, rc, sql);
+    return sqlite3_column_int(stmt.get(), 0);
+}
+
+std::string query_text(sqlite3* db, const char* sql) {
+    Stmt stmt = prepare(db, sql, sql);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) fail(db, rc, sql);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    return text ? text : "";
+}
+
+// SQLite's reports (quick_check in particular) can span many lines; the log wants one.
+std::string one_line(std::string text) {
+    constexpr std::size_t kMax = 200;
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+    return text;
+}
+
+// Steps a prepared statement to completion and resets it for the next use. Returns false and
+// fills `error` on failure.
+bool run(sqlite3* db, sqlite3_stmt* stmt, std::string& error) {
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE;
+}
+
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+template <typename Value>
+using KeyMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+// `dirty` is set while the value waits for the next flush.
+struct IntValue {
+    int value = 0;
+    bool dirty = false;
+};
+struct StringValue {
+    std::string value;
+    bool dirty = false;
+};
+
+std::string timestamp_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+fs::path with_suffix(const fs::path& p, std::string_view suffix) {
+    fs::path out = p;
+    out += suffix;
+    return out;
+}
+
+bool path_is_free(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() == fs::file_type::not_found;
+}
+
+// Renames a bad store file out of the way, never replacing an earlier one. SQLite's side files go
+// with it (the write-ahead log may hold the newest data); the shared-memory index is rebuilt from
+// the log, so it is simply removed. Returns the new name, or the reason it could not be moved.
+std::pair<fs::path, std::string> move_aside(const fs::path& file) {
+    const std::string base = ".corrupt-" + timestamp_now();
+    fs::path target;
+    for (int n = 0; n < 1000 && target.empty(); ++n) {
+        fs::path candidate = with_suffix(file, n == 0 ? base : fmt::format("{}-{}", base, n));
+        if (path_is_free(candidate) && path_is_free(with_suffix(candidate, "-wal"))) target = candidate;
+    }
+    if (target.empty()) return {{}, "no free name to move it to"};
+
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) return {{}, ec.message()};
+    for (const char* side : {"-wal", "-journal"}) {
+        if (!path_is_free(with_suffix(file, side))) fs::rename(with_suffix(file, side), with_suffix(target, side), ec);
+    }
+    fs::remove(with_suffix(file, "-shm"), ec);
+    return {target, {}};
+}
+
+}  // namespace
+
+struct SaveStore::Impl {
+    fs::path file;
+    Db db;  // null when the store lives in memory only
+    Stmt begin, commit, rollback, put_int, put_string;
+
+    KeyMap<IntValue> ints;
+    KeyMap<StringValue> strings;
+    // Entries written since the last successful flush. Map nodes never move or go away, so
+    // pointers to them stay valid.
+    std::vector<KeyMap<IntValue>::value_type*> dirty_ints;
+    std::vector<KeyMap<StringValue>::value_type*> dirty_strings;
+    // Consecutive failed flushes; only the first of a run is logged so a full disk does not
+    // flood the log every frame.
+    int failed_flushes = 0;
+
+    bool pending() const { return !dirty_ints.empty() || !dirty_strings.empty(); }
+    void open();
+    void open_database();
+    void load();
+    bool save_pending(std::string& error);
+    void forget_pending();
+};
+
+// Opens `file` as a store, creating it if blank. Throws SqlError on any problem; a problem that
+// is not about locking means the file is not a usable store.
+void SaveStore::Impl::open_database() {
+    ints.clear();
+    strings.clear();
+    for (Stmt* stmt : {&begin, &commit, &rollback, &put_int, &put_string}) stmt->reset();
+    db.reset();
+
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    db.reset(raw);
+    if (rc != SQLITE_OK) fail(raw, rc, "open");
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
+
+    // Garbage fails here already ("file is not a database").
+    const int app_id = query_int(raw, "PRAGMA application_id");
+    const int version = query_int(raw, "PRAGMA user_version");
+    const int objects = query_int(raw, "SELECT count(*) FROM sqlite_master");
+    // A new or 0-byte file: SQLite creates files empty, so this is simply a store never written.
+    const bool blank = app_id == 0 && version == 0 && objects == 0;
+    if (!blank) {
+        if (app_id != kApplicationId) throw SqlError(SQLITE_NOTADB, "a database that is not a save store");
+        if (version != kSchemaVersion)
+            throw SqlError(SQLITE_NOTADB, fmt::format("save store version {} (this build reads {})", version,
+                                                      kSchemaVersion));
+        const std::string check = query_text(raw, "PRAGMA quick_check");
+        if (check != "ok") throw SqlError(SQLITE_CORRUPT, "integrity check: " + one_line(check));
+    }
+
+    // WAL + synchronous=NORMAL: a commit is one append to the log without fsync, and survives
+    // the process being killed (only an OS crash may lose the last frames).
+    const std::string mode = query_text(raw, "PRAGMA journal_mode = WAL");
+    if (mode != "wal") Log::warningf("save store: '{}' cannot use WAL (journal mode {})", file.string(), mode);
+    rc = sqlite3_exec(raw, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(raw, rc, "PRAGMA synchronous");
+
+    if (blank) {
+        rc = sqlite3_exec(raw, kCreateSchema, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) fail(raw, rc, "create tables");
+    }
+    load();
+
+    begin = prepare(raw, "BEGIN IMMEDIATE", "prepare begin", SQLITE_PREPARE_PERSISTENT);
+    commit = prepare(raw, "COMMIT", "prepare commit", SQLITE_PREPARE_PERSISTENT);
+    rollback = prepare(raw, "ROLLBACK", "prepare rollback", SQLITE_PREPARE_PERSISTENT);
+    put_int = prepare(raw, kPutInt, "prepare int write", SQLITE_PREPARE_PERSISTENT);
+    put_string = prepare(raw, kPutString, "prepare string write", SQLITE_PREPARE_PERSISTENT);
+    sqlite3_busy_timeout(raw, 0);
+}
+
+// The one read of the database: every value into memory.
+void SaveStore::Impl::load() {
+    Stmt stmt = prepare(db.get(), kLoadAll, "load");
+    int skipped = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = stmt.get();
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        const std::string_view key_view(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
+        if (sqlite3_column_int(s, 0) == 0) {
+            const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+            if (sqlite3_column_type(s, 2) != SQLITE_INTEGER || v < INT_MIN || v > INT_MAX) {
+                ++skipped;  // only possible if the file was edited by hand
+                continue;
+            }
+            ints.emplace(key_view, IntValue{static_cast<int>(v)});
+        } else {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 2));
+            strings.emplace(key_view, StringValue{std::string(text ? text : "", size)});
+        }
+    }
+    if (rc != SQLITE_DONE) fail(db.get(), rc, "load");
+    if (skipped > 0)
+        Log::warningf("save store: '{}': ignored {} int values that are not 32-bit integers", file.string(), skipped);
+}
+
+void SaveStore::Impl::open() {
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+
+    try {
+        open_database();
+        return;
+    } catch (const SqlError& e) {
+        db.reset();
+        ints.clear();
+        strings.clear();
+        if (e.busy()) {
+            Log::errorf("save store: '{}' is in use by another process ({}); this session will not be saved",
+                        file.string(), e.what());
+            return;
+        }
+        if (path_is_free(file)) {
+            Log::errorf("save store: cannot create '{}' ({}); this session will not be saved", file.string(),
+                        e.what());
+            return;
+        }
+        auto [aside, why] = move_aside(file);
+        if (aside.empty()) {
+            Log::errorf("save store: '{}' is not a valid save store ({}) and cannot be moved aside ({}); "
+                        "this session will not be saved",
+                        file.string(), e.what(), why);
+            return;
+        }
+        Log::errorf("save store: '{}' is not a valid save store ({}); moved it to '{}' and started a fresh store",
+                    file.string(), e.what(), aside.string());
+    }
+
+    try {
+        open_database();
+    } catch (const SqlError& e) {
+        db.reset();
+        ints.clear();
+        strings.clear();
+        Log::errorf("save store: cannot create a fresh store at '{}' ({}); this session will not be saved",
+                    file.string(), e.what());
+    }
+}
+
+// Writes every dirty value in one transaction. On failure nothing is committed and the values
+// stay dirty.
+bool SaveStore::Impl::save_pending(std::string& error) {
+    sqlite3* d = db.get();
+    bool ok = run(d, begin.get(), error);
+    for (auto* entry : dirty_ints) {
+        if (!ok) break;
+        sqlite3_bind_text(put_int.get(), 1, entry->first.data(), static_cast<int>(entry->first.size()), SQLITE_STATIC);
+        sqlite3_bind_int(put_int.get(), 2, entry->second.value);
+        ok = run(d, put_int.get(), error);
+    }
+    for (auto* entry : dirty_strings) {
+        if (!ok) break;
+        const std::string& value = entry->second.value;
+        sqlite3_bind_text(put_string.get(), 1, entry->first.data(), static_cast<int>(entry->first.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_text(put_string.get(), 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+        ok = run(d, put_string.get(), error);
+    }
+    if (ok) ok = run(d, commit.get(), error);
+    if (!ok) {
+        // Some errors (e.g. disk full) already rolled the transaction back.
+        std::string ignored;
+        if (!sqlite3_get_autocommit(d)) run(d, rollback.get(), ignored);
+        return false;
+    }
+    forget_pending();
+    return true;
+}
+
+void SaveStore::Impl::forget_pending() {
+    for (auto* entry : dirty_ints) entry->second.dirty = false;
+    for (auto* entry : dirty_strings) entry->second.dirty = false;
+    dirty_ints.clear();
+    dirty_strings.clear();
+}
+
+SaveStore::SaveStore(std::filesystem::path file) {
+    try {
+        impl_ = std::make_unique<Impl>();
+        impl_->file = std::move(file);
+        impl_->open();
+    } catch (const std::exception& e) {
+        // Only allocation failures can get here; carry on without a file rather than crash.
+        if (impl_) impl_->db.reset();
+        Log::errorf("save store: cannot open the save store ({})", e.what());
+    }
+    if (!impl_) impl_ = std::make_unique<Impl>();
+}
+
+SaveStore::SaveStore() : impl_(std::make_unique<Impl>()) {}
+
+SaveStore::~SaveStore() {
+    if (!impl_->db || !impl_->pending()) return;
+    std::string error;
+    try {
+        if (impl_->save_pending(error)) return;
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    Log::errorf("save store: {} changes could not be saved to '{}' ({})",
+                impl_->dirty_ints.size() + impl_->dirty_strings.size(), impl_->file.string(), error);
+}
+
+int SaveStore::get_int(std::string_view key) const {
+    const auto it = impl_->ints.find(key);
+    return it == impl_->ints.end() ? 0 : it->second.value;
+}
+
+std::string SaveStore::get_string(std::string_view key) const {
+    const auto it = impl_->strings.find(key);
+    return it == impl_->strings.end() ? std::string() : it->second.value;
+}
+
+void SaveStore::set_int(std::string_view key, int value) {
+    auto it = impl_->ints.find(key);
+    if (it == impl_->ints.end()) it = impl_->ints.emplace(key, IntValue{}).first;
+    it->second.value = value;
+    if (!it->second.dirty) {
+        it->second.dirty = true;
+        impl_->dirty_ints.push_back(&*it);
+    }
+}
+
+void SaveStore::set_string(std::string_view key, std::string_view value) {
+    auto it = impl_->strings.find(key);
+    if (it == impl_->strings.end()) it = impl_->strings.emplace(key, StringValue{}).first;
+    it->second.value.assign(value);
+    if (!it->second.dirty) {
+        it->second.dirty = true;
+        impl_->dirty_strings.push_back(&*it);
+    }
+}
+
+void SaveStore::flush() {
+    Impl& s = *impl_;
+    if (!s.pending()) return;
+    if (!s.db) {
+        s.forget_pending();  // nothing to save to
+        return;
+    }
+    std::string error;
+    bool ok = false;
+    try {
+        ok = s.save_pending(error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (ok) {
+        if (s.failed_flushes > 0)
+            Log::infof("save store: saved to '{}' again after {} failed attempts", s.file.string(), s.failed_flushes);
+        s.failed_flushes = 0;
+        return;
+    }
+    if (s.failed_flushes == 0)
+        Log::errorf("save store: cannot save {} changes to '{}' ({}); keeping them in memory and retrying",
+                    s.dirty_ints.size() + s.dirty_strings.size(), s.file.string(), error);
+    ++s.failed_flushes;
+}
+
+const std::filesystem::path& SaveStore::path() const { return impl_->file; }
+
+}  // namespace engine

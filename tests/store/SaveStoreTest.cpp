@@ -1,0 +1,490 @@
+#include "engine/store/SaveStore.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+namespace fs = std::filesystem;
+using engine::Log;
+using engine::SaveStore;
+using namespace std::string_literals;
+
+std::string read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A second, raw connection to a store file: to build foreign databases and to hold locks.
+class RawDb {
+public:
+    explicit RawDb(const fs::path& p) {
+        if (sqlite3_open(p.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "cannot open " << p;
+    }
+    ~RawDb() { sqlite3_close(db_); }
+    void exec(const std::string& sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << (error ? error : "?");
+            sqlite3_free(error);
+        }
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::string stamp(std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+class SaveStoreTest : public ::testing::Test {
+public:
+    // Fills a store through the real code path and closes it.
+    void make_store(int values) {
+        SaveStore store(file());
+        for (int i = 0; i < values; ++i) {
+            store.set_int("level" + std::to_string(i), i);
+            store.set_string("note" + std::to_string(i), std::string(300, static_cast<char>('a' + i % 26)));
+        }
+    }
+
+protected:
+    void SetUp() override {
+        Log::clear();
+        std::string pattern = (fs::temp_directory_path() / "savestore-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    fs::path file() const { return dir_ / "save.db"; }
+
+    // Files the store moved out of the way ("save.db.corrupt-YYYYMMDD-HHMMSS[-N]").
+    std::vector<fs::path> moved_aside() const {
+        static const std::regex name(R"(save\.db\.corrupt-\d{8}-\d{6}(-\d+)?)");
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            if (std::regex_match(entry.path().filename().string(), name)) found.push_back(entry.path());
+        return found;
+    }
+
+    fs::path dir_;
+};
+
+// ---- values ----
+
+struct IntCase {
+    std::string key;
+    int value;
+};
+struct StringCase {
+    std::string key;
+    std::string value;
+};
+
+const std::vector<IntCase> kInts = {
+    {"coins", 1250},
+    {"zero", 0},
+    {"debt", -42},
+    {"max", std::numeric_limits<int>::max()},
+    {"min", std::numeric_limits<int>::min()},
+    {"Coins", 7},  // differs from "coins" only in case
+    {"COINS", -7},
+    {"", 99},
+    {"höhe.über.straße", 3},
+    {"shared", 11},  // also written as a string below
+};
+const std::vector<StringCase> kStrings = {
+    {"player", "Ada"},
+    {"empty", ""},
+    {"Player", "ada"},
+    {"unicode", "Giraffe 🦒 auf der Brücke — 長い道"},
+    {"nul", "before\0after"s},
+    {"quote", "it's a \"test\"; DROP TABLE strings; --"},
+    {"long", std::string(100000, 'x')},
+    {"shared", "eleven"},
+};
+
+TEST_F(SaveStoreTest, ReopenedStoreSeesEveryWrite) {
+    {
+        SaveStore store(file());
+        for (const auto& c : kInts) store.set_int(c.key, c.value);
+        for (const auto& c : kStrings) store.set_string(c.key, c.value);
+        store.flush();
+    }
+    SaveStore store(file());
+    for (const auto& c : kInts) EXPECT_EQ(store.get_int(c.key), c.value) << "key '" << c.key << "'";
+    for (const auto& c : kStrings) EXPECT_EQ(store.get_string(c.key), c.value) << "key '" << c.key << "'";
+    // Ints and strings are separate: a key written only as one type reads as the default in the other.
+    EXPECT_EQ(store.get_int("player"), 0);
+    EXPECT_EQ(store.get_string("coins"), "");
+    EXPECT_EQ(store.get_int("never"), 0);
+    EXPECT_EQ(store.get_string("never"), "");
+    EXPECT_EQ(Log::error_count(), 0);
+    EXPECT_TRUE(moved_aside().empty());
+}
+
+TEST_F(SaveStoreTest, LatestValueOfEachKeyIsSaved) {
+    {
+        SaveStore store(file());
+        store.set_int("coins", 1);  // overwritten in the same frame
+        store.set_int("coins", 2);
+        store.set_string("name", "a");
+        store.flush();
+        store.set_int("coins", 3);  // overwritten in a later frame
+        store.flush();
+        store.flush();  // a frame without writes
+        store.set_string("name", "b");  // never flushed: saved on destruction
+    }
+    SaveStore store(file());
+    EXPECT_EQ(store.get_int("coins"), 3);
+    EXPECT_EQ(store.get_string("name"), "b");
+}
+
+TEST_F(SaveStoreTest, WritesAreReadableBeforeFlush) {
+    SaveStore memory;
+    SaveStore on_disk(file());
+    EXPECT_TRUE(memory.path().empty());
+    EXPECT_EQ(on_disk.path(), file());
+    for (SaveStore* store : {&memory, &on_disk}) {
+        SCOPED_TRACE(store == &memory ? "in memory" : "file");
+        EXPECT_EQ(store->get_int("coins"), 0);
+        EXPECT_EQ(store->get_string("coins"), "");
+        store->set_int("coins", 5);
+        store->set_string("coins", "five");
+        store->set_int("Coins", 6);
+        EXPECT_EQ(store->get_int("coins"), 5);
+        EXPECT_EQ(store->get_string("coins"), "five");
+        EXPECT_EQ(store->get_int("Coins"), 6);
+        store->set_int("coins", -5);
+        EXPECT_EQ(store->get_int("coins"), -5);
+        store->flush();
+        EXPECT_EQ(store->get_int("coins"), -5);
+        EXPECT_EQ(store->get_string("coins"), "five");
+    }
+    EXPECT_EQ(Log::error_count(), 0);
+}
+
+TEST_F(SaveStoreTest, MissingParentDirectoriesAreCreated) {
+    const fs::path nested = dir_ / "a" / "b" / "c" / "save.db";
+    {
+        SaveStore store(nested);
+        store.set_int("coins", 9);
+        store.flush();
+    }
+    EXPECT_TRUE(fs::is_regular_file(nested));
+    EXPECT_EQ(SaveStore(nested).get_int("coins"), 9);
+    EXPECT_EQ(Log::error_count(), 0);
+}
+
+// ---- crash safety ----
+
+TEST_F(SaveStoreTest, FlushedFramesSurviveSigkill) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        auto* store = new SaveStore(file());  // never destroyed: the process is killed
+        for (const auto& c : kInts) store->set_int(c.key, c.value);
+        store->flush();
+        for (const auto& c : kStrings) store->set_string(c.key, c.value);
+        store->flush();
+        store->set_int("unflushed", 1);
+        if (write(ready[1], "x", 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    const ssize_t got = read(ready[0], &byte, 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(got, 1) << "the child did not get through its frames";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    SaveStore store(file());
+    for (const auto& c : kInts) EXPECT_EQ(store.get_int(c.key), c.value) << "key '" << c.key << "'";
+    for (const auto& c : kStrings) EXPECT_EQ(store.get_string(c.key), c.value) << "key '" << c.key << "'";
+    // The kill really skipped the destructor's flush.
+    EXPECT_EQ(store.get_int("unflushed"), 0);
+    EXPECT_EQ(Log::error_count(), 0);
+    EXPECT_TRUE(moved_aside().empty());
+}
+
+// ---- files that are not a store ----
+
+struct BadFile {
+    const char* name;
+    std::function<void(SaveStoreTest&, const fs::path&)> make;
+};
+
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
+
+class BadFileTest : public SaveStoreTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadFileTest, IsMovedAsideAndAFreshStoreStarts) {
+    GetParam().make(*this, file());
+    const std::string original = read_bytes(file());
+    ASSERT_FALSE(original.empty());
+    Log::clear();
+
+    {
+        SaveStore store(file());
+        EXPECT_EQ(store.get_int("level0"), 0);
+        EXPECT_EQ(store.get_string("note0"), "");
+        store.set_int("coins", 3);
+        store.flush();
+    }
+    const auto aside = moved_aside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(read_bytes(aside[0]), original);
+    EXPECT_EQ(Log::error_count(), 1);
+    bool named_both = false;
+    for (const auto& line : Log::lines())
+        named_both |= line.find(file().string()) != std::string::npos &&
+                      line.find(aside[0].string()) != std::string::npos;
+    EXPECT_TRUE(named_both) << "no log line names both " << file() << " and " << aside[0];
+    for (const auto& line : Log::lines()) EXPECT_EQ(line.find('\n'), std::string::npos) << "not one line: " << line;
+
+    // The fresh store is a proper one: it reopens without complaint.
+    SaveStore reopened(file());
+    EXPECT_EQ(reopened.get_int("coins"), 3);
+    EXPECT_EQ(Log::error_count(), 1);
+    EXPECT_EQ(moved_aside().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, BadFileTest,
+    ::testing::Values(
+        BadFile{"RandomBytes",
+                [](SaveStoreTest&, const fs::path& p) {
+                    std::mt19937 rng(1234);
+                    std::string bytes(8192, '\0');
+                    for (char& b : bytes) b = static_cast<char>(rng());
+                    write_bytes(p, bytes);
+                }},
+        BadFile{"ShortText", [](SaveStoreTest&, const fs::path& p) { write_bytes(p, "not a save file\n"); }},
+        BadFile{"UnrelatedDatabase",
+                [](SaveStoreTest&, const fs::path& p) {
+                    RawDb db(p);
+                    db.exec("CREATE TABLE players(name TEXT, score INTEGER); INSERT INTO players VALUES('ada', 3)");
+                }},
+        BadFile{"NewerStoreVersion",
+                [](SaveStoreTest& t, const fs::path& p) {
+                    t.make_store(3);
+                    RawDb(p).exec("PRAGMA user_version = 99");
+                }},
+        BadFile{"StoreMissingATable",
+                [](SaveStoreTest& t, const fs::path& p) {
+                    t.make_store(3);
+                    RawDb(p).exec("DROP TABLE strings");
+                }},
+        BadFile{"DamagedPage",
+                [](SaveStoreTest& t, const fs::path& p) {
+                    t.make_store(200);
+                    std::string bytes = read_bytes(p);
+                    ASSERT_GT(bytes.size(), 4u * 4096u);
+                    for (std::size_t i = 2 * 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+                    write_bytes(p, bytes);
+                }},
+        BadFile{"TruncatedStore",
+                [](SaveStoreTest& t, const fs::path& p) {
+                    t.make_store(200);
+                    fs::resize_file(p, fs::file_size(p) / 2);
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveStoreTest, EmptyFileIsAdoptedAsANewStore) {
+    // SQLite creates its files empty, so a 0-byte file is a store that was never written.
+    write_bytes(file(), "");
+    {
+        SaveStore store(file());
+        store.set_int("coins", 4);
+        store.flush();
+    }
+    EXPECT_EQ(SaveStore(file()).get_int("coins"), 4);
+    EXPECT_TRUE(moved_aside().empty());
+    EXPECT_EQ(Log::error_count(), 0);
+}
+
+TEST_F(SaveStoreTest, DirectoryInPlaceOfTheFileIsMovedAside) {
+    fs::create_directory(file());
+    write_bytes(file() / "keep.txt", "mine");
+    {
+        SaveStore store(file());
+        store.set_int("coins", 2);
+        store.flush();
+    }
+    const auto aside = moved_aside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(read_bytes(aside[0] / "keep.txt"), "mine");
+    EXPECT_EQ(SaveStore(file()).get_int("coins"), 2);
+    EXPECT_EQ(Log::error_count(), 1);
+}
+
+TEST_F(SaveStoreTest, MovingAsideNeverReplacesAnEarlierFile) {
+    // Take the names this second and the next would get, so the store has to count on.
+    const std::time_t now = std::time(nullptr);
+    std::vector<fs::path> taken;
+    for (std::time_t t : {now, now + 1}) {
+        taken.push_back(dir_ / ("save.db.corrupt-" + stamp(t)));
+        write_bytes(taken.back(), "earlier");
+    }
+    for (const std::string garbage : {"first garbage", "second garbage"}) {
+        write_bytes(file(), garbage);
+        SaveStore store(file());
+    }
+    for (const auto& p : taken) EXPECT_EQ(read_bytes(p), "earlier") << p;
+    std::vector<std::string> contents;
+    for (const auto& p : moved_aside()) contents.push_back(read_bytes(p));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"earlier", "earlier", "first garbage", "second garbage"}));
+}
+
+// ---- files that cannot be used at all ----
+
+TEST_F(SaveStoreTest, UnusableLocationFallsBackToMemory) {
+    write_bytes(dir_ / "blocker", "a file where a directory should be");
+    const fs::path impossible = dir_ / "blocker" / "save.db";
+    SaveStore store(impossible);
+    EXPECT_EQ(Log::error_count(), 1);
+    EXPECT_EQ(store.path(), impossible);
+    store.set_int("coins", 1);
+    EXPECT_NO_THROW(store.flush());
+    EXPECT_EQ(store.get_int("coins"), 1);
+    EXPECT_EQ(read_bytes(dir_ / "blocker"), "a file where a directory should be");
+    EXPECT_EQ(Log::error_count(), 1);
+}
+
+TEST_F(SaveStoreTest, StoreLockedByAnotherProcessIsLeftAlone) {
+    {
+        SaveStore store(file());
+        store.set_int("coins", 7);
+    }
+    const std::string before = read_bytes(file());
+    {
+        RawDb other(file());
+        other.exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE");
+        SaveStore store(file());
+        EXPECT_EQ(Log::error_count(), 1);
+        store.set_int("coins", 8);
+        EXPECT_EQ(store.get_int("coins"), 8);
+        EXPECT_NO_THROW(store.flush());
+        other.exec("COMMIT");
+    }
+    EXPECT_TRUE(moved_aside().empty());
+    EXPECT_EQ(read_bytes(file()), before);
+    EXPECT_EQ(SaveStore(file()).get_int("coins"), 7);
+}
+
+// ---- flushes that fail ----
+
+struct FlushFault {
+    const char* name;
+    // Makes writes to the store file fail; returns the function that ends the fault.
+    std::function<std::function<void()>(const fs::path&)> inject;
+};
+
+void PrintTo(const FlushFault& f, std::ostream* os) { *os << f.name; }
+
+class FlushFaultTest : public SaveStoreTest, public ::testing::WithParamInterface<FlushFault> {};
+
+TEST_P(FlushFaultTest, WritesStayInMemoryAndAreRetried) {
+    const std::string replay(1 << 20, 'r');  // large enough to need disk space
+    SaveStore store(file());
+    store.set_int("coins", 1);
+    store.flush();
+
+    const auto end_fault = GetParam().inject(file());
+    store.flush();  // nothing pending: must not even try
+    EXPECT_EQ(Log::error_count(), 0);
+
+    store.set_int("coins", 2);
+    store.set_string("replay", replay);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_NO_THROW(store.flush());
+    EXPECT_EQ(Log::error_count(), 1) << "one error line for a run of failed flushes";
+    EXPECT_EQ(store.get_int("coins"), 2);
+    EXPECT_EQ(store.get_string("replay"), replay);
+    {
+        SaveStore reader(file());  // a failed frame commits nothing
+        EXPECT_EQ(reader.get_int("coins"), 1);
+        EXPECT_EQ(reader.get_string("replay"), "");
+    }
+
+    end_fault();
+    store.flush();
+    EXPECT_EQ(Log::error_count(), 1);
+    SaveStore reader(file());
+    EXPECT_EQ(reader.get_int("coins"), 2);
+    EXPECT_EQ(reader.get_string("replay"), replay);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, FlushFaultTest,
+    ::testing::Values(
+        FlushFault{"AnotherWriterHoldsTheLock",
+                   [](const fs::path& p) -> std::function<void()> {
+                       auto other = std::make_shared<RawDb>(p);
+                       other->exec("BEGIN IMMEDIATE");
+                       return [other] { other->exec("COMMIT"); };
+                   }},
+        // The ints of the frame are written, then a string write fails inside the transaction.
+        FlushFault{"WriteRejectedMidFrame",
+                   [](const fs::path& p) -> std::function<void()> {
+                       RawDb(p).exec("CREATE TRIGGER reject BEFORE INSERT ON strings "
+                                     "BEGIN SELECT RAISE(ABORT, 'rejected'); END");
+                       return [p] { RawDb(p).exec("DROP TRIGGER reject"); };
+                   }},
+        // A file size limit fails writes the way a full disk does.
+        FlushFault{"DiskFull",
+                   [](const fs::path&) -> std::function<void()> {
+                       rlimit old{};
+                       getrlimit(RLIMIT_FSIZE, &old);
+                       rlimit tight = old;
+                       tight.rlim_cur = 256 * 1024;
+                       setrlimit(RLIMIT_FSIZE, &tight);
+                       auto previous = std::signal(SIGXFSZ, SIG_IGN);
+                       return [old, previous] {
+                           setrlimit(RLIMIT_FSIZE, &old);
+                           std::signal(SIGXFSZ, previous);
+                       };
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
