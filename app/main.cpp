@@ -1,0 +1,31 @@
+// animal-transport: the game. A window with sound on a desktop, or --headless with no window
+// and no sound device, driven by scenario files for tests and automation.
+#include "app/Game.h"
+#include "app/Scenario.h"
+
+#include "engine/core/Log.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+int main(int argc, char** argv) {
+    app::Options o;
+    CLI::App cli{"Animal Transport: drive animals to their farms, zoos and hospitals."};
+    cli.set_version_flag("--version", std::string("animal-transport ") + AT_VERSION);
+    cli.add_flag("--headless", o.headless, "no window and no sound device; fixed frame time");
+    cli.add_option("--scenario", o.scenario, "run a scenario file and exit (1 when an expectation fails)");
+    cli.add_option("--scene", o.scene, "start on this scene of the scene list");
+    cli.add_option("--data-dir", o.data_dir, "where the save store and analytics file live");
+    cli.add_option("--frames", o.frames, "stop after this many frames");
+    cli.add_option("--dt", o.dt, "frame time in seconds for headless runs")->check(CLI::PositiveNumber);
+    cli.add_option("--screenshot", o.screenshot, "write a PNG after the scenario or after --frames (window only)");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    return app::run_game(o);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The analytics switch and the log-analytics-event operation. The switch is off when the
+// app starts and comes on only once the analytics service has answered "available";
+// events raised before that are dropped, not queued.
+#include <string>
+
+namespace game {
+
+class Vex_AdIDs {
+public:
+    static bool Check_Analytics;
+};
+
+// Sends one event with no parameters to the analytics service. Callers test
+// Vex_AdIDs::Check_Analytics first, as the first step of their own operation.
+void LogAnalyticsEvent(const std::string& name);
+
+// A name followed by the decimal value of SelectedLevel, with no separator ("next4").
+std::string with_level_number(const std::string& name);
+
+}  // namespace game

@@ -1,0 +1,47 @@
+#include "engine/core/ClassState.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/ads/Vex_AdIDs.h"
+#include "game/ads/Vex_AnalyticsHandler.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+TEST(AnalyticsSwitch, ComesOnOnlyAfterTheServiceAnswersAndDropsEarlierEvents) {
+    ClassState::reset_all();
+    Log::clear();
+    Engine engine;
+    auto scene = std::make_unique<Scene>("Boot");
+    auto& handler = scene->create_root("Analytics").add<game::Vex_AnalyticsHandler>();
+    engine.run_scene(std::move(scene));
+    EXPECT_FALSE(game::Vex_AdIDs::Check_Analytics);
+
+    engine.frame(1.0 / 60);  // start-up asks; the answer comes on a later frame
+    EXPECT_FALSE(game::Vex_AdIDs::Check_Analytics);
+    // An event raised now is dropped by its caller's switch test, not queued.
+    if (game::Vex_AdIDs::Check_Analytics) game::LogAnalyticsEvent("early");
+
+    engine.frame(1.0 / 60);
+    EXPECT_TRUE(game::Vex_AdIDs::Check_Analytics);
+    EXPECT_TRUE(handler.firebaseInitialized);
+    EXPECT_TRUE(Log::contains("Enabling data collection."));
+    engine.frames(5, 1.0 / 60);
+    EXPECT_FALSE(Log::contains("analytics: early"));
+}
+
+TEST(AnalyticsSwitch, StaysOffWhenTheServiceIsUnavailable) {
+    ClassState::reset_all();
+    Log::clear();
+    Engine engine;
+    auto scene = std::make_unique<Scene>("Boot");
+    auto& handler = scene->create_root("Analytics").add<game::Vex_AnalyticsHandler>();
+    engine.run_scene(std::move(scene));
+    handler.OnDependencyStatus("unavailable");
+    EXPECT_FALSE(game::Vex_AdIDs::Check_Analytics);
+    EXPECT_TRUE(Log::contains("unavailable"));
+}
+
+}  // namespace
