@@ -8,6 +8,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace engine {
@@ -192,6 +193,48 @@ void Node::destroy() {
     if (pending_destroy_) return;
     pending_destroy_ = true;
     if (engine_) engine_->queue_destroy(*this);
+}
+
+namespace {
+void clone_into(const Node& from, Node& to, std::map<const Object*, Object*>& map) {
+    map[&from] = &to;
+    to.set_tag(from.tag());
+    to.set_active(from.active_self());
+    to.local_position = from.local_position;
+    to.local_rotation = from.local_rotation;
+    to.local_scale = from.local_scale;
+    for (const auto& c : from.components()) {
+        const ScriptType* type = c->script_type();
+        if (!type || !type->create) continue;  // only registered types can be copied
+        auto made = type->instantiate();
+        type->for_each_field([&](const FieldInfo& f) {
+            if (f.copy) f.copy(*c, *made);
+        });
+        made->set_enabled(c->enabled());
+        map[c.get()] = made.get();
+        to.add_component(std::move(made));
+    }
+    for (const auto& ch : from.children()) clone_into(*ch, to.add_child(std::make_unique<Node>(ch->name())), map);
+}
+void remap_refs(Node& n, const std::map<const Object*, Object*>& map) {
+    for (const auto& c : n.components())
+        c->script_type()->for_each_field([&](const FieldInfo& f) {
+            if (f.remap)
+                f.remap(*c, [&](Object* o) {
+                    auto it = map.find(o);
+                    return it == map.end() ? o : it->second;
+                });
+        });
+    for (const auto& ch : n.children()) remap_refs(*ch, map);
+}
+}  // namespace
+
+std::unique_ptr<Node> Node::clone() const {
+    auto copy = std::make_unique<Node>(name_);
+    std::map<const Object*, Object*> map;
+    clone_into(*this, *copy, map);
+    remap_refs(*copy, map);
+    return copy;
 }
 
 void Node::mark_persistent() {

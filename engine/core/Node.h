@@ -59,6 +59,9 @@ public:
     // Deferred to the end of the frame.
     void destroy();
     bool pending_destroy() const { return pending_destroy_; }
+    // A deep copy of this node, its children and their registered components (field values
+    // copied; references into the copied subtree point at the copies). Not yet in a scene.
+    std::unique_ptr<Node> clone() const;
     // A root node that survives scene loads.
     void mark_persistent();
     bool persistent() const { return persistent_; }

@@ -1,4 +1,6 @@
+#include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -56,3 +58,46 @@ TEST(Hierarchy, ChildIndexAndPaths) {
 }
 
 }  // namespace
+
+namespace clone_test {
+
+class Link : public engine::Behaviour {
+public:
+    float speed = 0;
+    engine::Ref<engine::Node> inside;
+    engine::Ref<engine::Node> outside;
+};
+AT_REGISTER(Link, s) {
+    s.field("speed", &Link::speed);
+    s.field("inside", &Link::inside);
+    s.field("outside", &Link::outside);
+}
+
+TEST(Hierarchy, CloneCopiesFieldsAndPointsInnerReferencesAtTheCopy) {
+    Engine engine;
+    auto scene = std::make_unique<Scene>("S");
+    Node& world = scene->create_root("World");
+    Node& env = scene->create_root("Env");
+    env.local_position = {1, 2, 3};
+    Node& tree = env.add_child(std::make_unique<Node>("Tree"));
+    tree.set_active(false);
+    auto& link = env.add<Link>();
+    link.speed = 4;
+    link.inside = &tree;
+    link.outside = &world;
+    link.set_enabled(false);
+    engine.run_scene(std::move(scene));
+
+    Node& copy = engine.scene()->add_root(env.clone());
+    auto& copied = copy.get<Link>();
+    EXPECT_NE(&copy, &env);
+    EXPECT_EQ(copied.speed, 4);
+    EXPECT_FALSE(copied.enabled());
+    EXPECT_EQ(copied.inside.try_get(), copy.find_child("Tree"));
+    EXPECT_FALSE(copy.find_child("Tree")->active_self());
+    EXPECT_EQ(copied.outside.try_get(), &world);
+    EXPECT_EQ(copy.local_position, env.local_position);
+    EXPECT_TRUE(copied.awoken());
+}
+
+}  // namespace clone_test
