@@ -4,6 +4,8 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
 #include "engine/platform/Analytics.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/StoreSystem.h"
@@ -78,6 +80,18 @@ int run_game(const Options& o) {
 
     ScenarioHooks hooks;
     hooks.analytics_on = [] { game::Vex_AdIDs::Check_Analytics = true; };
+    hooks.set_axis = [&engine](const std::string& axis, float value) {
+        engine.system<engine::Input>().set_axis_override(axis, value);
+    };
+    hooks.key = [&engine](const std::string& name, std::string& why) {
+        const auto key = engine::key_from_name(name);
+        if (!key) {
+            why = "unknown key \"" + name + "\"";
+            return false;
+        }
+        engine.system<engine::Input>().press_key(*key);
+        return true;
+    };
 
     int code = 0;
     if (!lines.empty()) {
