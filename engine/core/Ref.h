@@ -28,6 +28,14 @@ public:
         set(target);
         return *this;
     }
+    // Assigning another reference keeps this field's own name for fault messages.
+    Ref(const Ref&) = default;
+    Ref& operator=(const Ref& other) {
+        ptr_ = other.ptr_;
+        token_ = other.token_;
+        if (!name_) name_ = other.name_;
+        return *this;
+    }
 
     // The target, or nullptr when unset or destroyed.
     T* try_get() const noexcept { return token_ && token_->object ? ptr_ : nullptr; }
@@ -54,6 +62,13 @@ class Array {
 public:
     Array() = default;
     Array(std::initializer_list<T> items) : items_(items) {}
+    // Assigning another array keeps this field's own name for fault messages.
+    Array(const Array&) = default;
+    Array& operator=(const Array& other) {
+        items_ = other.items_;
+        if (!name_) name_ = other.name_;
+        return *this;
+    }
 
     std::size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
