@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "engine/platform/Analytics.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/StoreSystem.h"
 #include "game/ads/Vex_AdIDs.h"
@@ -80,6 +81,20 @@ int run_game(const Options& o) {
 
     ScenarioHooks hooks;
     hooks.analytics_on = [] { game::Vex_AdIDs::Check_Analytics = true; };
+    hooks.ui_action = [&engine](const std::string& path, const std::string& action, std::string& why) {
+        auto& ui = engine.system<engine::UiSystem>();
+        if (action == "click") return ui.click(path, &why);
+        if (action == "press") return ui.press(path, &why);
+        return ui.release(path, &why);
+    };
+    hooks.text_of = [&engine](const std::string& path) -> std::optional<std::string> {
+        engine::Node* n = engine.scene() ? engine.scene()->find_path(path) : nullptr;
+        if (!n) return std::nullopt;
+        bool found = false;
+        std::string text = engine.system<engine::UiSystem>().text_of(*n, &found);
+        if (!found) return std::nullopt;
+        return text;
+    };
     hooks.set_axis = [&engine](const std::string& axis, float value) {
         engine.system<engine::Input>().set_axis_override(axis, value);
     };

@@ -107,7 +107,7 @@ void Engine::start_scene(std::unique_ptr<Scene> scene) {
     for (std::size_t i = 0; i < roots.size(); ++i) roots[i]->attach_to(this);
     // Creation and enabling, in scene order; an activation inside runs its own creation at once.
     for (std::size_t i = first_new; i < roots.size(); ++i) roots[i]->wake_subtree();
-    for (System* s : ordered_systems_) s->scene_changed();
+    for_each_system([](System& s) { s.scene_changed(); });
 }
 
 void Engine::finish_async_loads() {
@@ -142,10 +142,10 @@ void Engine::frame(double real_dt) {
     time_ += delta_;
     unscaled_time_ += unscaled_delta_;
 
-    for (System* s : ordered_systems_) s->begin_frame();
+    for_each_system([](System& s) { s.begin_frame(); });
     run_starts();
     run_physics();
-    for (System* s : ordered_systems_) s->ui_events();
+    for_each_system([](System& s) { s.ui_events(); });
     {
         const auto& list = order();
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -162,7 +162,7 @@ void Engine::frame(double real_dt) {
             if (c->live_ && c->started_) guarded(*c, "late_update", [&] { c->late_update(); });
         }
     }
-    for (System* s : ordered_systems_) s->present();
+    for_each_system([](System& s) { s.present(); });
 
     destroy_pending();
     if (pending_load_index_ >= 0) {
@@ -178,7 +178,7 @@ void Engine::frame(double real_dt) {
     }
     finish_async_loads();
     compact_routines();
-    for (System* s : ordered_systems_) s->end_frame();
+    for_each_system([](System& s) { s.end_frame(); });
 }
 
 void Engine::run_starts() {
@@ -207,7 +207,7 @@ void Engine::run_physics() {
                 if (c->live_ && c->started_) guarded(*c, "fixed_update", [&] { c->fixed_update(); });
             }
         }
-        for (System* s : ordered_systems_) s->physics_step(kStep);
+        for_each_system([](System& s) { s.physics_step(kStep); });
         ++physics_sims_;
         for (std::size_t i = 0; i < routines_.size(); ++i) {
             RoutineSlot& r = routines_[i];
@@ -284,6 +284,11 @@ std::vector<Node*> Engine::find_all_with_tag(std::string_view tag) const {
 }
 
 // --- systems ----------------------------------------------------------------------------------
+
+void Engine::for_each_system(const std::function<void(System&)>& fn) {
+    // By index: a system made inside a phase joins the list without breaking this loop.
+    for (std::size_t i = 0; i < ordered_systems_.size(); ++i) fn(*ordered_systems_[i]);
+}
 
 void Engine::add_system(std::type_index type, std::unique_ptr<System> system) {
     System* raw = system.get();

@@ -176,6 +176,7 @@ private:
     };
 
     void add_system(std::type_index type, std::unique_ptr<System> system);
+    void for_each_system(const std::function<void(System&)>& fn);
     void rebuild_order() const;
     const std::vector<Component*>& order() const;
     void run_starts();

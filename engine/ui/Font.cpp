@@ -1,0 +1,374 @@
+#include "engine/ui/Font.h"
+
+#include "engine/core/Log.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+namespace engine {
+
+namespace {
+
+// Beyond Latin-1: the punctuation, currency and arrows that game texts use.
+constexpr int kExtraCodepoints[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026,
+                                    0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2713};
+constexpr int kExtraCount = static_cast<int>(std::size(kExtraCodepoints));
+constexpr int kLatinFirst = 32;
+constexpr int kLatinCount = 256 - kLatinFirst;
+
+bool read_file(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !out.empty();
+}
+
+}  // namespace
+
+// --- UTF-8 --------------------------------------------------------------------------------------
+
+std::u32string decode_utf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int extra = 0;
+        char32_t c = 0;
+        if (b < 0x80) {
+            c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            extra = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            extra = 2;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (i + static_cast<std::size_t>(extra) >= s.size()) {  // cut short
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto cb = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((cb & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+void pop_utf8(std::string& s) {
+    if (s.empty()) return;
+    std::size_t i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    s.erase(i);
+}
+
+std::size_t utf8_length(std::string_view s) {
+    std::size_t n = 0;
+    for (char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// --- baking -------------------------------------------------------------------------------------
+
+Font::Font() { use_fallback_metrics(); }
+
+void Font::use_fallback_metrics() {
+    pixels_.assign(1, 0);
+    width_ = height_ = 1;
+    for (Face& f : faces_) {
+        f = Face{};
+        f.ascent = 0.8f * kBakeSize;
+        f.descent = -0.2f * kBakeSize;
+        f.line_gap = 0.05f * kBakeSize;
+    }
+}
+
+bool Font::load(const std::string& regular_path, const std::string& bold_path) {
+    std::array<std::vector<unsigned char>, 2> data;
+    if (!read_file(regular_path, data[0])) {
+        Log::errorf("font \"{}\" cannot be read; texts are drawn as boxes", regular_path);
+        loaded_ = false;
+        use_fallback_metrics();
+        ++version_;
+        return false;
+    }
+    if (!read_file(bold_path, data[1])) {
+        Log::warningf("font \"{}\" cannot be read; bold texts use the regular face", bold_path);
+        data[1] = data[0];
+    }
+    std::array<stbtt_fontinfo, 2> info{};
+    for (int f = 0; f < 2; ++f) {
+        const int offset = stbtt_GetFontOffsetForIndex(data[f].data(), 0);
+        if (offset < 0 || !stbtt_InitFont(&info[f], data[f].data(), offset)) {
+            if (f == 0) {
+                Log::errorf("font \"{}\" is not a usable TrueType file; texts are drawn as boxes", regular_path);
+                loaded_ = false;
+                use_fallback_metrics();
+                ++version_;
+                return false;
+            }
+            data[1] = data[0];
+            info[1] = info[0];
+        }
+    }
+
+    std::array<std::array<stbtt_packedchar, kLatinCount>, 2> latin{};
+    std::array<std::array<stbtt_packedchar, kExtraCount>, 2> extra{};
+    int extra_points[kExtraCount];
+    std::copy(std::begin(kExtraCodepoints), std::end(kExtraCodepoints), extra_points);
+
+    // Grow the atlas until both faces fit.
+    const glm::ivec2 sizes[] = {{1024, 1024}, {2048, 1024}, {2048, 2048}, {4096, 2048}};
+    bool packed = false;
+    for (const glm::ivec2& size : sizes) {
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y), 0);
+        stbtt_pack_context ctx;
+        if (!stbtt_PackBegin(&ctx, pixels.data(), size.x, size.y, 0, 1, nullptr)) continue;
+        stbtt_PackSetOversampling(&ctx, 1, 1);
+        bool ok = true;
+        for (int f = 0; f < 2 && ok; ++f) {
+            stbtt_pack_range ranges[2]{};
+            ranges[0].font_size = STBTT_POINT_SIZE(kBakeSize);  // size = em, as editors size fonts
+            ranges[0].first_unicode_codepoint_in_range = kLatinFirst;
+            ranges[0].num_chars = kLatinCount;
+            ranges[0].chardata_for_range = latin[f].data();
+            ranges[1].font_size = STBTT_POINT_SIZE(kBakeSize);
+            ranges[1].array_of_unicode_codepoints = extra_points;
+            ranges[1].num_chars = kExtraCount;
+            ranges[1].chardata_for_range = extra[f].data();
+            ok = stbtt_PackFontRanges(&ctx, data[f].data(), 0, ranges, 2) != 0;
+        }
+        stbtt_PackEnd(&ctx);
+        if (ok) {
+            pixels_ = std::move(pixels);
+            width_ = size.x;
+            height_ = size.y;
+            packed = true;
+            break;
+        }
+    }
+    if (!packed) {
+        Log::errorf("font \"{}\" does not fit an atlas; texts are drawn as boxes", regular_path);
+        loaded_ = false;
+        use_fallback_metrics();
+        ++version_;
+        return false;
+    }
+
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    auto to_glyph = [&](const stbtt_fontinfo& fi, int codepoint, const stbtt_packedchar& p) {
+        Glyph g;
+        g.uv = {p.x0 / w, p.y0 / h, p.x1 / w, p.y1 / h};
+        g.offset = {p.xoff, p.yoff};
+        g.size = {p.xoff2 - p.xoff, p.yoff2 - p.yoff};
+        g.advance = p.xadvance;
+        g.present = stbtt_FindGlyphIndex(&fi, codepoint) != 0;
+        return g;
+    };
+    for (int f = 0; f < 2; ++f) {
+        Face& face = faces_[f];
+        face = Face{};
+        const float scale = stbtt_ScaleForMappingEmToPixels(&info[f], kBakeSize);
+        int ascent = 0, descent = 0, gap = 0;
+        stbtt_GetFontVMetrics(&info[f], &ascent, &descent, &gap);
+        face.ascent = static_cast<float>(ascent) * scale;
+        face.descent = static_cast<float>(descent) * scale;
+        face.line_gap = static_cast<float>(gap) * scale;
+        for (int i = 0; i < kLatinCount; ++i)
+            face.latin[static_cast<std::size_t>(kLatinFirst + i)] = to_glyph(info[f], kLatinFirst + i, latin[f][static_cast<std::size_t>(i)]);
+        for (int i = 0; i < kExtraCount; ++i)
+            face.extra[static_cast<char32_t>(kExtraCodepoints[i])] =
+                to_glyph(info[f], kExtraCodepoints[i], extra[f][static_cast<std::size_t>(i)]);
+    }
+    loaded_ = true;
+    ++version_;
+    return true;
+}
+
+std::shared_ptr<Font> Font::shared_default() {
+    static std::mutex mutex;
+    static std::shared_ptr<Font> font;
+    std::lock_guard lock(mutex);
+    if (!font) {
+        font = std::make_shared<Font>();
+        font->load(kRegularPath, kBoldPath);
+    }
+    return font;
+}
+
+// --- measuring ----------------------------------------------------------------------------------
+
+const Font::Glyph* Font::glyph(char32_t c, bool bold) const {
+    const Face& f = face(bold);
+    if (c < 256) return &f.latin[c];
+    auto it = f.extra.find(c);
+    return it == f.extra.end() ? nullptr : &it->second;
+}
+
+float Font::advance(char32_t c, float size, bool bold) const {
+    const float k = size / kBakeSize;
+    if (!loaded_) return c == '\n' ? 0.0f : 0.6f * size;
+    const Glyph* g = glyph(c, bold);
+    if (!g || (!g->present && c >= kLatinFirst)) g = glyph('?', bold);
+    if (c < kLatinFirst) g = glyph(' ', bold);  // tabs and other controls read as spaces
+    return g->advance * k;
+}
+
+float Font::line_height(float size, bool bold) const {
+    const Face& f = face(bold);
+    return (f.ascent - f.descent + f.line_gap) * size / kBakeSize;
+}
+
+float Font::ascent(float size, bool bold) const { return face(bold).ascent * size / kBakeSize; }
+
+float Font::text_width(std::string_view utf8, float size, bool bold) const {
+    float widest = 0.0f, x = 0.0f;
+    for (char32_t c : decode_utf8(utf8)) {
+        if (c == '\n') {
+            widest = std::max(widest, x);
+            x = 0.0f;
+            continue;
+        }
+        x += advance(c, size, bold);
+    }
+    return std::max(widest, x);
+}
+
+// --- layout -------------------------------------------------------------------------------------
+
+TextLayout Font::layout(const std::vector<TextRun>& runs, const LayoutOptions& o) const {
+    struct Ch {
+        char32_t c;
+        const TextStyle* style;
+        float advance;
+    };
+    std::vector<Ch> chars;
+    for (const TextRun& r : runs)
+        for (char32_t c : decode_utf8(r.text)) chars.push_back({c, &r.style, advance(c, r.style.size, r.style.bold)});
+
+    struct Line {
+        std::size_t begin, end;  // chars [begin, end)
+        const TextStyle* empty_style;
+    };
+    std::vector<Line> lines;
+    const bool wrap = o.wrap && o.box.x > 0.0f;
+    std::size_t start = 0;
+    std::size_t last_space = std::string::npos;
+    float x = 0.0f;
+    const TextStyle* last_style = runs.empty() ? nullptr : &runs.front().style;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const Ch& ch = chars[i];
+        last_style = ch.style;
+        if (ch.c == '\n') {
+            lines.push_back({start, i, ch.style});
+            start = i + 1;
+            x = 0.0f;
+            last_space = std::string::npos;
+            continue;
+        }
+        if (wrap && ch.c != ' ' && i > start && x + ch.advance > o.box.x + 1e-3f) {
+            if (last_space != std::string::npos) {
+                lines.push_back({start, last_space, ch.style});
+                start = last_space + 1;
+            } else {
+                lines.push_back({start, i, ch.style});
+                start = i;
+            }
+            last_space = std::string::npos;
+            x = 0.0f;
+            for (std::size_t k = start; k < i; ++k) x += chars[k].advance;
+        }
+        if (ch.c == ' ') last_space = i;
+        x += ch.advance;
+    }
+    if (start < chars.size() || !lines.empty() || !chars.empty()) lines.push_back({start, chars.size(), last_style});
+
+    // Line boxes.
+    struct Metrics {
+        float width, height, ascent;
+    };
+    std::vector<Metrics> metrics;
+    float total_height = 0.0f, widest = 0.0f;
+    for (const Line& line : lines) {
+        Metrics m{0.0f, 0.0f, 0.0f};
+        std::size_t visible_end = line.end;
+        while (visible_end > line.begin && chars[visible_end - 1].c == ' ') --visible_end;
+        for (std::size_t k = line.begin; k < line.end; ++k) {
+            const TextStyle& s = *chars[k].style;
+            m.height = std::max(m.height, line_height(s.size, s.bold));
+            m.ascent = std::max(m.ascent, ascent(s.size, s.bold));
+            if (k < visible_end) m.width += chars[k].advance;
+        }
+        if (line.begin == line.end && line.empty_style) {
+            m.height = line_height(line.empty_style->size, line.empty_style->bold);
+            m.ascent = ascent(line.empty_style->size, line.empty_style->bold);
+        }
+        m.height *= o.line_spacing;
+        total_height += m.height;
+        widest = std::max(widest, m.width);
+        metrics.push_back(m);
+    }
+
+    TextLayout out;
+    out.size = {widest, total_height};
+    out.lines = static_cast<int>(lines.size());
+    const int row = std::clamp(o.alignment, 0, 8) / 3;
+    const int col = std::clamp(o.alignment, 0, 8) % 3;
+    float y = row == 0 ? 0.0f : row == 1 ? (o.box.y - total_height) * 0.5f : o.box.y - total_height;
+    out.glyphs.reserve(chars.size());
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        const Metrics& m = metrics[li];
+        float pen = col == 0 ? 0.0f : col == 1 ? (o.box.x - m.width) * 0.5f : o.box.x - m.width;
+        const float baseline = y + m.ascent;
+        for (std::size_t k = line.begin; k < line.end; ++k) {
+            const Ch& ch = chars[k];
+            const TextStyle& s = *ch.style;
+            if (ch.c != ' ' && ch.c >= kLatinFirst) {
+                if (loaded_) {
+                    const Glyph* g = glyph(ch.c, s.bold);
+                    if (!g || !g->present) g = glyph('?', s.bold);
+                    const float kk = s.size / kBakeSize;
+                    if (g->size.x > 0.0f && g->size.y > 0.0f)
+                        out.glyphs.push_back({{pen + g->offset.x * kk, baseline + g->offset.y * kk, g->size.x * kk, g->size.y * kk},
+                                              g->uv, s.color, 1});
+                } else {
+                    out.glyphs.push_back({{pen + 0.05f * s.size, baseline - 0.7f * s.size, 0.5f * s.size, 0.7f * s.size},
+                                          glm::vec4(0.0f), s.color, 0});
+                }
+            }
+            pen += ch.advance;
+        }
+        y += m.height;
+    }
+    return out;
+}
+
+}  // namespace engine

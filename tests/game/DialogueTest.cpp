@@ -1,0 +1,68 @@
+#include "GameFixture.h"
+#include "game/missions/TypingText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Dialogue : test::GameFixture {
+    engine::Text* text = nullptr;
+    game::TypingText* bar = nullptr;
+    Dialogue() {
+        text = &label("DlgText");
+        text->set_enabled(false);
+        bar = &node("Dialogue").add<game::TypingText>();
+        bar->DlgBar_Text = text;
+        run();
+        frames(1);
+    }
+};
+
+TEST(DialogueBar, ShowsThePrefixesOneLetterPerFrame) {
+    for (const std::string message : {"Take Sheep to truck.", " Take them to Zoo Safely..", "a"}) {
+        Dialogue d;
+        d.bar->ShowDlgBar(message);
+        EXPECT_TRUE(d.text->enabled());
+        for (std::size_t n = 1; n <= message.size(); ++n) {
+            EXPECT_EQ(d.text->text, message.substr(0, n)) << message;
+            d.frames(1);
+        }
+        d.frames(5);
+        EXPECT_EQ(d.text->text, message);
+    }
+}
+
+TEST(DialogueBar, EmptyMessageClearsAndEnablesTheLabel) {
+    Dialogue d;
+    d.text->set_text("old");
+    d.bar->ShowDlgBar("");
+    EXPECT_EQ(d.text->text, "");
+    EXPECT_TRUE(d.text->enabled());
+    d.frames(3);
+    EXPECT_EQ(d.text->text, "");
+}
+
+TEST(DialogueBar, PauseFreezesTheTypingAndResumeContinues) {
+    Dialogue d;
+    d.bar->ShowDlgBar("Go to Animal Market");
+    d.frames(2);
+    EXPECT_EQ(d.text->text, "Go ");
+    d.engine.set_time_scale(0);
+    d.frames(30);
+    EXPECT_EQ(d.text->text, "Go ");
+    d.engine.set_time_scale(1);
+    d.frames(1);
+    EXPECT_EQ(d.text->text, "Go t");
+}
+
+TEST(DialogueBar, NewMessageReplacesTheOldOneAndStopsItsTyping) {
+    Dialogue d;
+    d.bar->ShowDlgBar("First message");
+    d.frames(3);
+    d.bar->ShowDlgBar("Second");
+    EXPECT_EQ(d.text->text, "S");
+    d.frames(10);
+    EXPECT_EQ(d.text->text, "Second");
+}
+
+}  // namespace
