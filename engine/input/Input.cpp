@@ -242,7 +242,10 @@ void Input::move_pointer(glm::vec2 position) {
 }
 
 void Input::press_pointer(glm::vec2 position) {
-    move_pointer(position);
+    Pending jump(Ev::PtrMove);  // a jump to where the press is: no "Mouse X" motion
+    jump.id = kMouseId;
+    jump.pos = position;
+    queue_.push_back(std::move(jump));
     Pending p(Ev::PtrDown);
     p.id = kMouseId;
     p.pos = position;
