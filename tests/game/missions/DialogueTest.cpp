@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "../GameFixture.h"
 #include "game/missions/TypingText.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "../GameFixture.h"
 #include "engine/store/StoreSystem.h"
 #include "game/missions/TimeCounter.h"
 
