@@ -6,7 +6,11 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/StoreSystem.h"
@@ -69,7 +73,34 @@ int run_game(const Options& o) {
         }
     }
 
-    if (!o.headless) engine::Log::warning("this build has no window yet; running headless");
+    engine::Platform::set_headless(o.headless);
+    std::unique_ptr<engine::Window> window;
+    engine::Renderer* renderer = nullptr;
+    if (!o.headless) {
+        try {
+            window = std::make_unique<engine::Window>();
+        } catch (const std::exception& e) {
+            engine::Log::errorf("no window: {} (use --headless to run without one)", e.what());
+            return 2;
+        }
+        renderer = &engine::Renderer::create(engine, *window);
+        engine.system<engine::Input>().set_window_size(window->width(), window->height());
+        engine.system<engine::AudioSystem>().open_device();
+        engine::Platform::keep_screen_awake(true);
+    }
+    // One frame: in a window, events first and the real frame time (capped by the engine).
+    std::uint64_t last = SDL_GetPerformanceCounter();
+    auto frame = [&](double dt) {
+        if (window) {
+            auto& input = engine.system<engine::Input>();
+            if (!window->poll([&](const SDL_Event& e) { input.handle_event(e); })) engine::Platform::quit();
+            input.set_window_size(window->width(), window->height());
+            const std::uint64_t now = SDL_GetPerformanceCounter();
+            dt = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+            last = now;
+        }
+        engine.frame(dt);
+    };
 
     // A scenario starts on no scene until its first load; otherwise start on --scene or index 0.
     if (!o.scene.empty()) {
@@ -77,9 +108,16 @@ int run_game(const Options& o) {
     } else if (o.scenario.empty()) {
         engine.load_scene(0);
     }
-    if (engine.scene_load_pending()) engine.frame(o.dt);
+    if (engine.scene_load_pending()) frame(o.dt);
 
     ScenarioHooks hooks;
+    hooks.frame = frame;
+    if (renderer)
+        hooks.screenshot = [renderer](const std::string& file, std::string& why) {
+            if (renderer->screenshot(file)) return true;
+            why = "could not write " + file;
+            return false;
+        };
     hooks.analytics_on = [] { game::Vex_AdIDs::Check_Analytics = true; };
     hooks.ui_action = [&engine](const std::string& path, const std::string& action, std::string& why) {
         auto& ui = engine.system<engine::UiSystem>();
@@ -115,11 +153,22 @@ int run_game(const Options& o) {
             engine::Log::error(r.message);
             code = 1;
         }
-    } else {
+    } else if (o.frames >= 0 || !window) {
+        // Headless without a scenario runs a second of frames unless told otherwise.
         const int frames = o.frames >= 0 ? o.frames : 60;
-        for (int i = 0; i < frames; ++i) engine.frame(o.dt);
+        for (int i = 0; i < frames && !engine::Platform::quit_requested(); ++i) frame(o.dt);
+    } else {
+        while (!engine::Platform::quit_requested()) frame(o.dt);
     }
-    if (!o.screenshot.empty()) engine::Log::error("screenshots need a window, which this build does not have");
+    if (!o.screenshot.empty()) {
+        if (!renderer) {
+            engine::Log::error("--screenshot needs a window (run without --headless)");
+            code = code ? code : 2;
+        } else if (!renderer->screenshot(o.screenshot)) {
+            engine::Log::errorf("could not write the screenshot {}", o.screenshot);
+            code = code ? code : 2;
+        }
+    }
     return code;
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+// MeshRenderer: draws one primitive mesh (see Mesh.h) in a flat colour, scaled by its node.
+// A model is several nodes, each with its own MeshRenderer. Registered "MeshRenderer":
+//   mesh          "box", "cylinder", "sphere", "capsule", "plane", "cone" or "wheel"
+//   color         RGBA; alpha below 1 draws see-through after the opaque meshes
+//   cast_shadows  whether it darkens what lies beneath it
+// Turning the component off (enabled) or the node inactive hides it.
+#include "engine/core/Component.h"
+#include "engine/render/Mesh.h"
+
+#include <glm/glm.hpp>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class RenderScene;
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(std::string mesh_name, glm::vec4 colour) : mesh(std::move(mesh_name)), color(colour) {}
+    ~MeshRenderer() override;
+
+    std::string mesh = "box";
+    glm::vec4 color{1.0f};
+    bool cast_shadows = true;
+
+    void on_enable() override;
+    void on_disable() override;
+
+    // The mesh named by `mesh`; nullopt (and one error line per name) when the name is unknown.
+    std::optional<MeshKind> kind() const;
+
+private:
+    friend class RenderScene;
+    RenderScene* scene_ = nullptr;
+    std::size_t slot_ = 0;
+    mutable std::string resolved_;
+    mutable std::optional<MeshKind> kind_;
+    mutable bool resolved_once_ = false;
+};
+
+}  // namespace engine

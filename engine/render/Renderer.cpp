@@ -1,0 +1,843 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Png.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Window.h"
+#if AT_RENDER_HAS_UI
+#include "engine/ui/UiDraw.h"
+#include "engine/ui/UiSystem.h"
+#endif
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+namespace engine {
+namespace {
+
+constexpr int kShadowSize = 2048;
+constexpr std::size_t kMeshKinds = static_cast<std::size_t>(MeshKind::Count);
+constexpr std::size_t kDetails = static_cast<std::size_t>(MeshDetail::Count);
+// The level of detail by the radius of a mesh's bounding sphere on screen, in pixels.
+constexpr float kFullDetailPixels = 100.0f;
+constexpr float kMediumDetailPixels = 24.0f;
+// Lit-pass buckets: mesh x detail x mirrored (negative scale flips the winding) x see-through.
+constexpr std::size_t kBuckets = kMeshKinds * kDetails * 4;
+constexpr std::size_t bucket_of(std::size_t mesh, bool mirrored, bool see_through) {
+    return mesh * 4 + (mirrored ? 2 : 0) + (see_through ? 1 : 0);
+}
+constexpr std::size_t mesh_index(std::size_t kind, MeshDetail detail) {
+    return kind * kDetails + static_cast<std::size_t>(detail);
+}
+// Casters further than this behind the shadowed area (towards the light) still cast.
+constexpr float kShadowCasterMargin = 60.0f;
+
+// What each drawn mesh hands the shaders: its model matrix and colour. Instances live in a
+// uniform buffer read through windows of kWindow instances; each mesh's vertex buffer holds
+// up to kMaxCopies copies of the mesh, so one instance of a draw puts that many meshes on
+// screen (per-instance work in the driver is paid once per group, which keeps small meshes
+// cheap on software renderers too).
+struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+};
+static_assert(sizeof(Instance) == 80);
+constexpr std::size_t kWindow = 192;  // 15,360 bytes: within the 16 KB every GL ES 3.0 allows
+constexpr std::size_t kMaxCopies = 64;
+
+// A mesh of the lit pass with its distance along the view, for ordering.
+struct Drawn {
+    float depth;
+    Instance instance;
+};
+
+struct CopyVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    float copy;
+};
+
+struct UiVertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+    float textured;
+};
+
+// --- shaders (bodies only; GlProgram adds the version header) ----------------------------
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in float a_copy;
+layout(std140) uniform Instances {
+    vec4 u_instances[960];  // kWindow instances of five vec4: model columns, colour
+};
+uniform int u_first;
+uniform int u_copies;
+uniform mat4 u_view_projection;
+uniform mat4 u_shadow_matrix;
+uniform float u_normal_offset;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+out vec4 v_shadow;
+void main() {
+    int i = (u_first + gl_InstanceID * u_copies + int(a_copy)) * 5;
+    mat4 model = mat4(u_instances[i], u_instances[i + 1], u_instances[i + 2], u_instances[i + 3]);
+    vec4 world = model * vec4(a_position, 1.0);
+    // Normals through the cofactor matrix: right under any scale, with no inverse.
+    vec3 c0 = model[0].xyz;
+    vec3 c1 = model[1].xyz;
+    vec3 c2 = model[2].xyz;
+    vec3 n = cross(c1, c2) * a_normal.x + cross(c2, c0) * a_normal.y + cross(c0, c1) * a_normal.z;
+    if (dot(c0, cross(c1, c2)) < 0.0) n = -n;
+    n = normalize(n);
+    v_world = world.xyz;
+    v_normal = n;
+    v_color = u_instances[i + 4];
+    v_shadow = u_shadow_matrix * vec4(world.xyz + n * u_normal_offset, 1.0);
+    gl_Position = u_view_projection * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+in vec4 v_shadow;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera_position;
+uniform vec3 u_fog_color;
+uniform vec3 u_fog;     // start, end, on
+uniform vec2 u_shadow;  // on, strength
+uniform sampler2DShadow u_shadow_map;
+layout(location = 0) out vec4 o_color;
+
+float light_reaching() {
+    if (u_shadow.x < 0.5) return 1.0;
+    vec3 p = v_shadow.xyz / v_shadow.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float lit = texture(u_shadow_map, p);
+    return mix(1.0, lit, u_shadow.y);
+}
+
+void main() {
+    vec3 n = normalize(v_normal);
+    vec3 to_light = -u_light_direction;
+    float diffuse = max(dot(n, to_light), 0.0);
+    float light = diffuse > 0.0 ? light_reaching() : 1.0;
+    vec3 to_eye = u_camera_position - v_world;
+    float distance = length(to_eye);
+    // Blinn-Phong highlight, exponent 32 by squaring (cheaper than pow on software renderers).
+    float highlight = max(dot(n, normalize(to_light + to_eye / distance)), 0.0);
+    highlight *= highlight;
+    highlight *= highlight;
+    highlight *= highlight;
+    highlight *= highlight;
+    highlight *= highlight;
+    float specular = diffuse > 0.0 ? highlight * 0.25 : 0.0;
+    vec3 colour = v_color.rgb * (u_ambient + u_light_color * diffuse * light) + u_light_color * specular * light;
+    float fog = u_fog.z * clamp((distance - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+    o_color = vec4(mix(colour, u_fog_color, fog), v_color.a);
+}
+)";
+
+constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in float a_copy;
+layout(std140) uniform Instances {
+    vec4 u_instances[960];  // kWindow instances of five vec4: model columns, colour
+};
+uniform int u_first;
+uniform int u_copies;
+uniform mat4 u_light_view_projection;
+void main() {
+    int i = (u_first + gl_InstanceID * u_copies + int(a_copy)) * 5;
+    mat4 model = mat4(u_instances[i], u_instances[i + 1], u_instances[i + 2], u_instances[i + 3]);
+    gl_Position = u_light_view_projection * (model * vec4(a_position, 1.0));
+}
+)";
+
+constexpr const char* kDepthFragment = R"(
+void main() {
+}
+)";
+
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_textured;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_textured;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_textured = a_textured;
+    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in float v_textured;
+uniform sampler2D u_atlas;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float coverage = v_textured > 0.5 ? texture(u_atlas, v_uv).r : 1.0;
+    o_color = vec4(v_color.rgb, v_color.a * coverage);
+}
+)";
+
+const void* byte_offset(std::size_t bytes) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes)); }
+
+struct MeshGpu {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    GLsizei count = 0;       // indices of one copy
+    std::size_t copies = 1;  // copies in the buffers
+    float radius = 1.0f;
+};
+
+// The uniforms every instanced program has.
+struct InstanceUniforms {
+    GLint first = -1;
+    GLint copies = -1;
+};
+
+struct Plane {
+    glm::vec3 n;
+    float d;
+};
+
+std::array<Plane, 6> frustum_planes(const glm::mat4& m) {
+    const auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const glm::vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    const std::array<glm::vec4, 6> raw = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    std::array<Plane, 6> planes{};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const float len = glm::length(glm::vec3(raw[i]));
+        planes[i] = {glm::vec3(raw[i]) / len, raw[i].w / len};
+    }
+    return planes;
+}
+
+bool sphere_visible(const std::array<Plane, 6>& planes, const glm::vec3& c, float r) {
+    for (const Plane& p : planes)
+        if (glm::dot(p.n, c) + p.d < -r) return false;
+    return true;
+}
+
+// The light's view of the shadowed area: a box around the near part of the camera's view,
+// its centre snapped to whole shadow-map texels so shadows do not shimmer as the camera moves.
+struct ShadowView {
+    glm::mat4 light_view{1.0f};
+    glm::mat4 view_projection{1.0f};
+    glm::vec3 centre{0.0f};  // in light view space
+    float radius = 0.0f;
+};
+
+ShadowView fit_shadow(const Camera& camera, float aspect, const glm::vec3& light_dir, float distance) {
+    const float d = std::clamp(std::min(distance, camera.far), camera.near + 1.0f, 10000.0f);
+    const float half_h = d * std::tan(glm::radians(std::clamp(camera.fov, 1.0f, 179.0f)) * 0.5f);
+    const float half_w = half_h * aspect;
+    const float radius = std::sqrt(0.25f * d * d + half_h * half_h + half_w * half_w);
+    const glm::vec3 world_centre = camera.node().position() + camera.node().forward() * (0.5f * d);
+
+    const glm::vec3 up = std::abs(light_dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    ShadowView v;
+    v.light_view = glm::lookAtLH(glm::vec3(0.0f), light_dir, up);
+    glm::vec3 c = glm::vec3(v.light_view * glm::vec4(world_centre, 1.0f));
+    const float texel = 2.0f * radius / static_cast<float>(kShadowSize);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    v.centre = c;
+    v.radius = radius;
+    const glm::mat4 ortho =
+        glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - kShadowCasterMargin, c.z + radius);
+    v.view_projection = ortho * v.light_view;
+    return v;
+}
+
+}  // namespace
+
+struct Renderer::Gpu {
+    std::weak_ptr<void> context;
+    Window* window = nullptr;  // valid while context is alive
+    GlProgram lit, depth, ui;
+    struct {
+        GLint view_projection, shadow_matrix, normal_offset, light_direction, light_color, ambient, camera_position,
+            fog_color, fog, shadow, shadow_map;
+    } lit_u{};
+    InstanceUniforms lit_instances, depth_instances;
+    GLint depth_light_view_projection = -1;
+    GLint ui_screen = -1, ui_atlas = -1;
+
+    std::array<MeshGpu, kMeshKinds * kDetails> meshes{};
+    // Planes (the ground, mostly) go last: by then most of what they would cover is drawn over them.
+    std::vector<std::size_t> draw_order;
+    GLuint instance_buffer = 0;        // uniform buffer
+    std::size_t instance_align = 1;   // instance offsets are multiples of this (binding alignment)
+
+    GLuint fbo = 0, color_rb = 0, depth_rb = 0;
+    int fb_width = 0, fb_height = 0;
+    GLuint shadow_fbo = 0, shadow_tex = 0;
+
+    GLuint ui_vao = 0, ui_vbo = 0, ui_ibo = 0;
+    std::size_t ui_index_quads = 0;
+    GLuint atlas_tex = 0;
+    int atlas_version = -1;
+
+    bool error_reported = false;
+
+    // Scratch reused every frame.
+    std::array<std::vector<Drawn>, kBuckets> buckets;
+    std::vector<Instance> run;
+    std::array<std::vector<Instance>, kMeshKinds> shadow_buckets;  // low detail
+    std::vector<Instance> upload;
+    std::vector<UiVertex> ui_vertices;
+#if AT_RENDER_HAS_UI
+    UiDrawList ui_list;
+#endif
+
+    Gpu() = default;
+    Gpu(const Gpu&) = delete;
+    Gpu& operator=(const Gpu&) = delete;
+    ~Gpu() {
+        if (context.expired()) {
+            // The window and its context went first; the driver freed everything with it.
+            lit.abandon();
+            depth.abandon();
+            ui.abandon();
+            return;
+        }
+        window->make_current();
+        for (MeshGpu& m : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        glDeleteBuffers(1, &instance_buffer);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &color_rb);
+        glDeleteRenderbuffers(1, &depth_rb);
+        glDeleteFramebuffers(1, &shadow_fbo);
+        glDeleteTextures(1, &shadow_tex);
+        glDeleteVertexArrays(1, &ui_vao);
+        glDeleteBuffers(1, &ui_vbo);
+        glDeleteBuffers(1, &ui_ibo);
+        glDeleteTextures(1, &atlas_tex);
+    }
+
+    void build() {
+        lit.build("lit", kLitVertex, kLitFragment);
+        depth.build("shadow", kDepthVertex, kDepthFragment);
+        ui.build("ui", kUiVertex, kUiFragment);
+        const GLuint p = lit.id();
+        lit_u = {glGetUniformLocation(p, "u_view_projection"), glGetUniformLocation(p, "u_shadow_matrix"),
+                 glGetUniformLocation(p, "u_normal_offset"),   glGetUniformLocation(p, "u_light_direction"),
+                 glGetUniformLocation(p, "u_light_color"),     glGetUniformLocation(p, "u_ambient"),
+                 glGetUniformLocation(p, "u_camera_position"), glGetUniformLocation(p, "u_fog_color"),
+                 glGetUniformLocation(p, "u_fog"),             glGetUniformLocation(p, "u_shadow"),
+                 glGetUniformLocation(p, "u_shadow_map")};
+        depth_light_view_projection = depth.uniform("u_light_view_projection");
+        for (auto [program, uniforms] : {std::pair{&lit, &lit_instances}, std::pair{&depth, &depth_instances}}) {
+            glUniformBlockBinding(program->id(), glGetUniformBlockIndex(program->id(), "Instances"), 0);
+            uniforms->first = program->uniform("u_first");
+            uniforms->copies = program->uniform("u_copies");
+        }
+        GLint align = 0;
+        glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+        instance_align = 1;
+        if (align > 0)
+            while ((instance_align * sizeof(Instance)) % static_cast<std::size_t>(align) != 0) ++instance_align;
+        if (kWindow % instance_align != 0) throw std::runtime_error("unsupported uniform buffer alignment");
+        ui_screen = ui.uniform("u_screen");
+        ui_atlas = ui.uniform("u_atlas");
+
+        glGenBuffers(1, &instance_buffer);
+        for (std::size_t k = 0; k < kMeshKinds; ++k)
+            for (MeshDetail d : {MeshDetail::Full, MeshDetail::Medium, MeshDetail::Low})
+                build_mesh_gpu(meshes[mesh_index(k, d)], static_cast<MeshKind>(k), d);
+        for (bool planes : {false, true})
+            for (std::size_t m = 0; m < meshes.size(); ++m)
+                if ((m / kDetails == static_cast<std::size_t>(MeshKind::Plane)) == planes) draw_order.push_back(m);
+        build_shadow_map();
+        build_ui();
+    }
+
+    void build_mesh_gpu(MeshGpu& m, MeshKind kind, MeshDetail detail) {
+        const MeshData one = build_mesh(kind, detail);
+        m.count = static_cast<GLsizei>(one.indices.size());
+        m.radius = mesh_bounding_radius(kind);
+        m.copies = std::min<std::size_t>(kMaxCopies, 65535 / one.vertices.size());
+        std::vector<CopyVertex> vertices;
+        std::vector<std::uint16_t> indices;
+        vertices.reserve(one.vertices.size() * m.copies);
+        indices.reserve(one.indices.size() * m.copies);
+        for (std::size_t c = 0; c < m.copies; ++c) {
+            const auto base = static_cast<std::uint16_t>(vertices.size());
+            for (const MeshVertex& v : one.vertices) vertices.push_back({v.position, v.normal, static_cast<float>(c)});
+            for (std::uint16_t i : one.indices) indices.push_back(static_cast<std::uint16_t>(base + i));
+        }
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(CopyVertex)), vertices.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(CopyVertex), byte_offset(offsetof(CopyVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(CopyVertex), byte_offset(offsetof(CopyVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(CopyVertex), byte_offset(offsetof(CopyVertex, copy)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+    }
+
+    void build_shadow_map() {
+        glGenTextures(1, &shadow_tex);
+        glBindTexture(GL_TEXTURE_2D, shadow_tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadow_fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            throw std::runtime_error("the shadow map frame buffer is incomplete");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void build_ui() {
+        glGenVertexArrays(1, &ui_vao);
+        glGenBuffers(1, &ui_vbo);
+        glGenBuffers(1, &ui_ibo);
+        glBindVertexArray(ui_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byte_offset(offsetof(UiVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byte_offset(offsetof(UiVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byte_offset(offsetof(UiVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byte_offset(offsetof(UiVertex, textured)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui_ibo);
+        glBindVertexArray(0);
+
+        // The font atlas starts as one blank texel until the UI hands over its atlas.
+        glGenTextures(1, &atlas_tex);
+        glBindTexture(GL_TEXTURE_2D, atlas_tex);
+        const unsigned char blank = 0;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    void resize(int width, int height) {
+        if (width == fb_width && height == fb_height && fbo) return;
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &color_rb);
+            glGenRenderbuffers(1, &depth_rb);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, color_rb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_rb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_rb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_rb);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            throw std::runtime_error("the frame buffer is incomplete");
+        fb_width = width;
+        fb_height = height;
+    }
+
+    // Draws count instances starting at instance `first` of the uploaded buffer; returns the draw calls made.
+    int draw_instances(const MeshGpu& m, const InstanceUniforms& u, std::size_t first, std::size_t count) {
+        glBindVertexArray(m.vao);
+        glUniform1i(u.copies, static_cast<GLint>(m.copies));
+        int calls = 0;
+        for (std::size_t done = 0; done < count; done += kWindow) {
+            const std::size_t n = std::min(kWindow, count - done);
+            glBindBufferRange(GL_UNIFORM_BUFFER, 0, instance_buffer, static_cast<GLintptr>((first + done) * sizeof(Instance)),
+                              static_cast<GLsizeiptr>(kWindow * sizeof(Instance)));
+            const std::size_t groups = n / m.copies, rest = n % m.copies;
+            if (groups) {
+                glUniform1i(u.first, 0);
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(m.copies) * m.count, GL_UNSIGNED_SHORT, nullptr,
+                                        static_cast<GLsizei>(groups));
+                ++calls;
+            }
+            if (rest) {
+                glUniform1i(u.first, static_cast<GLint>(groups * m.copies));
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(rest) * m.count, GL_UNSIGNED_SHORT, nullptr);
+                ++calls;
+            }
+        }
+        return calls;
+    }
+
+    // Appends a run of instances at an offset the uniform buffer can be bound at; returns where it starts.
+    std::size_t append(const std::vector<Instance>& run) {
+        const std::size_t start = (upload.size() + instance_align - 1) / instance_align * instance_align;
+        upload.resize(start);
+        upload.insert(upload.end(), run.begin(), run.end());
+        return start;
+    }
+};
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+Renderer& Renderer::create(Engine& engine, Window& window) {
+    Renderer& r = engine.system<Renderer>();
+    r.attach(engine, window);
+    return r;
+}
+
+void Renderer::attach(Engine& engine, Window& window) {
+    window.make_current();
+    auto gpu = std::make_unique<Gpu>();
+    gpu->context = window.context_token();
+    gpu->window = &window;
+    gpu->build();
+    gpu->resize(std::max(window.width(), 1), std::max(window.height(), 1));
+    gpu_ = std::move(gpu);
+    engine_ = &engine;
+    window_ = &window;
+    drawn_ = false;
+}
+
+bool Renderer::attached() const { return gpu_ && !gpu_->context.expired(); }
+
+void Renderer::present() {
+    if (!attached()) return;
+    render();
+    window_->swap();
+}
+
+void Renderer::render() {
+    if (!attached()) return;
+    Gpu& g = *gpu_;
+    window_->make_current();
+    stats_ = {};
+    const int width = std::max(window_->width(), 1);
+    const int height = std::max(window_->height(), 1);
+    g.resize(width, height);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+
+    RenderScene* scene = engine_->find_system<RenderScene>();
+    Camera* camera = scene ? scene->active_camera() : nullptr;
+    Light* light = scene ? scene->main_light() : nullptr;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const glm::vec4 sky = camera ? camera->clear_color : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (camera) {
+        const glm::mat4 view_projection = camera->view_projection(aspect);
+        const auto planes = frustum_planes(view_projection);
+        const glm::vec3 light_dir = light ? light->direction() : glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));
+        const bool shadows = shadows_ && light && light->shadows && light->shadow_strength > 0.0f;
+        const ShadowView sv = shadows ? fit_shadow(*camera, aspect, light_dir, light->shadow_distance) : ShadowView{};
+
+        const glm::vec3 eye = camera->node().position();
+        const glm::vec3 eye_forward = camera->node().forward();
+        const float pixels_per_unit =
+            static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(camera->fov, 1.0f, 179.0f)) * 0.5f);
+
+        // Sort the visible meshes into buckets, and the casters near the camera into the shadow list.
+        for (auto& b : g.buckets) b.clear();
+        for (auto& b : g.shadow_buckets) b.clear();
+        for (MeshRenderer* m : scene->meshes()) {
+            const auto kind = m->kind();
+            if (!kind) continue;
+            const auto k = static_cast<std::size_t>(*kind);
+            const glm::mat4 model = m->node().world_matrix();
+            const glm::vec3 centre(model[3]);
+            const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                          glm::length(glm::vec3(model[2]))});
+            const float radius = g.meshes[mesh_index(k, MeshDetail::Full)].radius * scale;
+            if (shadows && m->cast_shadows) {
+                const glm::vec3 c = glm::vec3(sv.light_view * glm::vec4(centre, 1.0f)) - sv.centre;
+                const float reach = sv.radius + radius;
+                if (std::abs(c.x) <= reach && std::abs(c.y) <= reach && c.z <= reach &&
+                    c.z >= -(reach + kShadowCasterMargin))
+                    g.shadow_buckets[k].push_back({model, m->color});
+            }
+            if (!sphere_visible(planes, centre, radius)) {
+                ++stats_.culled;
+                continue;
+            }
+            const float depth = glm::dot(centre - eye, eye_forward);
+            const float on_screen = depth > radius ? radius / depth * pixels_per_unit : kFullDetailPixels;
+            const MeshDetail detail = on_screen >= kFullDetailPixels     ? MeshDetail::Full
+                                      : on_screen >= kMediumDetailPixels ? MeshDetail::Medium
+                                                                         : MeshDetail::Low;
+            const std::size_t mesh = mesh_index(k, detail);
+            const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+            g.buckets[bucket_of(mesh, mirrored, m->color.a < 0.999f)].push_back({depth, {model, m->color}});
+        }
+
+        // One upload for both passes: the lit buckets, then the shadow buckets.
+        g.upload.clear();
+        std::array<std::size_t, kBuckets> first{};
+        std::array<std::size_t, kMeshKinds> shadow_first{};
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            // Opaque meshes near to far, so hidden parts fail the depth test before shading;
+            // see-through ones far to near, so they blend in the right order.
+            auto& bucket = g.buckets[b];
+            if (b % 2 == 0)
+                std::sort(bucket.begin(), bucket.end(), [](const Drawn& x, const Drawn& y) { return x.depth < y.depth; });
+            else
+                std::sort(bucket.begin(), bucket.end(), [](const Drawn& x, const Drawn& y) { return x.depth > y.depth; });
+            g.run.clear();
+            for (const Drawn& d : bucket) g.run.push_back(d.instance);
+            first[b] = g.append(g.run);
+        }
+        for (std::size_t k = 0; k < kMeshKinds; ++k) shadow_first[k] = g.append(g.shadow_buckets[k]);
+        // Room for a whole window after the last run: a binding always covers a full block.
+        g.upload.resize(g.upload.size() + kWindow);
+        glBindBuffer(GL_UNIFORM_BUFFER, g.instance_buffer);
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(g.upload.size() * sizeof(Instance)), g.upload.data(),
+                     GL_STREAM_DRAW);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+
+        if (shadows) {
+            glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
+            glViewport(0, 0, kShadowSize, kShadowSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            // Closed meshes cast with their back faces (half the triangles, and lit faces never
+            // shadow themselves); one-sided planes cast with both. The offset covers the rest.
+            glFrontFace(GL_CW);
+            glCullFace(GL_FRONT);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 3.0f);
+            g.depth.use();
+            glUniformMatrix4fv(g.depth_light_view_projection, 1, GL_FALSE, glm::value_ptr(sv.view_projection));
+            for (std::size_t k = 0; k < kMeshKinds; ++k) {
+                const std::size_t n = g.shadow_buckets[k].size();
+                if (!n) continue;
+                if (static_cast<MeshKind>(k) == MeshKind::Plane)
+                    glDisable(GL_CULL_FACE);
+                else
+                    glEnable(GL_CULL_FACE);
+                stats_.draw_calls +=
+                    g.draw_instances(g.meshes[mesh_index(k, MeshDetail::Low)], g.depth_instances, shadow_first[k], n);
+                stats_.shadow_instances += static_cast<int>(n);
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+            glViewport(0, 0, width, height);
+        }
+
+        // Clip space -1..1 to shadow-map texture space 0..1.
+        const glm::mat4 to_texture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+        const glm::mat4 shadow_matrix = to_texture * sv.view_projection;
+        const glm::vec3 light_colour =
+            light ? glm::vec3(light->color) * light->intensity : glm::vec3(0.6f);
+        const glm::vec3 ambient = light ? glm::vec3(light->ambient) : glm::vec3(0.5f);
+
+        g.lit.use();
+        glUniformMatrix4fv(g.lit_u.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+        glUniformMatrix4fv(g.lit_u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
+        glUniform1f(g.lit_u.normal_offset, shadows ? sv.radius * 2.0f / kShadowSize * 1.5f : 0.0f);
+        glUniform3fv(g.lit_u.light_direction, 1, glm::value_ptr(light_dir));
+        glUniform3fv(g.lit_u.light_color, 1, glm::value_ptr(light_colour));
+        glUniform3fv(g.lit_u.ambient, 1, glm::value_ptr(ambient));
+        glUniform3fv(g.lit_u.camera_position, 1, glm::value_ptr(eye));
+        glUniform3f(g.lit_u.fog_color, camera->fog_color.r, camera->fog_color.g, camera->fog_color.b);
+        glUniform3f(g.lit_u.fog, camera->fog_start, camera->fog_end, camera->fog ? 1.0f : 0.0f);
+        glUniform2f(g.lit_u.shadow, shadows ? 1.0f : 0.0f, light ? std::clamp(light->shadow_strength, 0.0f, 1.0f) : 0.0f);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
+        glUniform1i(g.lit_u.shadow_map, 1);
+        glActiveTexture(GL_TEXTURE0);
+
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // Opaque first, then see-through colours blended over them without writing depth.
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool see_through = pass == 1;
+            if (see_through) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            }
+            for (std::size_t mesh : g.draw_order) {
+                for (bool mirrored : {false, true}) {
+                    const std::size_t b = bucket_of(mesh, mirrored, see_through);
+                    const std::size_t n = g.buckets[b].size();
+                    if (!n) continue;
+                    // Our meshes wind clockwise as seen from the front in this left-handed view;
+                    // a mirroring scale turns that round.
+                    glFrontFace(mirrored ? GL_CCW : GL_CW);
+                    stats_.draw_calls += g.draw_instances(g.meshes[mesh], g.lit_instances, first[b], n);
+                    stats_.instances += static_cast<int>(n);
+                }
+            }
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glBindVertexArray(0);
+    }
+
+#if AT_RENDER_HAS_UI
+    if (auto* ui = engine_->find_system<UiSystem>()) {
+        g.ui_list.quads.clear();
+        ui->build_draw_list(width, height, g.ui_list);
+        const auto& quads = g.ui_list.quads;
+        if (!quads.empty()) {
+            Font& font = ui->font();
+            if (font.atlas_version() != g.atlas_version && font.atlas_width() > 0 && font.atlas_height() > 0 &&
+                font.atlas_pixels().size() >= static_cast<std::size_t>(font.atlas_width()) * font.atlas_height()) {
+                glBindTexture(GL_TEXTURE_2D, g.atlas_tex);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlas_width(), font.atlas_height(), 0, GL_RED,
+                             GL_UNSIGNED_BYTE, font.atlas_pixels().data());
+                g.atlas_version = font.atlas_version();
+            }
+            g.ui_vertices.clear();
+            for (const UiQuad& q : quads) {
+                const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.z, y1 = q.rect.y + q.rect.w;
+                const float t = q.texture == 1 ? 1.0f : 0.0f;
+                g.ui_vertices.push_back({{x0, y0}, {q.uv.x, q.uv.y}, q.color, t});
+                g.ui_vertices.push_back({{x1, y0}, {q.uv.z, q.uv.y}, q.color, t});
+                g.ui_vertices.push_back({{x1, y1}, {q.uv.z, q.uv.w}, q.color, t});
+                g.ui_vertices.push_back({{x0, y1}, {q.uv.x, q.uv.w}, q.color, t});
+            }
+            glBindVertexArray(g.ui_vao);
+            if (quads.size() > g.ui_index_quads) {
+                const std::size_t capacity = std::max<std::size_t>(quads.size() * 2, 256);
+                std::vector<std::uint32_t> indices;
+                indices.reserve(capacity * 6);
+                for (std::uint32_t i = 0; i < capacity; ++i)
+                    indices.insert(indices.end(), {i * 4, i * 4 + 1, i * 4 + 2, i * 4, i * 4 + 2, i * 4 + 3});
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                             indices.data(), GL_STATIC_DRAW);
+                g.ui_index_quads = capacity;
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, g.ui_vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.ui_vertices.size() * sizeof(UiVertex)),
+                         g.ui_vertices.data(), GL_STREAM_DRAW);
+            g.ui.use();
+            glUniform2f(g.ui_screen, static_cast<float>(width), static_cast<float>(height));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, g.atlas_tex);
+            glUniform1i(g.ui_atlas, 0);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.size() * 6), GL_UNSIGNED_INT, nullptr);
+            glDisable(GL_BLEND);
+            glBindVertexArray(0);
+            ++stats_.draw_calls;
+            stats_.ui_quads = static_cast<int>(quads.size());
+        }
+    }
+#endif
+
+    // Show the frame: copy it to the window's back buffer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawn_ = true;
+
+    if (const GLenum err = glGetError(); err != GL_NO_ERROR && !g.error_reported) {
+        g.error_reported = true;
+        Log::errorf("renderer: OpenGL error 0x{:x}", static_cast<unsigned>(err));
+    }
+}
+
+std::vector<unsigned char> Renderer::read_pixels(int& width, int& height) {
+    width = height = 0;
+    if (!attached()) return {};
+    if (!drawn_) render();
+    Gpu& g = *gpu_;
+    window_->make_current();
+    width = g.fb_width;
+    height = g.fb_height;
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<unsigned char> flipped(row * static_cast<std::size_t>(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // OpenGL's rows start at the bottom.
+    std::vector<unsigned char> pixels(flipped.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * row], &flipped[static_cast<std::size_t>(height - 1 - y) * row], row);
+    return pixels;
+}
+
+bool Renderer::screenshot(const std::string& path) {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba = read_pixels(w, h);
+    if (rgba.empty()) {
+        Log::errorf("screenshot {}: there is no window to read", path);
+        return false;
+    }
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+    for (std::size_t i = 0, j = 0; i < rgba.size(); i += 4, j += 3) {
+        rgb[j] = rgba[i];
+        rgb[j + 1] = rgba[i + 1];
+        rgb[j + 2] = rgba[i + 2];
+    }
+    if (!write_png(path, w, h, 3, rgb.data())) {
+        Log::errorf("screenshot {}: cannot write the file", path);
+        return false;
+    }
+    Log::infof("screenshot {} ({}x{})", path, w, h);
+    return true;
+}
+
+}  // namespace engine

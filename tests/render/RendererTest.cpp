@@ -1,0 +1,376 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+
+#include <gtest/gtest.h>
+#include <glm/gtx/string_cast.hpp>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    glm::ivec3 at(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    glm::ivec3 at(glm::vec3 screen) const { return at(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+    int count(const std::function<bool(glm::ivec3)>& pred) const {
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) n += pred(at(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+// A colour is "mostly" one channel when that channel clearly leads the other two.
+bool mostly(glm::ivec3 c, int channel) {
+    return c[channel] > 120 && c[channel] > c[(channel + 1) % 3] + 60 && c[channel] > c[(channel + 2) % 3] + 60;
+}
+constexpr int R = 0, G = 1, B = 2;
+
+// One hidden window (and GL context) for the whole suite; each test gets a fresh engine.
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // No display server is needed (or used) unless the caller asked for another driver.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.offscreen = true;
+        o.vsync = false;
+        try {
+            window_ = new Window(o);
+        } catch (const std::exception& e) {
+            why_ = e.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << "no OpenGL context can be made here: " << why_;
+        auto s = std::make_unique<Scene>("Render");
+        scene_ = s.get();
+        engine_.run_scene(std::move(s));
+        renderer_ = &Renderer::create(engine_, *window_);
+    }
+
+    Node& mesh(const char* name, const char* kind, glm::vec3 pos, glm::vec3 scale, glm::vec4 color) {
+        Node& n = scene_->create_root(name);
+        n.local_position = pos;
+        n.local_scale = scale;
+        n.add<MeshRenderer>(kind, color);
+        return n;
+    }
+    // A camera at the origin looking along +Z with no fog, under a light shining the same way.
+    Camera& plain_view(glm::vec4 sky = {0, 0, 0, 1}) {
+        Camera& cam = scene_->create_root("Camera").add<Camera>();
+        cam.clear_color = sky;
+        cam.fog = false;
+        Light& light = scene_->create_root("Sun").add<Light>();
+        light.color = glm::vec4(1.0f);
+        light.ambient = glm::vec4(0.2f, 0.2f, 0.2f, 1.0f);
+        light.shadows = false;
+        return cam;
+    }
+    Pixels frame() {
+        engine_.frame(1.0 / 60);
+        Pixels p;
+        p.rgba = renderer_->read_pixels(p.width, p.height);
+        return p;
+    }
+    glm::vec3 screen_of(const Camera& cam, glm::vec3 world) const {
+        return cam.world_to_screen(world, {static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    }
+
+    static Window* window_;
+    static std::string why_;
+    Engine engine_;
+    Scene* scene_ = nullptr;
+    Renderer* renderer_ = nullptr;
+};
+
+Window* RenderTest::window_ = nullptr;
+std::string RenderTest::why_;
+
+}  // namespace
+
+TEST_F(RenderTest, ScreenshotOfASceneIsAShadedPicture) {
+    mesh("Ground", "plane", {0, 0, 0}, {60, 1, 60}, {0.35f, 0.6f, 0.3f, 1});
+    mesh("Red", "box", {-2, 0.5f, 6}, {1, 1, 1}, {0.9f, 0.2f, 0.2f, 1});
+    mesh("Blue", "box", {1.5f, 1, 8}, {2, 2, 2}, {0.2f, 0.3f, 0.9f, 1});
+    mesh("Ball", "sphere", {0, 0.5f, 4}, {1, 1, 1}, {1, 0.9f, 0.2f, 1});
+    Node& cam = scene_->create_root("Camera");
+    cam.local_position = {0, 3, -4};
+    cam.add<Camera>();
+    cam.look_at({0, 0, 6});
+    scene_->create_root("Sun").add<Light>().node().set_local_euler_angles({50, 30, 0});
+    frame();
+
+    const auto path = std::filesystem::temp_directory_path() / "at_render_test_shot.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(renderer_->screenshot(path.string()));
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(data, nullptr) << "not a PNG we can read";
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    std::set<std::uint32_t> colours;
+    for (int i = 0; i < w * h; ++i)
+        colours.insert(std::uint32_t(data[i * 3]) << 16 | std::uint32_t(data[i * 3 + 1]) << 8 | data[i * 3 + 2]);
+    stbi_image_free(data);
+    std::filesystem::remove(path);
+    // Sky, ground, lit and unlit sides, shading across the ball, shadows, fog.
+    EXPECT_GT(colours.size(), 50u);
+}
+
+// Looking along +Z: what lies ahead is in the middle, +X on the right, +Y at the top, and
+// nothing behind the camera shows. Front faces face the light, so they are bright.
+TEST_F(RenderTest, ViewIsLeftHandedWithXRightAndYUp) {
+    Camera& cam = plain_view();
+    mesh("Ahead", "box", {0, 0, 5}, {1, 1, 1}, {1, 0, 0, 1});
+    mesh("Right", "box", {2.2f, 0, 5}, {1, 1, 1}, {0, 1, 0, 1});
+    mesh("Up", "box", {0, 1.6f, 5}, {1, 1, 1}, {0, 0, 1, 1});
+    mesh("Behind", "box", {0, 0, -5}, {3, 3, 3}, {1, 1, 0, 1});
+    const Pixels p = frame();
+
+    EXPECT_TRUE(mostly(p.at(kWidth / 2, kHeight / 2), R));
+    EXPECT_GT(p.at(kWidth / 2, kHeight / 2).r, 230) << "the lit front face, not the inside of the box";
+    const glm::vec3 right = screen_of(cam, {2.2f, 0, 5});
+    EXPECT_GT(right.x, kWidth * 0.7f);
+    EXPECT_TRUE(mostly(p.at(right), G));
+    const glm::vec3 up = screen_of(cam, {0, 1.6f, 5});
+    EXPECT_LT(up.y, kHeight * 0.3f);
+    EXPECT_TRUE(mostly(p.at(up), B));
+    EXPECT_EQ(p.count([](glm::ivec3 c) { return c.r > 100 && c.g > 100 && c.b < 50; }), 0) << "the box behind shows";
+}
+
+// Every primitive draws, lit from the front, where it stands — including a mirrored box,
+// whose flipped winding and normals must be undone.
+TEST_F(RenderTest, EveryMeshShowsItsLitFront) {
+    struct Case {
+        const char* mesh;
+        glm::vec3 euler;
+        glm::vec3 scale;
+    } cases[] = {
+        {"box", {0, 0, 0}, {2, 2, 2}},      {"sphere", {0, 0, 0}, {2, 2, 2}},   {"cylinder", {0, 0, 0}, {2, 2, 2}},
+        {"capsule", {0, 0, 0}, {3, 3, 3}},  {"cone", {0, 0, 0}, {2, 2, 2}},     {"wheel", {0, 0, 0}, {2, 2, 2}},
+        {"plane", {-90, 0, 0}, {2, 1, 2}},  {"box", {0, 0, 0}, {-2, 2, 2}},
+    };
+    plain_view();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mesh) + (c.scale.x < 0 ? " mirrored" : ""));
+        Node& n = mesh("Shape", c.mesh, {0, 0, 5}, c.scale, {1, 0, 0, 1});
+        n.set_local_euler_angles(c.euler);
+        const glm::ivec3 centre = frame().at(kWidth / 2, kHeight / 2);
+        EXPECT_TRUE(mostly(centre, R));
+        EXPECT_GT(centre.r, 200);
+        n.destroy();
+        engine_.frame(1.0 / 60);
+    }
+}
+
+// Meshes of one kind share instanced draws whatever their colours (a few hundred at a time),
+// and every instance gets its own matrix and colour.
+TEST_F(RenderTest, InstancesKeepTheirOwnPlaceAndColour) {
+    Camera& cam = plain_view();
+    const glm::vec4 colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    constexpr int kColumns = 24, kRows = 17;  // 408: more than one buffer window and copy group
+    const auto place = [](int i) {
+        return glm::vec3((static_cast<float>(i % kColumns) - 11.5f) * 1.2f, (static_cast<float>(i / kColumns) - 8.0f) * 1.2f, 20.0f);
+    };
+    for (int i = 0; i < kColumns * kRows; ++i) mesh("Box", "box", place(i), glm::vec3(1.0f), colours[(i + i / kColumns) % 3]);
+    mesh("Ball", "sphere", {0, 0, 5}, {0.5f, 0.5f, 0.5f}, {1, 1, 1, 1});
+    const Pixels p = frame();
+    EXPECT_EQ(renderer_->stats().instances, kColumns * kRows + 1);
+    EXPECT_LE(renderer_->stats().draw_calls, 8);
+    int wrong = 0;
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        if (glm::distance(place(i), glm::vec3(0, 0, 20)) < 1.5f) continue;  // behind the ball
+        const glm::vec3 at = screen_of(cam, place(i) - glm::vec3(0, 0, 0.5f));
+        if (!mostly(p.at(at), (i + i / kColumns) % 3)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(RenderTest, TheLiveCameraWithTheHighestDepthDraws) {
+    Camera& low = scene_->create_root("Low").add<Camera>();
+    Camera& high = scene_->create_root("High").add<Camera>();
+    low.clear_color = {1, 0, 0, 1};
+    high.clear_color = {0, 0, 1, 1};
+    high.depth = 2;
+    EXPECT_TRUE(mostly(frame().at(5, 5), B));
+    high.set_enabled(false);
+    EXPECT_TRUE(mostly(frame().at(5, 5), R));
+    high.set_enabled(true);
+    high.node().set_active(false);
+    EXPECT_TRUE(mostly(frame().at(5, 5), R));
+    low.node().set_active(false);
+    const glm::ivec3 none = frame().at(5, 5);
+    EXPECT_LT(none.r + none.g + none.b, 90) << "no camera: a dark screen";
+}
+
+TEST_F(RenderTest, HiddenMeshesDoNotDraw) {
+    plain_view({0, 0, 1, 1});
+    Node& n = mesh("Box", "box", {0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
+    EXPECT_TRUE(mostly(frame().at(kWidth / 2, kHeight / 2), R));
+    n.get<MeshRenderer>().set_enabled(false);
+    EXPECT_TRUE(mostly(frame().at(kWidth / 2, kHeight / 2), B));
+    n.get<MeshRenderer>().set_enabled(true);
+    n.set_active(false);
+    EXPECT_TRUE(mostly(frame().at(kWidth / 2, kHeight / 2), B));
+    n.set_active(true);
+    n.get<MeshRenderer>().mesh = "teapot";
+    EXPECT_TRUE(mostly(frame().at(kWidth / 2, kHeight / 2), B));
+    EXPECT_TRUE(Log::contains("unknown mesh \"teapot\""));
+}
+
+TEST_F(RenderTest, FogHidesWhatIsFarAway) {
+    Camera& cam = plain_view({0, 0, 1, 1});
+    cam.fog = true;
+    cam.fog_color = {0, 1, 0, 1};
+    cam.fog_start = 5;
+    cam.fog_end = 20;
+    mesh("Far", "box", {0, 0, 40}, {8, 8, 8}, {1, 0, 0, 1});
+    mesh("Near", "box", {-1.5f, 0, 4}, {0.5f, 0.5f, 0.5f}, {1, 0, 0, 1});
+    const Pixels fogged = frame();
+    EXPECT_TRUE(mostly(fogged.at(kWidth / 2, kHeight / 2), G)) << glm::to_string(fogged.at(kWidth / 2, kHeight / 2));
+    EXPECT_TRUE(mostly(fogged.at(screen_of(cam, {-1.5f, 0, 3.75f})), R)) << "inside fog_start";
+    EXPECT_TRUE(mostly(fogged.at(5, 5), B)) << "the sky is not fogged";
+    cam.fog = false;
+    EXPECT_TRUE(mostly(frame().at(kWidth / 2, kHeight / 2), R));
+}
+
+// A box floating above the ground under a light from straight above darkens the ground beneath.
+TEST_F(RenderTest, MeshesCastShadowsOnTheGround) {
+    Node& cam_node = scene_->create_root("Camera");
+    cam_node.local_position = {0, 10, -10};
+    Camera& cam = cam_node.add<Camera>();
+    cam.fog = false;
+    cam_node.look_at({0, 0, 0});
+    Light& sun = scene_->create_root("Sun").add<Light>();
+    sun.node().set_local_euler_angles({90, 0, 0});  // shining down
+    ASSERT_NEAR(sun.direction().y, -1.0f, 1e-4f);
+    Node& ground = mesh("Ground", "plane", {0, 0, 0}, {40, 1, 40}, {0.6f, 0.6f, 0.6f, 1});
+    ground.get<MeshRenderer>().cast_shadows = false;
+    Node& box = mesh("Box", "box", {0, 3, 0}, {2, 1, 2}, {1, 0, 0, 1});
+
+    const auto brightness = [&](const Pixels& p, glm::vec3 world) {
+        const glm::ivec3 c = p.at(screen_of(cam, world));
+        return c.r + c.g + c.b;
+    };
+    const Pixels shadowed = frame();
+    const int under = brightness(shadowed, {0, 0, 0});
+    const int open = brightness(shadowed, {5, 0, 0});
+    EXPECT_LT(under, open * 0.8) << "under " << under << ", open " << open;
+    EXPECT_GT(renderer_->stats().shadow_instances, 0);
+
+    box.get<MeshRenderer>().cast_shadows = false;
+    const Pixels unshadowed = frame();
+    EXPECT_NEAR(brightness(unshadowed, {0, 0, 0}), brightness(unshadowed, {5, 0, 0}), 12);
+    EXPECT_EQ(renderer_->stats().shadow_instances, 0);
+}
+
+TEST_F(RenderTest, SeeThroughColoursBlendOverWhatIsBehind) {
+    plain_view();
+    mesh("Back", "box", {0, 0, 8}, {4, 4, 1}, {0, 0, 1, 1});
+    mesh("Glass", "box", {0, 0, 4}, {1, 1, 1}, {1, 0, 0, 0.5f});
+    const glm::ivec3 c = frame().at(kWidth / 2, kHeight / 2);
+    EXPECT_GT(c.r, 80);
+    EXPECT_GT(c.b, 80);
+}
+
+// The UI is drawn over the 3D view: a panel where its rect says (y up in the canvas, y down
+// on screen) and text from the font atlas.
+TEST_F(RenderTest, UiPanelAndTextDrawOnTop) {
+    plain_view({0, 0, 0, 1});
+    mesh("Box", "box", {0, 0, 5}, {6, 6, 1}, {0, 0, 1, 1});
+    Node& canvas = scene_->create_root("Canvas");
+    canvas.add<Canvas>().reference_resolution = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    Node& panel = scene_->create_root("Panel");
+    panel.set_parent(&canvas);
+    auto& rect = panel.add<UiRect>();
+    rect.anchor_min = rect.anchor_max = rect.pivot = {0, 0};
+    rect.position = {100, 100};
+    rect.size = {200, 100};
+    panel.add<Image>().color = {1, 0, 1, 1};
+    Node& label = scene_->create_root("Label");
+    label.set_parent(&canvas);
+    auto& label_rect = label.add<UiRect>();
+    label_rect.anchor_min = label_rect.anchor_max = label_rect.pivot = {0, 0};
+    label_rect.position = {10, 10};
+    label_rect.size = {150, 60};
+    Text& text = label.add<Text>();
+    text.text = "MMMM";
+    text.font_size = 40;
+    text.color = {0, 1, 0, 1};
+
+    const Pixels p = frame();
+    EXPECT_GT(renderer_->stats().ui_quads, 4);
+    const auto magenta = [](glm::ivec3 c) { return c.r > 200 && c.b > 200 && c.g < 60; };
+    // Canvas y 100..200 from the bottom is screen rows 40..140 from the top.
+    EXPECT_TRUE(magenta(p.at(200, 90)));
+    EXPECT_TRUE(magenta(p.at(105, 45)));
+    EXPECT_TRUE(magenta(p.at(295, 135)));
+    EXPECT_FALSE(magenta(p.at(95, 90)));
+    EXPECT_FALSE(magenta(p.at(200, 150)));
+    EXPECT_FALSE(magenta(p.at(200, 30)));
+    // Green glyph pixels inside the label's box (rows 170..230), and glyph edges blend.
+    int green = 0, blended = 0;
+    for (int y = 170; y < 230; ++y)
+        for (int x = 10; x < 160; ++x) {
+            const glm::ivec3 c = p.at(x, y);
+            green += c.g > 200 && c.r < 60 && c.b < 60 ? 1 : 0;
+            blended += c.g > 40 && c.g < 200 ? 1 : 0;
+        }
+    EXPECT_GT(green, 50);
+    EXPECT_GT(blended, 5);
+    const int outside = p.count([](glm::ivec3 c) { return c.g > 200 && c.r < 60 && c.b < 60; }) - green;
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(RendererWithoutWindow, DrawsNothingAndTakesNoScreenshot) {
+    Engine engine;
+    Renderer& r = engine.system<Renderer>();
+    EXPECT_FALSE(r.attached());
+    engine.frame(1.0 / 60);
+    Log::clear();
+    EXPECT_FALSE(r.screenshot("/tmp/at_never.png"));
+    EXPECT_TRUE(Log::contains("no window"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/at_never.png"));
+}
