@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
@@ -49,6 +50,7 @@ int run_game(const Options& o) {
     engine.system<engine::StoreSystem>().open(data / "save.db");
     engine::Analytics::set_data_dir(data);
 
+    engine::AudioClips::set_content_dir(content_dir());
     const engine::SceneLoader loader(content_dir());
     loader.install(engine);
     if (engine.scene_list().empty()) {
