@@ -13,14 +13,14 @@
 namespace app {
 namespace {
 
-struct Spec {
+struct CommandShape {
     int min_args;
     int max_args;
     bool rest_is_text;  // the last argument is the rest of the line
 };
 
-const std::map<std::string, Spec>& commands() {
-    static const std::map<std::string, Spec> c = {
+const std::map<std::string, CommandShape>& commands() {
+    static const std::map<std::string, CommandShape> c = {
         {"load", {1, 1, true}},          {"frames", {1, 1, false}},         {"seconds", {1, 1, false}},
         {"click", {1, 1, false}},        {"press", {1, 1, false}},          {"release", {1, 1, false}},
         {"axis", {2, 2, false}},         {"key", {1, 1, false}},            {"call", {1, 3, false}},
@@ -90,10 +90,10 @@ std::vector<ScenarioLine> parse_scenario(const std::string& text, const std::str
             problems.push_back(fmt::format("{}:{}: unknown command \"{}\"", file, number, sl.command));
             continue;
         }
-        const Spec& spec = it->second;
+        const CommandShape& shape = it->second;
         // Split the leading arguments; with a text argument the rest of the line is the last one.
         while (!rest.empty()) {
-            if (spec.rest_is_text && static_cast<int>(sl.args.size()) == spec.max_args - 1) {
+            if (shape.rest_is_text && static_cast<int>(sl.args.size()) == shape.max_args - 1) {
                 sl.args.push_back(unquote(rest));
                 rest.clear();
                 break;
@@ -110,13 +110,13 @@ std::vector<ScenarioLine> parse_scenario(const std::string& text, const std::str
             }
             sl.args.push_back(arg);
         }
-        if (spec.rest_is_text && static_cast<int>(sl.args.size()) == spec.max_args - 1 && spec.min_args < spec.max_args)
+        if (shape.rest_is_text && static_cast<int>(sl.args.size()) == shape.max_args - 1 && shape.min_args < shape.max_args)
             sl.args.push_back("");  // an empty text
         const int n = static_cast<int>(sl.args.size());
-        if (n < spec.min_args || n > spec.max_args) {
+        if (n < shape.min_args || n > shape.max_args) {
             problems.push_back(fmt::format("{}:{}: \"{}\" takes {} argument(s), found {}", file, number, sl.command,
-                                           spec.min_args == spec.max_args ? std::to_string(spec.min_args)
-                                                                          : fmt::format("{} to {}", spec.min_args, spec.max_args),
+                                           shape.min_args == shape.max_args ? std::to_string(shape.min_args)
+                                                                          : fmt::format("{} to {}", shape.min_args, shape.max_args),
                                            n));
             continue;
         }
