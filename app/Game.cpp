@@ -16,6 +16,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/StoreSystem.h"
 #include "game/ads/Vex_AdIDs.h"
+#include "game/autopilot/Autopilot.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -134,6 +135,13 @@ int run_game(const Options& o) {
         std::string text = engine.system<engine::UiSystem>().text_of(*n, &found);
         if (!found) return std::nullopt;
         return text;
+    };
+    hooks.autopilot = [&](double seconds, std::string& why) {
+        const game::AutopilotResult r = game::run_autopilot(engine, seconds, [&] { frame(o.dt); });
+        engine::Log::infof("autopilot: {} after {:.1f} s of play", r.completed ? "level complete" : "stopped",
+                           r.game_seconds);
+        why = r.why;
+        return r.completed;
     };
     hooks.set_axis = [&engine](const std::string& axis, float value) {
         engine.system<engine::Input>().set_axis_override(axis, value);

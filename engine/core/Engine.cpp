@@ -105,8 +105,10 @@ void Engine::start_scene(std::unique_ptr<Scene> scene) {
     order_dirty_ = true;
     const std::size_t first_new = persistent.size();
     for (std::size_t i = 0; i < roots.size(); ++i) roots[i]->attach_to(this);
-    // Creation and enabling, in scene order; an activation inside runs its own creation at once.
-    for (std::size_t i = first_new; i < roots.size(); ++i) roots[i]->wake_subtree();
+    // Creation and enabling, in scene order, once every node's activity is known; an
+    // activation inside a creation runs its own creations at once.
+    for (std::size_t i = first_new; i < roots.size(); ++i) roots[i]->mark_hierarchy(true);
+    for (std::size_t i = first_new; i < roots.size(); ++i) roots[i]->run_creation();
     for_each_system([](System& s) { s.scene_changed(); });
 }
 

@@ -131,9 +131,29 @@ void Node::attach_to(Engine* engine) {
 }
 
 void Node::wake_subtree() {
-    // Called once the node is in a running scene: creation and enabling where active.
-    active_in_hierarchy_ = false;
-    propagate_active(parent_ ? parent_->active_in_hierarchy_ : true);
+    // Called once the node is in a running scene. Every node's activity is known before any
+    // creation runs, so a script created first already sees later nodes as active.
+    mark_hierarchy(parent_ ? parent_->active_in_hierarchy_ : true);
+    run_creation();
+}
+
+void Node::mark_hierarchy(bool parent_active) {
+    active_in_hierarchy_ = parent_active && active_self_;
+    for (auto& ch : children_) ch->mark_hierarchy(active_in_hierarchy_);
+}
+
+void Node::run_creation() {
+    if (!active_in_hierarchy_) return;  // not active, or deactivated by an earlier creation
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (c.awoken_) continue;  // already created by an activation inside an earlier creation
+        c.awoken_ = true;
+        engine_->guarded(c, "awake", [&] { c.awake(); });
+        if (!active_in_hierarchy_) return;
+        c.refresh_live();
+        c.on_hierarchy_active_changed(true);
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->run_creation();
 }
 
 void Node::set_parent(Node* new_parent, bool keep_world_pose) {

@@ -124,6 +124,8 @@ private:
     void attach_to(Engine* engine);
     void propagate_active(bool parent_active);
     void wake_subtree();
+    void mark_hierarchy(bool parent_active);
+    void run_creation();
 
     std::string name_;
     std::string tag_ = "Untagged";

@@ -227,3 +227,41 @@ TEST_F(Lifecycle, OperationsAreCalledByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script created first sees nodes later in the file as active already.
+class EarlyReader : public engine::Behaviour {
+public:
+    engine::Node* later = nullptr;
+    bool saw_active = false;
+    void awake() override { saw_active = later->active_in_hierarchy(); }
+};
+
+TEST_F(Lifecycle, EveryNodeIsActiveBeforeTheFirstCreationRuns) {
+    World w;
+    auto& reader = w.root("First").add<EarlyReader>();
+    Node& later = w.root("Later");
+    later.add<Probe>();
+    reader.later = &later;
+    w.run();
+    EXPECT_TRUE(reader.saw_active);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p.awake", "p.enable"}));
+}
+
+TEST_F(Lifecycle, DeactivatedByAnEarlierCreationIsNotCreated) {
+    struct Hider : engine::Behaviour {
+        engine::Node* target = nullptr;
+        void awake() override { target->set_active(false); }
+    };
+    World w;
+    auto& hider = w.root("First").add<Hider>();
+    Node& later = w.root("Later");
+    auto& p = later.add<Probe>();
+    hider.target = &later;
+    w.run();
+    EXPECT_FALSE(p.awoken());
+    EXPECT_TRUE(journal().empty());
+}
+
+}  // namespace

@@ -20,7 +20,9 @@ struct GameFixture {
         engine::Log::clear();
     }
     engine::Node& node(const std::string& name, bool active = true) {
-        engine::Node& n = building->create_root(name);
+        // Before run() nodes go into the scene being built, afterwards into the running one.
+        engine::Scene& scene = building ? *building : *engine.scene();
+        engine::Node& n = scene.create_root(name);
         n.set_active(active);
         return n;
     }

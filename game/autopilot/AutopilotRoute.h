@@ -1,0 +1,20 @@
+#pragma once
+// The way through a level for the autopilot: waypoints for the truck and for the animals
+// the player walks, in the order they are reached. Level content carries one per level
+// node; the game itself never reads it.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace game {
+
+class AutopilotRoute : public engine::Behaviour {
+public:
+    engine::Array<engine::Ref<engine::Node>> truck_path;
+    engine::Array<engine::Ref<engine::Node>> animal_path;
+    float truck_radius = 4.0f;     // m: a truck waypoint counts as reached this close
+    float animal_radius = 0.9f;    // m
+    float cruise_speed = 30.0f;    // km/h between waypoints
+    float arrive_speed = 10.0f;    // km/h towards the last truck waypoint
+};
+
+}  // namespace game
