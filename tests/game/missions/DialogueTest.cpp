@@ -66,3 +66,28 @@ TEST(DialogueBar, NewMessageReplacesTheOldOneAndStopsItsTyping) {
 }
 
 }  // namespace
+
+#include "game/missions/StartCalls.h"
+#include "game/missions/TimeCounter.h"
+
+namespace {
+
+TEST(StartCalls, StartTheLevelCountdownAfterTheDelay) {
+    test::GameFixture f;
+    auto& text = f.label("TimerText");
+    auto& timer = f.node("Timer").add<game::TimeCounter>();
+    timer.TimerText = &text;
+    timer.Minutes = 1;
+    timer.Seconds = 0;
+    auto& starter = f.node("Starter").add<game::StartCalls>();
+    starter.on_start = {"/Timer#TimeCounter.StartTime"};
+    starter.delay = 0.5;
+    f.run();
+    f.seconds(1.4);
+    EXPECT_EQ(text.text, "1:00");
+    f.seconds(0.2);
+    EXPECT_EQ(text.text, "0:59");
+    EXPECT_FALSE(engine::Log::contains("on_start"));
+}
+
+}  // namespace
