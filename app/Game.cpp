@@ -8,6 +8,7 @@
 #include "engine/input/Key.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/platform/Ads.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
@@ -17,6 +18,8 @@
 #include "engine/store/StoreSystem.h"
 #include "game/ads/Vex_AdIDs.h"
 #include "game/autopilot/Autopilot.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +45,23 @@ fs::path content_dir() {
     return AT_CONTENT_DIR;
 }
 
+// Web addresses and ad switches come from content/config.json; a missing or broken file
+// leaves them unset (logged), never stops the game.
+void configure_platform(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        engine::Log::warningf("{}: no configuration; web pages and ads are off", file.string());
+        return;
+    }
+    try {
+        const nlohmann::json config = nlohmann::json::parse(in);
+        engine::Platform::configure(config);
+        engine::Ads::configure(config);
+    } catch (const std::exception& e) {
+        engine::Log::errorf("{}: {}", file.string(), e.what());
+    }
+}
+
 }  // namespace
 
 int run_game(const Options& o) {
@@ -52,6 +72,7 @@ int run_game(const Options& o) {
     engine::Analytics::set_data_dir(data);
 
     engine::AudioClips::set_content_dir(content_dir());
+    configure_platform(content_dir() / "config.json");
     const engine::SceneLoader loader(content_dir());
     loader.install(engine);
     if (engine.scene_list().empty()) {

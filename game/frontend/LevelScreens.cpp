@@ -1,0 +1,125 @@
+#include "game/frontend/LevelScreens.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/platform/Platform.h"
+#include "engine/store/StoreSystem.h"
+#include "game/flow/LoadingBar.h"
+#include "game/flow/SceneNames.h"
+#include "game/state/Keys.h"
+
+#include <array>
+#include <string>
+
+namespace game {
+namespace {
+
+// One row per screen, in AnimalMode order.
+constexpr std::array<LevelScreenRules, 6> kRules = {{
+    // mode              "levels" "in"   lock child  each wait of OnBack
+    {AnimalMode::Horse, true, false, 0, 2.0},  // LevelSelection
+    {AnimalMode::Lion, false, false, 0, 2.0},  // LevelSelection1
+    {AnimalMode::Sheep, true, true, 1, 2.0},   // LevelSelection2
+    {AnimalMode::Cow, true, false, 0, 2.0},    // LevelSelection3
+    {AnimalMode::Deer, true, false, 0, 2.0},   // LevelSelection4
+    {AnimalMode::Dog, true, false, 0, 1.0},    // levelselectiondog
+}};
+
+// The background load fills the bar in 10 seconds of scaled time.
+constexpr float kBarFillPerSecond = 0.1f;
+
+}  // namespace
+
+LevelScreen::LevelScreen(AnimalMode mode) : rules_(kRules[static_cast<std::size_t>(mode)]) {}
+
+void LevelScreen::start() {
+    lastno = 0;
+    auto& store = engine::save_store();
+    const auto key = keys_of(rules_.mode).unlocked;
+    int count = store.get_int(key);
+    if (count == 0) {
+        store.set_int(key, 1);
+        count = 1;
+    }
+    // A count above the number of buttons opens them all.
+    for (int i = 0; i < count && i < levelsContent.length(); ++i) levelsContent[i]->child(0).set_active(false);
+}
+
+void LevelScreen::OnLevelSelect(int no) {
+    if (no < 1 || static_cast<std::size_t>(no) > Levels->child_count()) return;  // no such button
+    if (Levels->child(no - 1).child(rules_.lock_child).active_in_hierarchy()) return;  // locked
+    lastno = no;
+    if (rules_.logs_in) engine::Log::info("in");
+    engine::Log::info("level No" + std::to_string(no));
+    OnPlay();
+}
+
+void LevelScreen::OnPlay() {
+    Loading->set_active(true);
+    if (rules_.logs_levels) engine::Log::info("levels");
+    engine::save_store().set_int(keys_of(rules_.mode).level, lastno);
+    LoadScene();
+}
+
+void LevelScreen::SelectedLevel(int i) { engine::save_store().set_int(keys::SelectedLevel, i); }
+
+void LevelScreen::wait() { engine::Engine::current().load_scene(scenes::Gameplay); }
+
+void LevelScreen::OnBack() {
+    Loading->set_active(true);
+    loadingwait();
+}
+
+void LevelScreen::OnMoreApps() { engine::Platform::open_url(""); }
+
+void LevelScreen::LoadScene() {
+    start_routine(progress_bar_load(loadingSlider, loadingText, scenes::Gameplay, kBarFillPerSecond));
+}
+
+void LevelScreen::loadingwait() { start_routine(first_wait()); }
+
+void LevelScreen::loadingwait1() { start_routine(second_wait()); }
+
+engine::Routine LevelScreen::first_wait() {
+    co_await engine::seconds(rules_.back_wait);
+    Loading->set_active(false);
+    loadingwait1();
+}
+
+engine::Routine LevelScreen::second_wait() {
+    co_await engine::seconds(rules_.back_wait);
+    engine::Engine::current().load_scene(scenes::Gameplay);
+}
+
+namespace {
+
+template <typename T>
+void describe_level_screen(engine::ScriptBuilder<T>& s) {
+    s.field("loadingSlider", &LevelScreen::loadingSlider);
+    s.field("loadingText", &LevelScreen::loadingText);
+    s.field("lastno", &LevelScreen::lastno);
+    s.field("Levels", &LevelScreen::Levels);
+    s.field("Loading", &LevelScreen::Loading);
+    s.field("levelsContent", &LevelScreen::levelsContent);
+    s.op("OnLevelSelect", &LevelScreen::OnLevelSelect);
+    s.op("OnPlay", &LevelScreen::OnPlay);
+    s.op("SelectedLevel", &LevelScreen::SelectedLevel);
+    s.op("wait", &LevelScreen::wait);
+    s.op("OnBack", &LevelScreen::OnBack);
+    s.op("OnMoreApps", &LevelScreen::OnMoreApps);
+    s.op("LoadScene", &LevelScreen::LoadScene);
+    s.op("loadingwait", &LevelScreen::loadingwait);
+    s.op("loadingwait1", &LevelScreen::loadingwait1);
+}
+
+}  // namespace
+
+AT_REGISTER(LevelSelection, s) { describe_level_screen(s); }
+AT_REGISTER(LevelSelection1, s) { describe_level_screen(s); }
+AT_REGISTER(LevelSelection2, s) { describe_level_screen(s); }
+AT_REGISTER(LevelSelection3, s) { describe_level_screen(s); }
+AT_REGISTER(LevelSelection4, s) { describe_level_screen(s); }
+AT_REGISTER(levelselectiondog, s) { describe_level_screen(s); }
+
+}  // namespace game

@@ -1,0 +1,90 @@
+#pragma once
+// The six level screens of the truck campaigns, one per AnimalMode: a panel of numbered
+// level buttons from which a level is started. They share this one implementation; what
+// differs between them (keys, log lines, the lock child tested, the waits of OnBack) is one
+// row of a table in LevelScreens.cpp. Each is a script type of its own name.
+//
+// At start-up the campaign gets at least one open level and the lock image (child 0) of
+// every open level button is hidden. A tap on an open level stores its number in the
+// campaign's chosen-level key and loads "Gameplay" in the background behind the loading
+// bar; a tap on a locked level does nothing.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/state/AnimalMode.h"
+
+#include <string_view>
+
+namespace game {
+
+// What sets one level screen apart from the others.
+struct LevelScreenRules {
+    AnimalMode mode;      // whose unlocked-count and chosen-level keys
+    bool logs_levels;     // OnPlay writes the line "levels"
+    bool logs_in;         // OnLevelSelect writes "in" before its "level No" line
+    int lock_child;       // the child of a level button that OnLevelSelect tests
+    double back_wait;     // each of the two waits of OnBack, seconds of scaled time
+};
+
+class LevelScreen : public engine::Behaviour {
+public:
+    engine::Ref<engine::Slider> loadingSlider;
+    engine::Ref<engine::Text> loadingText;
+    int lastno = 0;  // the level chosen last, 1-based; 0 = none since start-up
+    engine::Ref<engine::Node> Levels;
+    engine::Ref<engine::Node> Loading;
+    engine::Array<engine::Ref<engine::Node>> levelsContent;
+
+    void start() override;
+    // Plays level no (1-based) unless its lock is shown.
+    void OnLevelSelect(int no);
+    // Shows the loading panel, stores lastno and starts the background load.
+    void OnPlay();
+    void SelectedLevel(int i);
+    // Loads "Gameplay" at once.
+    void wait();
+    // Shows the loading panel for the first wait, hides it, loads "Gameplay" after the second.
+    void OnBack();
+    void OnMoreApps();
+    void LoadScene();
+    void loadingwait();
+    void loadingwait1();
+
+    const LevelScreenRules& rules() const { return rules_; }
+
+protected:
+    explicit LevelScreen(AnimalMode mode);
+
+private:
+    engine::Routine first_wait();
+    engine::Routine second_wait();
+    const LevelScreenRules& rules_;
+};
+
+class LevelSelection final : public LevelScreen {  // Horse
+public:
+    LevelSelection() : LevelScreen(AnimalMode::Horse) {}
+};
+class LevelSelection1 final : public LevelScreen {  // Lion
+public:
+    LevelSelection1() : LevelScreen(AnimalMode::Lion) {}
+};
+class LevelSelection2 final : public LevelScreen {  // Sheep
+public:
+    LevelSelection2() : LevelScreen(AnimalMode::Sheep) {}
+};
+class LevelSelection3 final : public LevelScreen {  // Cow
+public:
+    LevelSelection3() : LevelScreen(AnimalMode::Cow) {}
+};
+class LevelSelection4 final : public LevelScreen {  // Deer
+public:
+    LevelSelection4() : LevelScreen(AnimalMode::Deer) {}
+};
+class levelselectiondog final : public LevelScreen {  // Dog
+public:
+    levelselectiondog() : LevelScreen(AnimalMode::Dog) {}
+};
+
+}  // namespace game

@@ -1,0 +1,167 @@
+#include "FrontendFixture.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/store/StoreSystem.h"
+#include "game/ads/Vex_AdIDs.h"
+#include "game/frontend/ModeSelection.h"
+#include "game/frontend/controlselection.h"
+#include "game/frontend/mode_selection.h"
+#include "game/frontend/moodbuttonon.h"
+#include "game/state/AnimalMode.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+using game::AnimalMode;
+
+struct ModeList : test::FrontendFixture {
+    game::ModeSelection* modes = nullptr;
+    std::array<engine::Node*, 6> panels{};
+    engine::Node* list = nullptr;
+    engine::Node* heli_loading = nullptr;
+    ModeList() {
+        modes = &node("ModeSelection").add<game::ModeSelection>();
+        list = &node("ModeScrol");
+        const char* names[] = {"HorsePanel", "LionPanel", "SheepPanel", "CowPanel", "DeerPanel", "DogPanel"};
+        for (int i = 0; i < 6; ++i) panels[static_cast<std::size_t>(i)] = &node(names[i], false);
+        heli_loading = &node("HeliLoading", false);
+        node("Screen").add<game::mode_selection>();
+        modes->hor = panels[0];
+        modes->li = panels[1];
+        modes->she = panels[2];
+        modes->cow = panels[3];
+        modes->deer = panels[4];
+        modes->dog = panels[5];
+        modes->ModeScrol = list;
+        modes->loadingpanel = heli_loading;
+        run();
+        frames(1);
+        engine::Log::clear();
+    }
+    std::array<int, 6> flags() const {
+        std::array<int, 6> out{};
+        for (std::size_t i = 0; i < 6; ++i) out[i] = engine::save_store().get_int(game::kModes[i].flag);
+        return out;
+    }
+};
+
+TEST(ModeSelection, EachModeOperationLeavesExactlyItsOwnFlagSet) {
+    const char* ops[] = {"_horsemood", "_lionemood", "_sheepemood", "_cowmood", "_Deermood", "_Dogmood"};
+    ModeList m;
+    for (std::size_t chosen = 0; chosen < 6; ++chosen)
+        for (std::size_t before = 0; before < 6; ++before) {
+            ASSERT_TRUE(engine::Registry::call(*m.modes, ops[before]));
+            ASSERT_TRUE(engine::Registry::call(*m.modes, ops[chosen]));
+            std::array<int, 6> want{};
+            want[chosen] = 1;
+            EXPECT_EQ(m.flags(), want) << ops[chosen] << " after " << ops[before];
+            EXPECT_EQ(game::active_mode(), game::kModes[chosen].mode);
+        }
+}
+
+TEST(ModeSelection, DogModeEventCarriesTheHorseFlagOfThePreviousChoice) {
+    struct Case {
+        const char* before;  // operation run first, or nullptr
+        bool analytics;
+        const char* event;   // nullptr: no event
+    };
+    const Case cases[] = {
+        {"_horsemood", true, "analytics: modenumber1"}, {nullptr, true, "analytics: modenumber0"},
+        {"_lionemood", true, "analytics: modenumber0"}, {"_Dogmood", true, "analytics: modenumber0"},
+        {"_horsemood", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        ModeList m;
+        if (c.before) engine::Registry::call(*m.modes, c.before);
+        game::Vex_AdIDs::Check_Analytics = c.analytics;
+        engine::Log::clear();
+        m.modes->_Dogmood();
+        int events = 0;
+        for (const std::string& l : engine::Log::lines())
+            if (l.rfind("analytics: ", 0) == 0) {
+                ++events;
+                if (c.event) {
+                    EXPECT_EQ(l, c.event) << (c.before ? c.before : "fresh");
+                }
+            }
+        EXPECT_EQ(events, c.event ? 1 : 0) << (c.before ? c.before : "fresh");
+        EXPECT_EQ(m.flags(), (std::array<int, 6>{0, 0, 0, 0, 0, 1}));
+    }
+}
+
+TEST(ModeSelection, BackOperationsCloseTheirPanelAndShowTheList) {
+    const char* ops[] = {"horback", "liback", "sheback", "cowback", "deerback", "dogback"};
+    for (std::size_t i = 0; i < 6; ++i) {
+        ModeList m;
+        m.modes->_sheepemood();
+        for (engine::Node* p : m.panels) p->set_active(true);
+        m.list->set_active(false);
+        ASSERT_TRUE(engine::Registry::call(*m.modes, ops[i]));
+        for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(m.panels[k]->active_self(), k != i) << ops[i];
+        EXPECT_TRUE(m.list->active_self()) << ops[i];
+        EXPECT_EQ(m.flags(), (std::array<int, 6>{0, 0, 1, 0, 0, 0})) << ops[i] << " changes no flag";
+    }
+}
+
+TEST(ModeSelection, SceneChanges) {
+    struct Case {
+        std::function<void(test::FrontendFixture&)> op;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {[](test::FrontendFixture& f) { f.engine.find_component<game::ModeSelection>()->_back(); }, "MainMenu"},
+        {[](test::FrontendFixture& f) { f.engine.find_component<game::ModeSelection>()->sheephelimode(); },
+         "lvl_selection_heli"},
+        {[](test::FrontendFixture& f) { f.engine.find_component<game::mode_selection>()->nextscene(); }, "LevelSelection"},
+        {[](test::FrontendFixture& f) { f.engine.find_component<game::mode_selection>()->truckscene(); }, "LevelSelection"},
+        {[](test::FrontendFixture& f) { f.engine.find_component<game::mode_selection>()->helicopterscene(); },
+         "lvl_selection_heli"},
+        {[](test::FrontendFixture& f) { f.engine.find_component<game::mode_selection>()->mainscene(); }, "MainMenu"},
+    };
+    for (const Case& c : cases) {
+        ModeList m;
+        c.op(m);
+        m.frames(1);
+        EXPECT_EQ(m.built, std::vector<std::string>{c.scene});
+    }
+}
+
+TEST(ModeSelection, HelicopterLoadingPanelIsUpWhenTheSceneChangeBegins) {
+    ModeList m;
+    m.modes->sheephelimode();
+    EXPECT_TRUE(m.heli_loading->active_self());
+    EXPECT_TRUE(m.engine.scene_load_pending());
+}
+
+TEST(ModeSelection, SettingModeWritesOnlyMode) {
+    ModeList m;
+    m.modes->SetingMode(3);
+    EXPECT_EQ(engine::save_store().get_int("MODE"), 3);
+    EXPECT_EQ(m.flags(), (std::array<int, 6>{}));
+}
+
+TEST(ControlSelection, ShowingOnePanelLeavesTheOtherAsItIs) {
+    test::FrontendFixture f("mode_selection");
+    auto& c = f.node("Control").add<game::controlselection>();
+    engine::Node& truck = f.node("Truck", false);
+    engine::Node& heli = f.node("Heli", false);
+    c._Truck_mode = &truck;
+    c._helicopMode = &heli;
+    auto& nothing = f.node("Buttons").add<game::moodbuttonon>();
+    f.run();
+    c.helimodeselect();
+    EXPECT_TRUE(heli.active_self());
+    EXPECT_FALSE(truck.active_self());
+    c.Truckmodeselect();
+    EXPECT_TRUE(heli.active_self());
+    EXPECT_TRUE(truck.active_self());
+    nothing._levelson();
+    EXPECT_TRUE(heli.active_self());
+    EXPECT_TRUE(truck.active_self());
+}
+
+}  // namespace

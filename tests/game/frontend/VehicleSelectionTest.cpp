@@ -1,0 +1,161 @@
+#include "FrontendFixture.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/store/StoreSystem.h"
+#include "game/frontend/HorseSelectionCH03.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using game::HorseSelectionCH03;
+
+// The carousel: seven models and panels (entry 0 shown), both arrows, select and lock sign.
+struct Carousel : test::FrontendFixture {
+    HorseSelectionCH03* sel = nullptr;
+    std::vector<engine::Node*> cars, panels;
+    engine::Node *next = nullptr, *prev = nullptr, *select = nullptr, *lock = nullptr;
+    engine::Text* message = nullptr;
+    engine::AudioSource* audio = nullptr;
+    // tank1 < 0: the key is left unwritten. last_visit: the browse state a visit earlier in
+    // this run left behind (counter, btnCheck).
+    explicit Carousel(int tank1, std::pair<int, bool> last_visit = {0, false}) : FrontendFixture("Gun Selection") {
+        HorseSelectionCH03::counter = last_visit.first;
+        HorseSelectionCH03::btnCheck = last_visit.second;
+        if (tank1 >= 0) engine::save_store().set_int("Tank1", tank1);
+        engine::Node& root = node("VehicleSelection");
+        sel = &root.add<HorseSelectionCH03>();
+        audio = &root.add<engine::AudioSource>();
+        for (int i = 0; i < HorseSelectionCH03::kEntries; ++i) {
+            cars.push_back(&node("Car" + std::to_string(i), i == 0));
+            panels.push_back(&node("Info" + std::to_string(i), i == 0));
+            sel->Cars.items().emplace_back(cars.back());
+            sel->Specifications.items().emplace_back(panels.back());
+        }
+        next = &node("Next");
+        prev = &node("Prev");
+        select = &node("Select");
+        lock = &node("LockSign", false);
+        message = &label("Message");
+        sel->nextbtn = next;
+        sel->prev = prev;
+        sel->Selectbtn = select;
+        sel->lockbutton = lock;
+        sel->locktext = message;
+        run();
+        frames(1);
+    }
+    int shown_entry() const {
+        int shown = -1;
+        for (std::size_t i = 0; i < cars.size(); ++i)
+            if (cars[i]->active_self()) {
+                EXPECT_EQ(shown, -1) << "one model at a time";
+                EXPECT_TRUE(panels[i]->active_self());
+                shown = static_cast<int>(i);
+            }
+        return shown;
+    }
+};
+
+TEST(HorseSelectionCH03, StartsOnTheNewestOpenEntry) {
+    struct Case {
+        int tank1;
+        int counter;
+    };
+    for (const Case& c : {Case{-1, 0}, Case{0, 0}, Case{1, 0}, Case{3, 2}, Case{7, 6}, Case{8, 0}, Case{10, 0}}) {
+        Carousel s(c.tank1);
+        EXPECT_EQ(HorseSelectionCH03::counter, c.counter) << "Tank1 " << c.tank1;
+        EXPECT_EQ(s.shown_entry(), 0) << "start-up does not change the entry on display";
+        EXPECT_EQ(engine::save_store().get_int("SelectedHorse"), 0);
+        EXPECT_EQ(s.engine.time_scale(), 1.0);
+    }
+}
+
+TEST(HorseSelectionCH03, LocksEachEntryUntilTheHelicopterLevelThatOpensIt) {
+    for (int tank1 : {0, 1, 3, 4, 6, 7}) {
+        Carousel s(tank1);
+        while (HorseSelectionCH03::counter > 0) s.sel->Prevbtn();
+        for (int entry = 0; entry < HorseSelectionCH03::kEntries; ++entry) {
+            if (entry > 0) s.sel->Nextbtn();
+            s.frames(1);
+            ASSERT_EQ(HorseSelectionCH03::counter, entry);
+            EXPECT_EQ(s.shown_entry(), entry);
+            const bool locked = entry >= 1 && tank1 <= entry;
+            EXPECT_EQ(s.select->active_self(), !locked) << "Tank1 " << tank1 << " entry " << entry;
+            EXPECT_EQ(s.lock->active_self(), locked) << "Tank1 " << tank1 << " entry " << entry;
+            if (locked) {
+                EXPECT_EQ(s.message->text, "This Vehicle will unlock at level " + std::to_string(entry + 1));
+            }
+            // The arrows: none on the outside of the first and the last entry.
+            EXPECT_EQ(s.prev->active_self(), entry > 0) << "Tank1 " << tank1 << " entry " << entry;
+            EXPECT_EQ(s.next->active_self(), entry < 6) << "Tank1 " << tank1 << " entry " << entry;
+        }
+    }
+}
+
+TEST(HorseSelectionCH03, BrowsingStaysWithinTheSevenEntries) {
+    Carousel s(7);
+    s.sel->Nextbtn();
+    EXPECT_EQ(HorseSelectionCH03::counter, 6);  // next on the last entry does nothing
+    EXPECT_EQ(s.shown_entry(), 0);
+    for (int i = 0; i < 10; ++i) s.sel->Prevbtn();
+    EXPECT_EQ(HorseSelectionCH03::counter, 0);
+    EXPECT_EQ(HorseSelectionCH03::activeObjectIdx, 0);
+    EXPECT_EQ(s.shown_entry(), 0);
+    s.sel->Prevbtn();
+    EXPECT_EQ(HorseSelectionCH03::counter, 0);  // previous on the first does nothing
+    EXPECT_EQ(engine::Log::error_count(), 0);
+}
+
+TEST(HorseSelectionCH03, StoresTheChoiceOnlyOnceSelectWasPressed) {
+    Carousel s(3);
+    s.sel->Prevbtn();
+    s.frames(2);
+    EXPECT_EQ(engine::save_store().get_int("SelectedHorse"), 0);
+    s.sel->ButtonNexLevel();
+    s.frames(1);
+    EXPECT_EQ(engine::save_store().get_int("SelectedHorse"), 1);
+    EXPECT_EQ(s.audio->voice_count(), 1);
+    s.seconds(0.45);
+    EXPECT_EQ(s.scene_name(), "Gun Selection");
+    s.seconds(0.1);
+    EXPECT_EQ(s.scene_name(), "mode_selection");
+}
+
+TEST(HorseSelectionCH03, ALaterVisitKeepsTheBrowseStateAndStoresItEveryFrame) {
+    // Select was pressed on a visit earlier in this run, on entry 4; Tank1 was never written.
+    Carousel s(-1, {4, true});
+    EXPECT_EQ(HorseSelectionCH03::counter, 4);
+    EXPECT_EQ(engine::save_store().get_int("SelectedHorse"), 4);
+    EXPECT_TRUE(s.lock->active_self());
+    s.sel->Prevbtn();
+    s.frames(1);
+    EXPECT_EQ(engine::save_store().get_int("SelectedHorse"), 3);
+    EXPECT_EQ(s.shown_entry(), 3);
+}
+
+TEST(HorseSelectionCH03, ArrowKeysOnlyClick) {
+    Carousel s(7);
+    s.engine.system<engine::Input>().press_key(engine::Key::Right);
+    s.frames(1);
+    EXPECT_EQ(HorseSelectionCH03::counter, 6);
+    EXPECT_EQ(s.audio->voice_count(), 1);
+    s.engine.system<engine::Input>().press_key(engine::Key::Left);
+    s.frames(1);
+    EXPECT_EQ(HorseSelectionCH03::counter, 6);
+    EXPECT_EQ(s.shown_entry(), 0);
+}
+
+TEST(HorseSelectionCH03, BackLoadsTheMainMenuAndLogsTheIndexAtCreation) {
+    Carousel s(2);
+    EXPECT_TRUE(engine::Log::contains("Obj_Index0"));
+    EXPECT_TRUE(engine::Log::contains("Counter = 1"));
+    EXPECT_TRUE(engine::Log::contains(" Tank1 =2"));
+    s.sel->ButtonBack();
+    s.frames(1);
+    EXPECT_EQ(s.scene_name(), "MainMenu");
+}
+
+}  // namespace
