@@ -1,7 +1,8 @@
 // Frames per second of a busy scene on whatever GL the machine has (Mesa's software
 // renderer here): 2,000 meshes of mixed kinds in view, a shadowing sun, fog, and a UI of
 // panels and text on top, at 1280x720 in a hidden window. The goal is 60 frames a second.
-// Set AT_BENCH_SCREENSHOT=path to keep a picture of the scene.
+// Set AT_BENCH_SCREENSHOT=path to keep a picture of the scene. The CPU column is the work of
+// every thread of the process (a software renderer shades pixels on many threads).
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -46,7 +47,8 @@ void build_scene(Scene& scene, int count) {
         n.local_position = {(static_cast<float>(col) - 24.5f) * 2.0f, 0.6f, 4.0f + static_cast<float>(row) * 2.0f};
         n.local_scale = glm::vec3(1.0f + 0.1f * static_cast<float>(i % 5));
         n.set_local_euler_angles({0, static_cast<float>(i * 37 % 360), 0});
-        const glm::vec4 colour{0.3f + 0.7f * static_cast<float>(i % 7) / 6.0f, 0.3f + 0.7f * static_cast<float>(i % 5) / 4.0f,
+        const glm::vec4 colour{0.3f + 0.7f * static_cast<float>(i % 7) / 6.0f,
+                               0.3f + 0.7f * static_cast<float>(i % 5) / 4.0f,
                                0.3f + 0.7f * static_cast<float>(i % 3) / 2.0f, 1.0f};
         n.add<MeshRenderer>(kMeshes[i % 8], colour);
     }
@@ -104,16 +106,27 @@ void BM_Frame(benchmark::State& state) {
             glFinish();  // count the drawing, not just the queueing
         }
         const auto& s = renderer.stats();
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["drawn"] = s.instances;
         state.counters["shadow_casters"] = s.shadow_instances;
         state.counters["draw_calls"] = s.draw_calls;
         state.counters["ui_quads"] = s.ui_quads;
-        if (const char* shot = std::getenv("AT_BENCH_SCREENSHOT"); shot && *shot && state.range(1)) renderer.screenshot(shot);
+        state.counters["triangles"] = s.triangles;
+        if (const char* shot = std::getenv("AT_BENCH_SCREENSHOT"); shot && *shot && state.range(1))
+            renderer.screenshot(shot);
     }
     Log::set_echo(true);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Frame)->ArgNames({"meshes", "shadows"})->Args({2000, 1})->Args({2000, 0})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+// 2,000 meshes with and without the shadow map; 500 meshes is a busy level of the game.
+BENCHMARK(BM_Frame)
+    ->ArgNames({"meshes", "shadows"})
+    ->Args({2000, 1})
+    ->Args({2000, 0})
+    ->Args({500, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();

@@ -256,15 +256,15 @@ std::vector<std::string> AudioClips::recipe_names() {
 }
 
 ClipPtr AudioClips::load_wav(const std::filesystem::path& file, const std::string& name) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(file.string().c_str(), &wav, &buffer, &length)) {
         Log::errorf("cannot read sound \"{}\": {}", file.string(), SDL_GetError());
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, AudioClip::kSampleRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, AudioClip::kSampleRate) < 0) {
         Log::errorf("cannot convert sound \"{}\": {}", file.string(), SDL_GetError());
         SDL_FreeWAV(buffer);
         return nullptr;

@@ -34,7 +34,7 @@ std::filesystem::path Analytics::events_file() {
 
 void Analytics::log_event(const std::string& name) {
     if (!state().collecting) {
-        Log::infof("analytics: {} (dropped, collection is off)", name);
+        Log::infof("analytics is off; dropped event {}", name);
         return;
     }
     Log::infof("analytics: {}", name);

@@ -50,7 +50,8 @@ glm::vec3 Camera::world_to_screen(const glm::vec3& world, glm::vec2 screen) cons
 }
 
 Ray Camera::screen_point_to_ray(glm::vec2 pixel, glm::vec2 screen) const {
-    const glm::vec2 ndc{pixel.x / std::max(screen.x, 1.0f) * 2.0f - 1.0f, 1.0f - pixel.y / std::max(screen.y, 1.0f) * 2.0f};
+    const glm::vec2 ndc{pixel.x / std::max(screen.x, 1.0f) * 2.0f - 1.0f,
+                        1.0f - pixel.y / std::max(screen.y, 1.0f) * 2.0f};
     const glm::mat4 inv = glm::inverse(view_projection(screen.x / std::max(screen.y, 1.0f)));
     glm::vec4 a = inv * glm::vec4(ndc, -1.0f, 1.0f);
     glm::vec4 b = inv * glm::vec4(ndc, 1.0f, 1.0f);

@@ -59,7 +59,8 @@ void lathe(Builder& b, const std::vector<ProfilePoint>& strip) {
     for (std::size_t i = 0; i + 1 < strip.size(); ++i) {
         for (int j = 0; j < b.segments; ++j) {
             const auto at = [&](std::size_t ring, int seg) {
-                return static_cast<std::uint16_t>(first + ring * static_cast<std::size_t>(row) + static_cast<std::size_t>(seg));
+                return static_cast<std::uint16_t>(first + ring * static_cast<std::size_t>(row) +
+                                                  static_cast<std::size_t>(seg));
             };
             b.quad(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
         }
@@ -149,12 +150,24 @@ MeshData build_mesh(MeshKind kind, MeshDetail detail) {
     b.segments = d.segments;
     b.rings = d.rings;
     switch (kind) {
-        case MeshKind::Box: add_box(b); break;
-        case MeshKind::Cylinder: add_cylinder(b); break;
-        case MeshKind::Sphere: add_sphere(b); break;
-        case MeshKind::Capsule: add_capsule(b); break;
-        case MeshKind::Plane: add_plane(b); break;
-        case MeshKind::Cone: add_cone(b); break;
+        case MeshKind::Box:
+            add_box(b);
+            break;
+        case MeshKind::Cylinder:
+            add_cylinder(b);
+            break;
+        case MeshKind::Sphere:
+            add_sphere(b);
+            break;
+        case MeshKind::Capsule:
+            add_capsule(b);
+            break;
+        case MeshKind::Plane:
+            add_plane(b);
+            break;
+        case MeshKind::Cone:
+            add_cone(b);
+            break;
         case MeshKind::Wheel:
             // A cylinder turned so that its axis runs along X: (x, y, z) -> (y, -x, z).
             add_cylinder(b);
@@ -163,17 +176,21 @@ MeshData build_mesh(MeshKind kind, MeshDetail detail) {
                 v.normal = {v.normal.y, -v.normal.x, v.normal.z};
             }
             break;
-        case MeshKind::Count: break;
+        case MeshKind::Count:
+            break;
     }
     return std::move(b.mesh);
 }
 
 float mesh_bounding_radius(MeshKind kind) {
     switch (kind) {
-        case MeshKind::Box: return 0.8661f;
+        case MeshKind::Box:
+            return 0.8661f;
         case MeshKind::Sphere:
-        case MeshKind::Capsule: return 0.5001f;
-        default: return 0.7072f;
+        case MeshKind::Capsule:
+            return 0.5001f;
+        default:
+            return 0.7072f;
     }
 }
 

@@ -90,12 +90,9 @@ layout(std140) uniform Instances {
 uniform int u_first;
 uniform int u_copies;
 uniform mat4 u_view_projection;
-uniform mat4 u_shadow_matrix;
-uniform float u_normal_offset;
 out vec3 v_world;
 out vec3 v_normal;
-out vec4 v_color;
-out vec4 v_shadow;
+flat out vec4 v_color;
 void main() {
     int i = (u_first + gl_InstanceID * u_copies + int(a_copy)) * 5;
     mat4 model = mat4(u_instances[i], u_instances[i + 1], u_instances[i + 2], u_instances[i + 3]);
@@ -110,41 +107,46 @@ void main() {
     v_world = world.xyz;
     v_normal = n;
     v_color = u_instances[i + 4];
-    v_shadow = u_shadow_matrix * vec4(world.xyz + n * u_normal_offset, 1.0);
     gl_Position = u_view_projection * world;
 }
 )";
 
 constexpr const char* kLitFragment = R"(
+// Shadow-map coordinates are worked out here rather than per vertex: drivers that shade
+// vertices on one thread and pixels on many (software renderers) run faster that way.
 in vec3 v_world;
 in vec3 v_normal;
-in vec4 v_color;
-in vec4 v_shadow;
+flat in vec4 v_color;
+uniform mat4 u_shadow_matrix;
+uniform float u_normal_offset;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_camera_position;
 uniform vec3 u_fog_color;
 uniform vec3 u_fog;     // start, end, on
-uniform vec2 u_shadow;  // on, strength
+uniform vec4 u_shadow;  // on, strength, and the distance over which shadows fade out (from, to)
 uniform sampler2DShadow u_shadow_map;
 layout(location = 0) out vec4 o_color;
 
-float light_reaching() {
-    if (u_shadow.x < 0.5) return 1.0;
-    vec3 p = v_shadow.xyz / v_shadow.w;
+float light_reaching(vec3 n, float distance) {
+    if (u_shadow.x < 0.5 || distance >= u_shadow.w) return 1.0;
+    // Looked up a little off the surface, along its normal, so lit faces do not shadow themselves.
+    vec4 s = u_shadow_matrix * vec4(v_world + n * u_normal_offset, 1.0);
+    vec3 p = s.xyz / s.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float lit = texture(u_shadow_map, p);
-    return mix(1.0, lit, u_shadow.y);
+    float fade = clamp((u_shadow.w - distance) / (u_shadow.w - u_shadow.z), 0.0, 1.0);
+    return mix(1.0, lit, u_shadow.y * fade);
 }
 
 void main() {
     vec3 n = normalize(v_normal);
     vec3 to_light = -u_light_direction;
     float diffuse = max(dot(n, to_light), 0.0);
-    float light = diffuse > 0.0 ? light_reaching() : 1.0;
     vec3 to_eye = u_camera_position - v_world;
     float distance = length(to_eye);
+    float light = diffuse > 0.0 ? light_reaching(n, distance) : 1.0;
     // Blinn-Phong highlight, exponent 32 by squaring (cheaper than pow on software renderers).
     float highlight = max(dot(n, normalize(to_light + to_eye / distance)), 0.0);
     highlight *= highlight;
@@ -250,6 +252,14 @@ bool sphere_visible(const std::array<Plane, 6>& planes, const glm::vec3& c, floa
     return true;
 }
 
+// Whether a caster's shadow (its sphere swept along the light) can reach the volume the planes
+// bound: not if the sphere lies outside one plane and the light carries it further away.
+bool shadow_may_reach(const std::array<Plane, 6>& planes, const glm::vec3& c, float r, const glm::vec3& light_dir) {
+    for (const Plane& p : planes)
+        if (glm::dot(p.n, c) + p.d < -r && glm::dot(p.n, light_dir) <= 0.0f) return false;
+    return true;
+}
+
 // The light's view of the shadowed area: a box around the near part of the camera's view,
 // its centre snapped to whole shadow-map texels so shadows do not shimmer as the camera moves.
 struct ShadowView {
@@ -257,6 +267,7 @@ struct ShadowView {
     glm::mat4 view_projection{1.0f};
     glm::vec3 centre{0.0f};  // in light view space
     float radius = 0.0f;
+    float distance = 0.0f;  // shadows end this far from the camera
 };
 
 ShadowView fit_shadow(const Camera& camera, float aspect, const glm::vec3& light_dir, float distance) {
@@ -275,10 +286,52 @@ ShadowView fit_shadow(const Camera& camera, float aspect, const glm::vec3& light
     c.y = std::floor(c.y / texel) * texel;
     v.centre = c;
     v.radius = radius;
-    const glm::mat4 ortho =
-        glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - kShadowCasterMargin, c.z + radius);
+    v.distance = d;
+    const glm::mat4 ortho = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                            c.z - radius - kShadowCasterMargin, c.z + radius);
     v.view_projection = ortho * v.light_view;
     return v;
+}
+
+// What one frame is drawn with: the camera's view, the light and the shadow map's view.
+struct FrameView {
+    const Camera* camera = nullptr;
+    glm::mat4 view_projection{1.0f};
+    std::array<Plane, 6> planes{};
+    glm::vec3 eye{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    float pixels_per_unit = 1.0f;  // screen pixels per metre at one metre in front of the camera
+    glm::vec3 light_dir{0.0f, -1.0f, 0.0f};
+    glm::vec3 light_colour{1.0f};
+    glm::vec3 ambient{0.5f};
+    bool shadows = false;
+    float shadow_strength = 0.0f;
+    ShadowView shadow;
+    std::array<Plane, 6> shadowed{};  // the view up to the shadow distance
+};
+
+FrameView frame_view(const Camera& camera, const Light* light, int width, int height, bool shadows_allowed) {
+    FrameView f;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    f.camera = &camera;
+    f.view_projection = camera.view_projection(aspect);
+    f.planes = frustum_planes(f.view_projection);
+    f.eye = camera.node().position();
+    f.forward = camera.node().forward();
+    f.pixels_per_unit =
+        static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(camera.fov, 1.0f, 179.0f)) * 0.5f);
+    // With no light in the scene a soft default sun keeps shapes readable.
+    f.light_dir = light ? light->direction() : glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));
+    f.light_colour = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0.6f);
+    f.ambient = light ? glm::vec3(light->ambient) : glm::vec3(0.5f);
+    f.shadows = shadows_allowed && light && light->shadows && light->shadow_strength > 0.0f;
+    if (f.shadows) {
+        f.shadow_strength = std::clamp(light->shadow_strength, 0.0f, 1.0f);
+        f.shadow = fit_shadow(camera, aspect, f.light_dir, light->shadow_distance);
+        f.shadowed = f.planes;
+        f.shadowed[5] = {-f.forward, glm::dot(f.forward, f.eye) + f.shadow.distance};
+    }
+    return f;
 }
 
 }  // namespace
@@ -298,8 +351,8 @@ struct Renderer::Gpu {
     std::array<MeshGpu, kMeshKinds * kDetails> meshes{};
     // Planes (the ground, mostly) go last: by then most of what they would cover is drawn over them.
     std::vector<std::size_t> draw_order;
-    GLuint instance_buffer = 0;        // uniform buffer
-    std::size_t instance_align = 1;   // instance offsets are multiples of this (binding alignment)
+    GLuint instance_buffer = 0;      // uniform buffer
+    std::size_t instance_align = 1;  // instance offsets are multiples of this (binding alignment)
 
     GLuint fbo = 0, color_rb = 0, depth_rb = 0;
     int fb_width = 0, fb_height = 0;
@@ -315,6 +368,8 @@ struct Renderer::Gpu {
     // Scratch reused every frame.
     std::array<std::vector<Drawn>, kBuckets> buckets;
     std::vector<Instance> run;
+    std::array<std::size_t, kBuckets> first{};                     // where each lit bucket starts in upload
+    std::array<std::size_t, kMeshKinds> shadow_first{};            // where each shadow bucket starts
     std::array<std::vector<Instance>, kMeshKinds> shadow_buckets;  // low detail
     std::vector<Instance> upload;
     std::vector<UiVertex> ui_vertices;
@@ -356,11 +411,16 @@ struct Renderer::Gpu {
         depth.build("shadow", kDepthVertex, kDepthFragment);
         ui.build("ui", kUiVertex, kUiFragment);
         const GLuint p = lit.id();
-        lit_u = {glGetUniformLocation(p, "u_view_projection"), glGetUniformLocation(p, "u_shadow_matrix"),
-                 glGetUniformLocation(p, "u_normal_offset"),   glGetUniformLocation(p, "u_light_direction"),
-                 glGetUniformLocation(p, "u_light_color"),     glGetUniformLocation(p, "u_ambient"),
-                 glGetUniformLocation(p, "u_camera_position"), glGetUniformLocation(p, "u_fog_color"),
-                 glGetUniformLocation(p, "u_fog"),             glGetUniformLocation(p, "u_shadow"),
+        lit_u = {glGetUniformLocation(p, "u_view_projection"),
+                 glGetUniformLocation(p, "u_shadow_matrix"),
+                 glGetUniformLocation(p, "u_normal_offset"),
+                 glGetUniformLocation(p, "u_light_direction"),
+                 glGetUniformLocation(p, "u_light_color"),
+                 glGetUniformLocation(p, "u_ambient"),
+                 glGetUniformLocation(p, "u_camera_position"),
+                 glGetUniformLocation(p, "u_fog_color"),
+                 glGetUniformLocation(p, "u_fog"),
+                 glGetUniformLocation(p, "u_shadow"),
                  glGetUniformLocation(p, "u_shadow_map")};
         depth_light_view_projection = depth.uniform("u_light_view_projection");
         for (auto [program, uniforms] : {std::pair{&lit, &lit_instances}, std::pair{&depth, &depth_instances}}) {
@@ -410,7 +470,8 @@ struct Renderer::Gpu {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(CopyVertex)), vertices.data(),
                      GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(CopyVertex), byte_offset(offsetof(CopyVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(CopyVertex),
+                              byte_offset(offsetof(CopyVertex, position)));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(CopyVertex), byte_offset(offsetof(CopyVertex, normal)));
         glEnableVertexAttribArray(2);
@@ -499,13 +560,14 @@ struct Renderer::Gpu {
         int calls = 0;
         for (std::size_t done = 0; done < count; done += kWindow) {
             const std::size_t n = std::min(kWindow, count - done);
-            glBindBufferRange(GL_UNIFORM_BUFFER, 0, instance_buffer, static_cast<GLintptr>((first + done) * sizeof(Instance)),
+            glBindBufferRange(GL_UNIFORM_BUFFER, 0, instance_buffer,
+                              static_cast<GLintptr>((first + done) * sizeof(Instance)),
                               static_cast<GLsizeiptr>(kWindow * sizeof(Instance)));
             const std::size_t groups = n / m.copies, rest = n % m.copies;
             if (groups) {
                 glUniform1i(u.first, 0);
-                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(m.copies) * m.count, GL_UNSIGNED_SHORT, nullptr,
-                                        static_cast<GLsizei>(groups));
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(m.copies) * m.count, GL_UNSIGNED_SHORT,
+                                        nullptr, static_cast<GLsizei>(groups));
                 ++calls;
             }
             if (rest) {
@@ -524,6 +586,208 @@ struct Renderer::Gpu {
         upload.insert(upload.end(), run.begin(), run.end());
         return start;
     }
+
+    // Sorts the live meshes into the lit buckets (visible ones, by mesh, detail, mirroring and
+    // see-through colour) and the shadow buckets (casters whose shadow can be seen).
+    void collect(const std::vector<MeshRenderer*>& meshes_in_scene, const FrameView& f, Renderer::Stats& stats) {
+        for (auto& b : buckets) b.clear();
+        for (auto& b : shadow_buckets) b.clear();
+        const ShadowView& sv = f.shadow;
+        for (MeshRenderer* m : meshes_in_scene) {
+            const auto kind = m->kind();
+            if (!kind) continue;
+            const auto k = static_cast<std::size_t>(*kind);
+            const glm::mat4 model = m->node().world_matrix();
+            const glm::vec3 centre(model[3]);
+            const float scale = std::max(
+                {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+            const float radius = meshes[mesh_index(k, MeshDetail::Full)].radius * scale;
+            if (f.shadows && m->cast_shadows) {
+                const glm::vec3 c = glm::vec3(sv.light_view * glm::vec4(centre, 1.0f)) - sv.centre;
+                const float reach = sv.radius + radius;
+                if (std::abs(c.x) <= reach && std::abs(c.y) <= reach && c.z <= reach &&
+                    c.z >= -(reach + kShadowCasterMargin) && shadow_may_reach(f.shadowed, centre, radius, f.light_dir))
+                    shadow_buckets[k].push_back({model, m->color});
+            }
+            if (!sphere_visible(f.planes, centre, radius)) {
+                ++stats.culled;
+                continue;
+            }
+            const float depth = glm::dot(centre - f.eye, f.forward);
+            const float on_screen = depth > radius ? radius / depth * f.pixels_per_unit : kFullDetailPixels;
+            const MeshDetail detail = on_screen >= kFullDetailPixels     ? MeshDetail::Full
+                                      : on_screen >= kMediumDetailPixels ? MeshDetail::Medium
+                                                                         : MeshDetail::Low;
+            const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+            buckets[bucket_of(mesh_index(k, detail), mirrored, m->color.a < 0.999f)].push_back(
+                {depth, {model, m->color}});
+        }
+    }
+
+    // One upload for both passes: the lit buckets, then the shadow buckets.
+    void upload_instances() {
+        upload.clear();
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            // Opaque meshes near to far, so hidden parts fail the depth test before shading;
+            // see-through ones far to near, so they blend in the right order.
+            auto& bucket = buckets[b];
+            if (b % 2 == 0)
+                std::sort(bucket.begin(), bucket.end(),
+                          [](const Drawn& x, const Drawn& y) { return x.depth < y.depth; });
+            else
+                std::sort(bucket.begin(), bucket.end(),
+                          [](const Drawn& x, const Drawn& y) { return x.depth > y.depth; });
+            run.clear();
+            for (const Drawn& d : bucket) run.push_back(d.instance);
+            first[b] = append(run);
+        }
+        for (std::size_t k = 0; k < kMeshKinds; ++k) shadow_first[k] = append(shadow_buckets[k]);
+        // Room for a whole window after the last run: a binding always covers a full block.
+        upload.resize(upload.size() + kWindow);
+        glBindBuffer(GL_UNIFORM_BUFFER, instance_buffer);
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(upload.size() * sizeof(Instance)), upload.data(),
+                     GL_STREAM_DRAW);
+    }
+
+    void draw_shadow_map(const FrameView& f, Renderer::Stats& stats) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        // Closed meshes cast with their back faces (half the triangles, and lit faces never
+        // shadow themselves); one-sided planes cast with both. The offset covers the rest.
+        glFrontFace(GL_CW);
+        glCullFace(GL_FRONT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        depth.use();
+        glUniformMatrix4fv(depth_light_view_projection, 1, GL_FALSE, glm::value_ptr(f.shadow.view_projection));
+        for (std::size_t k = 0; k < kMeshKinds; ++k) {
+            const std::size_t n = shadow_buckets[k].size();
+            if (!n) continue;
+            if (static_cast<MeshKind>(k) == MeshKind::Plane)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+            const MeshGpu& mesh = meshes[mesh_index(k, MeshDetail::Low)];
+            stats.draw_calls += draw_instances(mesh, depth_instances, shadow_first[k], n);
+            stats.shadow_instances += static_cast<int>(n);
+            stats.triangles += static_cast<int>(n) * mesh.count / 3;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_CULL_FACE);
+    }
+
+    void draw_meshes(const FrameView& f, Renderer::Stats& stats) {
+        // Clip space -1..1 to shadow-map texture space 0..1.
+        const glm::mat4 to_texture =
+            glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+        const glm::mat4 shadow_matrix = to_texture * f.shadow.view_projection;
+        const Camera& camera = *f.camera;
+        lit.use();
+        glUniformMatrix4fv(lit_u.view_projection, 1, GL_FALSE, glm::value_ptr(f.view_projection));
+        glUniformMatrix4fv(lit_u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
+        // About a texel and a half of the shadow map.
+        glUniform1f(lit_u.normal_offset, f.shadows ? f.shadow.radius * 3.0f / kShadowSize : 0.0f);
+        glUniform3fv(lit_u.light_direction, 1, glm::value_ptr(f.light_dir));
+        glUniform3fv(lit_u.light_color, 1, glm::value_ptr(f.light_colour));
+        glUniform3fv(lit_u.ambient, 1, glm::value_ptr(f.ambient));
+        glUniform3fv(lit_u.camera_position, 1, glm::value_ptr(f.eye));
+        glUniform3f(lit_u.fog_color, camera.fog_color.r, camera.fog_color.g, camera.fog_color.b);
+        glUniform3f(lit_u.fog, camera.fog_start, camera.fog_end, camera.fog ? 1.0f : 0.0f);
+        glUniform4f(lit_u.shadow, f.shadows ? 1.0f : 0.0f, f.shadow_strength, f.shadow.distance * 0.85f,
+                    f.shadow.distance);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadow_tex);
+        glUniform1i(lit_u.shadow_map, 1);
+        glActiveTexture(GL_TEXTURE0);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // Opaque first, then see-through colours blended over them without writing depth.
+        for (bool see_through : {false, true}) {
+            if (see_through) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            }
+            for (std::size_t mesh : draw_order) {
+                for (bool mirrored : {false, true}) {
+                    const std::size_t b = bucket_of(mesh, mirrored, see_through);
+                    const std::size_t n = buckets[b].size();
+                    if (!n) continue;
+                    // Our meshes wind clockwise as seen from the front in this left-handed view;
+                    // a mirroring scale turns that round.
+                    glFrontFace(mirrored ? GL_CCW : GL_CW);
+                    stats.draw_calls += draw_instances(meshes[mesh], lit_instances, first[b], n);
+                    stats.instances += static_cast<int>(n);
+                    stats.triangles += static_cast<int>(n) * meshes[mesh].count / 3;
+                }
+            }
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glBindVertexArray(0);
+    }
+
+#if AT_RENDER_HAS_UI
+    // The UI's quads in drawing order, over everything, in one draw.
+    void draw_ui(UiSystem& ui_system, int width, int height, Renderer::Stats& stats) {
+        ui_list.quads.clear();
+        ui_system.build_draw_list(width, height, ui_list);
+        const auto& quads = ui_list.quads;
+        if (quads.empty()) return;
+        Font& font = ui_system.font();
+        if (font.atlas_version() != atlas_version && font.atlas_width() > 0 && font.atlas_height() > 0 &&
+            font.atlas_pixels().size() >= static_cast<std::size_t>(font.atlas_width()) * font.atlas_height()) {
+            glBindTexture(GL_TEXTURE_2D, atlas_tex);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlas_width(), font.atlas_height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                         font.atlas_pixels().data());
+            atlas_version = font.atlas_version();
+        }
+        ui_vertices.clear();
+        for (const UiQuad& q : quads) {
+            const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.z, y1 = q.rect.y + q.rect.w;
+            const float textured = q.texture == 1 ? 1.0f : 0.0f;
+            ui_vertices.push_back({{x0, y0}, {q.uv.x, q.uv.y}, q.color, textured});
+            ui_vertices.push_back({{x1, y0}, {q.uv.z, q.uv.y}, q.color, textured});
+            ui_vertices.push_back({{x1, y1}, {q.uv.z, q.uv.w}, q.color, textured});
+            ui_vertices.push_back({{x0, y1}, {q.uv.x, q.uv.w}, q.color, textured});
+        }
+        glBindVertexArray(ui_vao);
+        if (quads.size() > ui_index_quads) {
+            const std::size_t capacity = std::max<std::size_t>(quads.size() * 2, 256);
+            std::vector<std::uint32_t> indices;
+            indices.reserve(capacity * 6);
+            for (std::uint32_t i = 0; i < capacity; ++i)
+                indices.insert(indices.end(), {i * 4, i * 4 + 1, i * 4 + 2, i * 4, i * 4 + 2, i * 4 + 3});
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                         indices.data(), GL_STATIC_DRAW);
+            ui_index_quads = capacity;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_vertices.size() * sizeof(UiVertex)),
+                     ui_vertices.data(), GL_STREAM_DRAW);
+        ui.use();
+        glUniform2f(ui_screen, static_cast<float>(width), static_cast<float>(height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlas_tex);
+        glUniform1i(ui_atlas, 0);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.size() * 6), GL_UNSIGNED_INT, nullptr);
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
+        ++stats.draw_calls;
+        stats.ui_quads = static_cast<int>(quads.size());
+    }
+#endif
 };
 
 Renderer::Renderer() = default;
@@ -564,11 +828,9 @@ void Renderer::render() {
     const int width = std::max(window_->width(), 1);
     const int height = std::max(window_->height(), 1);
     g.resize(width, height);
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
 
     RenderScene* scene = engine_->find_system<RenderScene>();
     Camera* camera = scene ? scene->active_camera() : nullptr;
-    Light* light = scene ? scene->main_light() : nullptr;
 
     glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
     glViewport(0, 0, width, height);
@@ -579,210 +841,18 @@ void Renderer::render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera) {
-        const glm::mat4 view_projection = camera->view_projection(aspect);
-        const auto planes = frustum_planes(view_projection);
-        const glm::vec3 light_dir = light ? light->direction() : glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));
-        const bool shadows = shadows_ && light && light->shadows && light->shadow_strength > 0.0f;
-        const ShadowView sv = shadows ? fit_shadow(*camera, aspect, light_dir, light->shadow_distance) : ShadowView{};
-
-        const glm::vec3 eye = camera->node().position();
-        const glm::vec3 eye_forward = camera->node().forward();
-        const float pixels_per_unit =
-            static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(camera->fov, 1.0f, 179.0f)) * 0.5f);
-
-        // Sort the visible meshes into buckets, and the casters near the camera into the shadow list.
-        for (auto& b : g.buckets) b.clear();
-        for (auto& b : g.shadow_buckets) b.clear();
-        for (MeshRenderer* m : scene->meshes()) {
-            const auto kind = m->kind();
-            if (!kind) continue;
-            const auto k = static_cast<std::size_t>(*kind);
-            const glm::mat4 model = m->node().world_matrix();
-            const glm::vec3 centre(model[3]);
-            const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                          glm::length(glm::vec3(model[2]))});
-            const float radius = g.meshes[mesh_index(k, MeshDetail::Full)].radius * scale;
-            if (shadows && m->cast_shadows) {
-                const glm::vec3 c = glm::vec3(sv.light_view * glm::vec4(centre, 1.0f)) - sv.centre;
-                const float reach = sv.radius + radius;
-                if (std::abs(c.x) <= reach && std::abs(c.y) <= reach && c.z <= reach &&
-                    c.z >= -(reach + kShadowCasterMargin))
-                    g.shadow_buckets[k].push_back({model, m->color});
-            }
-            if (!sphere_visible(planes, centre, radius)) {
-                ++stats_.culled;
-                continue;
-            }
-            const float depth = glm::dot(centre - eye, eye_forward);
-            const float on_screen = depth > radius ? radius / depth * pixels_per_unit : kFullDetailPixels;
-            const MeshDetail detail = on_screen >= kFullDetailPixels     ? MeshDetail::Full
-                                      : on_screen >= kMediumDetailPixels ? MeshDetail::Medium
-                                                                         : MeshDetail::Low;
-            const std::size_t mesh = mesh_index(k, detail);
-            const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-            g.buckets[bucket_of(mesh, mirrored, m->color.a < 0.999f)].push_back({depth, {model, m->color}});
-        }
-
-        // One upload for both passes: the lit buckets, then the shadow buckets.
-        g.upload.clear();
-        std::array<std::size_t, kBuckets> first{};
-        std::array<std::size_t, kMeshKinds> shadow_first{};
-        for (std::size_t b = 0; b < kBuckets; ++b) {
-            // Opaque meshes near to far, so hidden parts fail the depth test before shading;
-            // see-through ones far to near, so they blend in the right order.
-            auto& bucket = g.buckets[b];
-            if (b % 2 == 0)
-                std::sort(bucket.begin(), bucket.end(), [](const Drawn& x, const Drawn& y) { return x.depth < y.depth; });
-            else
-                std::sort(bucket.begin(), bucket.end(), [](const Drawn& x, const Drawn& y) { return x.depth > y.depth; });
-            g.run.clear();
-            for (const Drawn& d : bucket) g.run.push_back(d.instance);
-            first[b] = g.append(g.run);
-        }
-        for (std::size_t k = 0; k < kMeshKinds; ++k) shadow_first[k] = g.append(g.shadow_buckets[k]);
-        // Room for a whole window after the last run: a binding always covers a full block.
-        g.upload.resize(g.upload.size() + kWindow);
-        glBindBuffer(GL_UNIFORM_BUFFER, g.instance_buffer);
-        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(g.upload.size() * sizeof(Instance)), g.upload.data(),
-                     GL_STREAM_DRAW);
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDisable(GL_BLEND);
-
-        if (shadows) {
-            glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
-            glViewport(0, 0, kShadowSize, kShadowSize);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            // Closed meshes cast with their back faces (half the triangles, and lit faces never
-            // shadow themselves); one-sided planes cast with both. The offset covers the rest.
-            glFrontFace(GL_CW);
-            glCullFace(GL_FRONT);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.5f, 3.0f);
-            g.depth.use();
-            glUniformMatrix4fv(g.depth_light_view_projection, 1, GL_FALSE, glm::value_ptr(sv.view_projection));
-            for (std::size_t k = 0; k < kMeshKinds; ++k) {
-                const std::size_t n = g.shadow_buckets[k].size();
-                if (!n) continue;
-                if (static_cast<MeshKind>(k) == MeshKind::Plane)
-                    glDisable(GL_CULL_FACE);
-                else
-                    glEnable(GL_CULL_FACE);
-                stats_.draw_calls +=
-                    g.draw_instances(g.meshes[mesh_index(k, MeshDetail::Low)], g.depth_instances, shadow_first[k], n);
-                stats_.shadow_instances += static_cast<int>(n);
-            }
-            glDisable(GL_POLYGON_OFFSET_FILL);
+        const FrameView view = frame_view(*camera, scene->main_light(), width, height, shadows_);
+        g.collect(scene->meshes(), view, stats_);
+        g.upload_instances();
+        if (view.shadows) {
+            g.draw_shadow_map(view, stats_);
             glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
             glViewport(0, 0, width, height);
         }
-
-        // Clip space -1..1 to shadow-map texture space 0..1.
-        const glm::mat4 to_texture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-        const glm::mat4 shadow_matrix = to_texture * sv.view_projection;
-        const glm::vec3 light_colour =
-            light ? glm::vec3(light->color) * light->intensity : glm::vec3(0.6f);
-        const glm::vec3 ambient = light ? glm::vec3(light->ambient) : glm::vec3(0.5f);
-
-        g.lit.use();
-        glUniformMatrix4fv(g.lit_u.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
-        glUniformMatrix4fv(g.lit_u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
-        glUniform1f(g.lit_u.normal_offset, shadows ? sv.radius * 2.0f / kShadowSize * 1.5f : 0.0f);
-        glUniform3fv(g.lit_u.light_direction, 1, glm::value_ptr(light_dir));
-        glUniform3fv(g.lit_u.light_color, 1, glm::value_ptr(light_colour));
-        glUniform3fv(g.lit_u.ambient, 1, glm::value_ptr(ambient));
-        glUniform3fv(g.lit_u.camera_position, 1, glm::value_ptr(eye));
-        glUniform3f(g.lit_u.fog_color, camera->fog_color.r, camera->fog_color.g, camera->fog_color.b);
-        glUniform3f(g.lit_u.fog, camera->fog_start, camera->fog_end, camera->fog ? 1.0f : 0.0f);
-        glUniform2f(g.lit_u.shadow, shadows ? 1.0f : 0.0f, light ? std::clamp(light->shadow_strength, 0.0f, 1.0f) : 0.0f);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
-        glUniform1i(g.lit_u.shadow_map, 1);
-        glActiveTexture(GL_TEXTURE0);
-
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        // Opaque first, then see-through colours blended over them without writing depth.
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool see_through = pass == 1;
-            if (see_through) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            }
-            for (std::size_t mesh : g.draw_order) {
-                for (bool mirrored : {false, true}) {
-                    const std::size_t b = bucket_of(mesh, mirrored, see_through);
-                    const std::size_t n = g.buckets[b].size();
-                    if (!n) continue;
-                    // Our meshes wind clockwise as seen from the front in this left-handed view;
-                    // a mirroring scale turns that round.
-                    glFrontFace(mirrored ? GL_CCW : GL_CW);
-                    stats_.draw_calls += g.draw_instances(g.meshes[mesh], g.lit_instances, first[b], n);
-                    stats_.instances += static_cast<int>(n);
-                }
-            }
-        }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DEPTH_TEST);
-        glBindVertexArray(0);
+        g.draw_meshes(view, stats_);
     }
-
 #if AT_RENDER_HAS_UI
-    if (auto* ui = engine_->find_system<UiSystem>()) {
-        g.ui_list.quads.clear();
-        ui->build_draw_list(width, height, g.ui_list);
-        const auto& quads = g.ui_list.quads;
-        if (!quads.empty()) {
-            Font& font = ui->font();
-            if (font.atlas_version() != g.atlas_version && font.atlas_width() > 0 && font.atlas_height() > 0 &&
-                font.atlas_pixels().size() >= static_cast<std::size_t>(font.atlas_width()) * font.atlas_height()) {
-                glBindTexture(GL_TEXTURE_2D, g.atlas_tex);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlas_width(), font.atlas_height(), 0, GL_RED,
-                             GL_UNSIGNED_BYTE, font.atlas_pixels().data());
-                g.atlas_version = font.atlas_version();
-            }
-            g.ui_vertices.clear();
-            for (const UiQuad& q : quads) {
-                const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.z, y1 = q.rect.y + q.rect.w;
-                const float t = q.texture == 1 ? 1.0f : 0.0f;
-                g.ui_vertices.push_back({{x0, y0}, {q.uv.x, q.uv.y}, q.color, t});
-                g.ui_vertices.push_back({{x1, y0}, {q.uv.z, q.uv.y}, q.color, t});
-                g.ui_vertices.push_back({{x1, y1}, {q.uv.z, q.uv.w}, q.color, t});
-                g.ui_vertices.push_back({{x0, y1}, {q.uv.x, q.uv.w}, q.color, t});
-            }
-            glBindVertexArray(g.ui_vao);
-            if (quads.size() > g.ui_index_quads) {
-                const std::size_t capacity = std::max<std::size_t>(quads.size() * 2, 256);
-                std::vector<std::uint32_t> indices;
-                indices.reserve(capacity * 6);
-                for (std::uint32_t i = 0; i < capacity; ++i)
-                    indices.insert(indices.end(), {i * 4, i * 4 + 1, i * 4 + 2, i * 4, i * 4 + 2, i * 4 + 3});
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                             indices.data(), GL_STATIC_DRAW);
-                g.ui_index_quads = capacity;
-            }
-            glBindBuffer(GL_ARRAY_BUFFER, g.ui_vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.ui_vertices.size() * sizeof(UiVertex)),
-                         g.ui_vertices.data(), GL_STREAM_DRAW);
-            g.ui.use();
-            glUniform2f(g.ui_screen, static_cast<float>(width), static_cast<float>(height));
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, g.atlas_tex);
-            glUniform1i(g.ui_atlas, 0);
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.size() * 6), GL_UNSIGNED_INT, nullptr);
-            glDisable(GL_BLEND);
-            glBindVertexArray(0);
-            ++stats_.draw_calls;
-            stats_.ui_quads = static_cast<int>(quads.size());
-        }
-    }
+    if (auto* ui = engine_->find_system<UiSystem>()) g.draw_ui(*ui, width, height, stats_);
 #endif
 
     // Show the frame: copy it to the window's back buffer.
@@ -815,7 +885,8 @@ std::vector<unsigned char> Renderer::read_pixels(int& width, int& height) {
     // OpenGL's rows start at the bottom.
     std::vector<unsigned char> pixels(flipped.size());
     for (int y = 0; y < height; ++y)
-        std::memcpy(&pixels[static_cast<std::size_t>(y) * row], &flipped[static_cast<std::size_t>(height - 1 - y) * row], row);
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * row],
+                    &flipped[static_cast<std::size_t>(height - 1 - y) * row], row);
     return pixels;
 }
 

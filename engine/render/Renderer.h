@@ -25,6 +25,7 @@ public:
         int culled = 0;            // meshes outside the view
         int shadow_instances = 0;  // meshes drawn into the shadow map
         int ui_quads = 0;
+        int triangles = 0;  // of meshes, both passes
     };
 
     Renderer();

@@ -9,9 +9,7 @@
 namespace engine {
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    throw std::runtime_error(fmt::format("{}: {}", what, SDL_GetError()));
-}
+[[noreturn]] void fail(const char* what) { throw std::runtime_error(fmt::format("{}: {}", what, SDL_GetError())); }
 
 }  // namespace
 
@@ -35,7 +33,8 @@ Window::Window(const WindowOptions& o) : offscreen_(o.offscreen) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= o.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    window_ =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!window_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         fail("cannot open a window");
@@ -66,7 +65,9 @@ bool Window::poll(const std::function<void(const SDL_Event&)>& on_event) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                     refresh_size();
@@ -76,7 +77,8 @@ bool Window::poll(const std::function<void(const SDL_Event&)>& on_event) {
             case SDL_KEYDOWN:
                 if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) toggle_fullscreen();
                 break;
-            default: break;
+            default:
+                break;
         }
         if (on_event) on_event(e);
     }

@@ -145,6 +145,7 @@ TEST_F(AnalyticsTest, EventsAreAppendedAsJsonLinesAndLogged) {
     Analytics::set_collection_enabled(false);
     Analytics::log_event("dropped");
     EXPECT_EQ(lines().size(), 3u);
+    EXPECT_FALSE(Log::contains("analytics: dropped")) << "a scenario expecting the event must not see it";
     ClassState::reset_all();
     EXPECT_TRUE(Analytics::collection_enabled());
 }

@@ -39,11 +39,8 @@ TEST(CameraView, LooksAlongPlusZWithXRightAndYUp) {
         const char* where;
         int dx, dy;  // sign of the offset from the screen centre (pixels, y down)
     } cases[] = {
-        {{0, 0, 5}, "ahead", 0, 0},
-        {{1, 0, 5}, "right", 1, 0},
-        {{-1, 0, 5}, "left", -1, 0},
-        {{0, 1, 5}, "above", 0, -1},
-        {{0, -1, 5}, "below", 0, 1},
+        {{0, 0, 5}, "ahead", 0, 0},  {{1, 0, 5}, "right", 1, 0},  {{-1, 0, 5}, "left", -1, 0},
+        {{0, 1, 5}, "above", 0, -1}, {{0, -1, 5}, "below", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -162,11 +159,16 @@ TEST(RenderRegistry, SceneFieldsByName) {
         const char* field;
         const char* json;
     } cases[] = {
-        {"MeshRenderer", "mesh", R"("cone")"},      {"MeshRenderer", "color", "[1, 0, 0]"},
-        {"MeshRenderer", "cast_shadows", "false"},  {"Camera", "fov", "45"},
-        {"Camera", "depth", "3"},                   {"Camera", "clear_color", "[0, 0, 1, 1]"},
-        {"Camera", "fog_end", "50"},                {"Light", "intensity", "0.5"},
-        {"FollowCamera", "distance", "9"},          {"DriveCamera", "height", "7"},
+        {"MeshRenderer", "mesh", R"("cone")"},
+        {"MeshRenderer", "color", "[1, 0, 0]"},
+        {"MeshRenderer", "cast_shadows", "false"},
+        {"Camera", "fov", "45"},
+        {"Camera", "depth", "3"},
+        {"Camera", "clear_color", "[0, 0, 1, 1]"},
+        {"Camera", "fog_end", "50"},
+        {"Light", "intensity", "0.5"},
+        {"FollowCamera", "distance", "9"},
+        {"DriveCamera", "height", "7"},
         {"DriveCamera", "smoothness", "0"},
     };
     for (const Case& c : cases) {
@@ -234,7 +236,8 @@ TEST(FollowCameraTest, SwingsRoundSmoothlyWhenTheTargetTurnsAndMoves) {
     f.target.set_local_euler_angles({0, -179, 0});
     f.run(1);
     const glm::vec3 heading = f.target.forward();
-    EXPECT_LT(glm::distance(f.cam_node.position(), f.resting(glm::normalize(glm::vec3(heading.x, 0, heading.z)))), 0.5f);
+    EXPECT_LT(glm::distance(f.cam_node.position(), f.resting(glm::normalize(glm::vec3(heading.x, 0, heading.z)))),
+              0.5f);
 }
 
 TEST(FollowCameraTest, HoldsStillWithoutTargetOrTime) {

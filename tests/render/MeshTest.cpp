@@ -15,12 +15,9 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {MeshKind::Box, "box", {0.5f, 0.5f, 0.5f}},
-    {MeshKind::Cylinder, "cylinder", {0.5f, 0.5f, 0.5f}},
-    {MeshKind::Sphere, "sphere", {0.5f, 0.5f, 0.5f}},
-    {MeshKind::Capsule, "capsule", {0.25f, 0.5f, 0.25f}},
-    {MeshKind::Plane, "plane", {0.5f, 0.0f, 0.5f}},
-    {MeshKind::Cone, "cone", {0.5f, 0.5f, 0.5f}},
+    {MeshKind::Box, "box", {0.5f, 0.5f, 0.5f}},       {MeshKind::Cylinder, "cylinder", {0.5f, 0.5f, 0.5f}},
+    {MeshKind::Sphere, "sphere", {0.5f, 0.5f, 0.5f}}, {MeshKind::Capsule, "capsule", {0.25f, 0.5f, 0.25f}},
+    {MeshKind::Plane, "plane", {0.5f, 0.0f, 0.5f}},   {MeshKind::Cone, "cone", {0.5f, 0.5f, 0.5f}},
     {MeshKind::Wheel, "wheel", {0.5f, 0.5f, 0.5f}},
 };
 

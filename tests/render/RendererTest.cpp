@@ -188,9 +188,9 @@ TEST_F(RenderTest, EveryMeshShowsItsLitFront) {
         glm::vec3 euler;
         glm::vec3 scale;
     } cases[] = {
-        {"box", {0, 0, 0}, {2, 2, 2}},      {"sphere", {0, 0, 0}, {2, 2, 2}},   {"cylinder", {0, 0, 0}, {2, 2, 2}},
-        {"capsule", {0, 0, 0}, {3, 3, 3}},  {"cone", {0, 0, 0}, {2, 2, 2}},     {"wheel", {0, 0, 0}, {2, 2, 2}},
-        {"plane", {-90, 0, 0}, {2, 1, 2}},  {"box", {0, 0, 0}, {-2, 2, 2}},
+        {"box", {0, 0, 0}, {2, 2, 2}},     {"sphere", {0, 0, 0}, {2, 2, 2}}, {"cylinder", {0, 0, 0}, {2, 2, 2}},
+        {"capsule", {0, 0, 0}, {3, 3, 3}}, {"cone", {0, 0, 0}, {2, 2, 2}},   {"wheel", {0, 0, 0}, {2, 2, 2}},
+        {"plane", {-90, 0, 0}, {2, 1, 2}}, {"box", {0, 0, 0}, {-2, 2, 2}},
     };
     plain_view();
     for (const Case& c : cases) {
@@ -212,9 +212,11 @@ TEST_F(RenderTest, InstancesKeepTheirOwnPlaceAndColour) {
     const glm::vec4 colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
     constexpr int kColumns = 24, kRows = 17;  // 408: more than one buffer window and copy group
     const auto place = [](int i) {
-        return glm::vec3((static_cast<float>(i % kColumns) - 11.5f) * 1.2f, (static_cast<float>(i / kColumns) - 8.0f) * 1.2f, 20.0f);
+        return glm::vec3((static_cast<float>(i % kColumns) - 11.5f) * 1.2f,
+                         (static_cast<float>(i / kColumns) - 8.0f) * 1.2f, 20.0f);
     };
-    for (int i = 0; i < kColumns * kRows; ++i) mesh("Box", "box", place(i), glm::vec3(1.0f), colours[(i + i / kColumns) % 3]);
+    for (int i = 0; i < kColumns * kRows; ++i)
+        mesh("Box", "box", place(i), glm::vec3(1.0f), colours[(i + i / kColumns) % 3]);
     mesh("Ball", "sphere", {0, 0, 5}, {0.5f, 0.5f, 0.5f}, {1, 1, 1, 1});
     const Pixels p = frame();
     EXPECT_EQ(renderer_->stats().instances, kColumns * kRows + 1);
@@ -304,6 +306,39 @@ TEST_F(RenderTest, MeshesCastShadowsOnTheGround) {
     const Pixels unshadowed = frame();
     EXPECT_NEAR(brightness(unshadowed, {0, 0, 0}), brightness(unshadowed, {5, 0, 0}), 12);
     EXPECT_EQ(renderer_->stats().shadow_instances, 0);
+}
+
+// Only casters whose shadow can fall within the shadowed part of the view (up to the
+// shadow distance) go into the shadow map: a caster out of view still casts when the light
+// carries its shadow into view.
+TEST_F(RenderTest, ShadowCastersAreThoseWhoseShadowCanBeSeen) {
+    Camera& cam = scene_->create_root("Camera").add<Camera>();
+    cam.fog = false;
+    Light& sun = scene_->create_root("Sun").add<Light>();
+    sun.shadow_distance = 40;
+    Node& caster = mesh("Caster", "box", {0, 0, 0}, {1, 1, 1}, {1, 0, 0, 1});
+    struct Case {
+        const char* what;
+        glm::vec3 light_euler;
+        glm::vec3 at;
+        bool casts;
+    } cases[] = {
+        {"ahead, light from above", {90, 0, 0}, {0, 0, 10}, true},
+        {"beyond the shadow distance", {90, 0, 0}, {0, 0, 60}, false},
+        {"behind, light from above", {90, 0, 0}, {0, 0, -10}, false},
+        {"behind, light shining forward", {45, 0, 0}, {0, 5, -10}, true},
+        {"far ahead, light shining back", {45, 180, 0}, {0, 0, 60}, true},
+        {"behind, light shining back", {45, 180, 0}, {0, 0, -10}, false},
+        {"left of view, light shining right", {45, 90, 0}, {-30, 2, 10}, true},
+        {"left of view, light shining left", {45, -90, 0}, {-30, 2, 10}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sun.node().set_local_euler_angles(c.light_euler);
+        caster.local_position = c.at;
+        frame();
+        EXPECT_EQ(renderer_->stats().shadow_instances, c.casts ? 1 : 0);
+    }
 }
 
 TEST_F(RenderTest, SeeThroughColoursBlendOverWhatIsBehind) {
