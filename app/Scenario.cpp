@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/store/StoreSystem.h"
+#include "engine/ui/NumberText.h"
 
 #include <fmt/format.h>
 
@@ -64,8 +65,6 @@ bool parse_double(const std::string& s, double& out) {
         return false;
     }
 }
-
-std::string number_text(double v) { return fmt::format("{:.7g}", v); }
 
 }  // namespace
 
@@ -241,7 +240,7 @@ ScenarioResult run_scenario(engine::Engine& engine, const std::vector<ScenarioLi
             double v = 0;
             if (!parse_double(a[0], v)) return fail("the time scale must be a number");
             if (std::abs(engine.time_scale() - v) > 1e-9)
-                return expected(fmt::format("time scale {}", number_text(v)), number_text(engine.time_scale()));
+                return expected(fmt::format("time scale {}", engine::number_text(v)), engine::number_text(engine.time_scale()));
         } else if (c == "expect-log" || c == "expect-not-log") {
             const std::string want = a.empty() ? "" : a[0];
             const bool found = engine::Log::contains(want);
