@@ -111,7 +111,9 @@ void InputField::draw(UiDrawContext& ctx, const UiBox& box) {
         const TextLayout l = ctx.font.layout({TextRun{shown, style}}, o);
         for (const LaidGlyph& g : l.glyphs) {
             const float gx = inner_left - shift + g.rect.x;
-            if (gx < inner_left - 0.01f || gx + g.rect.z > inner_right + 0.01f) continue;  // outside the box
+            // A glyph may reach a little left of its pen position (its bearing): clip to the
+            // field itself, not to the padded text area.
+            if (gx < box.min.x - 0.01f || gx + g.rect.z > box.max.x + 0.01f) continue;
             ctx.out.quads.push_back({{left + g.rect.x * ctx.scale, top + g.rect.y * ctx.scale, g.rect.z * ctx.scale,
                                       g.rect.w * ctx.scale},
                                      g.color, g.uv, g.texture});

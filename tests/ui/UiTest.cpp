@@ -531,3 +531,28 @@ TEST_F(UiScreen, TextOfReturnsTheRawTextOfTheNodeOrItsChild) {
     EXPECT_EQ(ui_->text_of(empty, &found), "");
     EXPECT_FALSE(found);
 }
+
+namespace {
+
+// A glyph that reaches left of its pen position ("Y", "J") still shows at the start of a field.
+TEST_F(UiScreen, InputFieldShowsEveryLetterOfItsPlaceholder) {
+    const std::vector<std::string> placeholders = {"Your name", "Jo", "Tom"};
+    for (std::size_t i = 0; i < placeholders.size(); ++i)
+        element(*canvas_, placeholders[i], {640, 100.0f + 200.0f * static_cast<float>(i)}, {400, 60})
+            .add<InputField>()
+            .placeholder = placeholders[i];
+    start();
+    UiDrawList list;
+    ui_->build_draw_list(1280, 720, list);
+    for (std::size_t i = 0; i < placeholders.size(); ++i) {
+        // Field i spans window rows 720 - (100 + 200 i) ± 30.
+        const float mid = 720.0f - (100.0f + 200.0f * static_cast<float>(i));
+        const auto glyphs = std::count_if(list.quads.begin(), list.quads.end(), [&](const UiQuad& q) {
+            return q.texture == 1 && q.rect.y > mid - 30 && q.rect.y < mid + 30;
+        });
+        const auto letters = std::count_if(placeholders[i].begin(), placeholders[i].end(), [](char c) { return c != ' '; });
+        EXPECT_EQ(glyphs, letters) << placeholders[i];
+    }
+}
+
+}  // namespace
