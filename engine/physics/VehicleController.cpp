@@ -190,7 +190,8 @@ void VehicleController::before_step(PhysicsWorld& world, float dt) {
 
 void VehicleController::drive(float dt) {
     btRaycastVehicle& v = *bullet_->vehicle;
-    const bool driver = input_enabled_ && enabled();
+    const Node* gate = controls.try_get();
+    const bool driver = input_enabled_ && enabled() && (!gate || gate->active_in_hierarchy());
     const float steer_in = driver ? std::clamp(Input::get_axis("Horizontal"), -1.0f, 1.0f) : 0.0f;
     const float throttle = driver ? std::clamp(Input::get_axis("Vertical"), -1.0f, 1.0f) : 0.0f;
     const float brake_in = driver ? std::clamp(Input::get_axis("Brake"), 0.0f, 1.0f) : 1.0f;
@@ -270,6 +271,7 @@ void VehicleController::drive_audio() {
 AT_REGISTER(VehicleController, s) {
     s.field("mass", &VehicleController::mass);
     s.field("wheel_positions", &VehicleController::wheel_positions);
+    s.field("controls", &VehicleController::controls);
     s.field("wheel_radius", &VehicleController::wheel_radius);
     s.field("suspension_length", &VehicleController::suspension_length);
     s.field("suspension_stiffness", &VehicleController::suspension_stiffness);

@@ -56,6 +56,9 @@ public:
     float reverse_speed = 20.0f;          // km/h
     float steer_speed = 120.0f;           // degrees per second the wheels turn
     Array<Ref<Node>> wheels;
+    // When set, the driver's input counts only while this node (the on-screen driving
+    // controls) is active: whoever hides the truck's controls also takes its wheel away.
+    Ref<Node> controls;
 
     void set_input_enabled(bool enabled) { input_enabled_ = enabled; }
     bool input_enabled() const { return input_enabled_; }

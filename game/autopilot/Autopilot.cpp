@@ -43,6 +43,8 @@ public:
     bool steer(std::string& why) {
         AutopilotRoute* route = engine_.find_component<AutopilotRoute>();
         if (!route) {
+            // The mission script brings the level up at its start-up: give it a few frames.
+            if (++frames_without_route_ <= kRouteGraceFrames) return true;
             why = "the level has no autopilot route";
             return false;
         }
@@ -110,7 +112,9 @@ private:
         return c;
     }
 
+    static constexpr int kRouteGraceFrames = 10;
     engine::Engine& engine_;
+    int frames_without_route_ = 0;
     int truck_index_ = 0;
     int animal_index_ = 0;
 };

@@ -146,3 +146,22 @@ TEST(Vehicle, EngineSoundLoopsWithPitchRisingWithSpeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// With its driving controls hidden (the player walks an animal), the truck ignores the axes.
+TEST(Vehicle, IgnoresTheAxesWhileItsControlsAreHidden) {
+    Truck t;
+    Node& controls = t.engine.scene()->create_root("TruckControls");
+    t.vehicle.controls = &controls;
+    controls.set_active(false);
+    const glm::vec3 start = t.truck.position();
+    t.axis("Vertical", 1);
+    t.seconds(2);
+    EXPECT_LT(glm::length(t.truck.position() - start), 0.1f);
+    controls.set_active(true);
+    t.seconds(2);
+    EXPECT_GT(t.truck.position().z - start.z, 2.0f);
+}
+
+}  // namespace
