@@ -29,6 +29,7 @@ void Component::refresh_live() {
     live_ = should;
     Engine* e = node_ ? node_->engine() : nullptr;
     if (!e) return;
+    if (should && !started_) e->note_pending_start();
     if (should)
         e->guarded(*this, "on_enable", [&] { on_enable(); });
     else

@@ -184,6 +184,8 @@ void Engine::frame(double real_dt) {
 }
 
 void Engine::run_starts() {
+    if (pending_starts_ == 0) return;  // nothing became live since the last start-ups
+    pending_starts_ = 0;
     const auto& list = order();
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];

@@ -151,6 +151,8 @@ public:
 
     // Engine bookkeeping called by nodes and components.
     void mark_order_dirty() { order_dirty_ = true; }
+    // A component became live before its start-up: the next frame runs start-ups.
+    void note_pending_start() { ++pending_starts_; }
     void queue_destroy(Node& node);
 
 private:
@@ -215,6 +217,7 @@ private:
     mutable std::vector<Component*> order_;
     mutable bool order_dirty_ = true;
     std::vector<Node*> to_destroy_;
+    int pending_starts_ = 0;
 
     std::vector<RoutineSlot> routines_;
     std::uint64_t next_routine_id_ = 1;
