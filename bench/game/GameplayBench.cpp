@@ -49,6 +49,7 @@ void BM_AutopilotAllLevels(benchmark::State& state) {
     engine::Platform::set_headless(true);
     double played = 0;
     int completed = 0;
+    std::string missed;
     for (auto _ : state) {
         for (const auto& [flag, key] : {std::pair{"MSheep", "SLevel"}, {"MCow", "CLevel"}, {"MDeer", "DLevel"},
                                         {"MDog", "DogLevel"}, {"MLion", "LLevel"}}) {
@@ -60,10 +61,12 @@ void BM_AutopilotAllLevels(benchmark::State& state) {
                 const auto r = game::run_autopilot(e, 300, [&] { e.frame(1.0 / 60); });
                 played += r.game_seconds;
                 completed += r.completed ? 1 : 0;
+                if (!r.completed) missed += std::string(key) + " " + std::to_string(level) + ": " + r.why + "; ";
                 engine::Log::clear();
             }
         }
     }
+    if (!missed.empty()) state.SetLabel("not completed: " + missed);
     state.counters["levels_completed"] = benchmark::Counter(completed, benchmark::Counter::kAvgIterations);
     state.counters["game_seconds"] = benchmark::Counter(played, benchmark::Counter::kAvgIterations);
     state.counters["speedup"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
