@@ -29,7 +29,7 @@
 namespace engine {
 namespace {
 
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1536;
 constexpr std::size_t kMeshKinds = static_cast<std::size_t>(MeshKind::Count);
 constexpr std::size_t kDetails = static_cast<std::size_t>(MeshDetail::Count);
 // The level of detail by the radius of a mesh's bounding sphere on screen, in pixels.

@@ -1,6 +1,6 @@
 #pragma once
 // Renderer: draws the engine's RenderScene into its window once per frame (present):
-//   1. a shadow map (2048 x 2048) from the main light, over the part of the view near the camera;
+//   1. a shadow map (1536 x 1536) from the main light, over the part of the view near the camera;
 //   2. lit, coloured meshes (Lambert, ambient, a little specular), instanced per mesh, under
 //      the active camera with its sky colour and linear fog; see-through colours after the rest;
 //   3. the UI draw list on top, with alpha blending (text from the font atlas).
