@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace game {
@@ -41,7 +42,11 @@ public:
 
     // One decision per frame; false with a reason when the level cannot be played.
     bool steer(std::string& why) {
-        AutopilotRoute* route = engine_.find_component<AutopilotRoute>();
+        if (!route_) {
+            route_ = engine_.find_component<AutopilotRoute>();
+            if (route_) collect_animals();
+        }
+        AutopilotRoute* route = route_.try_get();
         if (!route) {
             // The mission script brings the level up at its start-up: give it a few frames.
             if (++frames_without_route_ <= kRouteGraceFrames) return true;
@@ -51,8 +56,9 @@ public:
         Controls c;
         if (Human_Controller1* animal = walked_animal()) {
             c = walk(*route, animal->node());
-        } else if (engine::VehicleController* truck = engine_.find_component<engine::VehicleController>()) {
-            c = drive(*route, *truck);
+        } else {
+            if (!truck_) truck_ = engine_.find_component<engine::VehicleController>();
+            if (engine::VehicleController* truck = truck_.try_get()) c = drive(*route, *truck);
         }
         auto& input = engine_.system<engine::Input>();
         input.set_axis_override("Horizontal", c.horizontal);
@@ -67,9 +73,17 @@ public:
     }
 
 private:
-    Human_Controller1* walked_animal() const {
+    // The level's walkable animals, looked up once: scanning the scene every frame would cost
+    // more than the frame itself.
+    void collect_animals() {
+        animals_.clear();
         for (engine::Component* c : engine_.ordered_components())
-            if (auto* h = dynamic_cast<Human_Controller1*>(c); h && h->is_active_and_enabled()) return h;
+            if (auto* h = dynamic_cast<Human_Controller1*>(c)) animals_.emplace_back(h);
+    }
+
+    Human_Controller1* walked_animal() const {
+        for (const auto& a : animals_)
+            if (Human_Controller1* h = a.try_get(); h && h->is_active_and_enabled()) return h;
         return nullptr;
     }
 
@@ -114,6 +128,9 @@ private:
 
     static constexpr int kRouteGraceFrames = 10;
     engine::Engine& engine_;
+    engine::Ref<AutopilotRoute> route_;
+    engine::Ref<engine::VehicleController> truck_;
+    std::vector<engine::Ref<Human_Controller1>> animals_;
     int frames_without_route_ = 0;
     int truck_index_ = 0;
     int animal_index_ = 0;
@@ -131,8 +148,10 @@ AutopilotResult run_autopilot(engine::Engine& engine, double max_game_seconds, c
     Pilot pilot(engine);
     const double start = engine.time();
     const std::string scene = engine.scene() ? engine.scene()->name() : "";
+    engine::Ref<MoodManager> mood_ref(engine.find_component<MoodManager>());
     for (;;) {
-        MoodManager* mood = engine.find_component<MoodManager>();
+        if (!mood_ref) mood_ref = engine.find_component<MoodManager>();
+        MoodManager* mood = mood_ref.try_get();
         if (mood && panel_up(mood->levelcomplete)) {
             result.completed = true;
             break;
