@@ -6,20 +6,12 @@
 
 namespace engine {
 
-namespace {
-// Found, not created: presses arrive while the engine runs its systems.
-Input* input_of(const Component& c) {
-    Engine* e = c.node().engine();
-    return e ? e->find_system<Input>() : nullptr;
-}
-}  // namespace
-
 void AxisButton::pressed_event() {
-    if (Input* in = input_of(*this)) in->hold_axis(this, axis, value);
+    if (Input* in = Input::current()) in->hold_axis(this, axis, value);
 }
 
 void AxisButton::press_ended() {
-    if (Input* in = input_of(*this)) in->release_axis(this);
+    if (Input* in = Input::current()) in->release_axis(this);
 }
 
 AT_REGISTER(AxisButton, s) {

@@ -6,20 +6,12 @@
 
 namespace engine {
 
-namespace {
-// Found, not created: presses arrive while the engine runs its systems.
-Input* input_of(const Component& c) {
-    Engine* e = c.node().engine();
-    return e ? e->find_system<Input>() : nullptr;
-}
-}  // namespace
-
 void HoldButton::pressed_event() {
-    if (Input* in = input_of(*this)) in->hold_button(this, button);
+    if (Input* in = Input::current()) in->hold_button(this, button);
 }
 
 void HoldButton::press_ended() {
-    if (Input* in = input_of(*this)) in->release_button(this);
+    if (Input* in = Input::current()) in->release_button(this);
 }
 
 AT_REGISTER(HoldButton, s) {
