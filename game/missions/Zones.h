@@ -1,10 +1,10 @@
 #pragma once
 // The trigger zones that end the walking part of a mission, reacting to the collider of the
 // animal the player walks (tag "animal", or "animal1" for the second elephant and the herd):
-//   detectanimal   completion zone with the horse swap and the lion's closing door
-//   levecomletee   plain completion zone, its unlock bounded per campaign
-//   dogpoint       the dog campaign's loading point: the animal boards, the truck drives on
-//   detectanimal1  the herd pen: counts each animal once, then hands back to the truck
+//   DeliveryZone    ("detectanimal")  completion zone with the horse swap and the lion's closing door
+//   CompletionZone  ("levecomletee")  plain completion zone, its unlock bounded per campaign
+//   LoadingPoint    ("dogpoint")      the dog campaign's loading point: the animal boards, the truck drives on
+//   HerdPen         ("detectanimal1") the herd pen: counts each animal once, then hands back to the truck
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "game/state/AnimalMode.h"
@@ -16,9 +16,9 @@ class Animator;
 namespace game {
 
 class ArrowTarget;
-class playerscript;
+class MissionTruck;
 
-class detectanimal : public engine::Behaviour {
+class DeliveryZone : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> _levelComplete;
     engine::Ref<engine::Node> lioncontrols;
@@ -33,14 +33,14 @@ private:
     void complete(const ModeKeys& mode);
 };
 
-class levecomletee : public engine::Behaviour {
+class CompletionZone : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> _levelcomplete;
 
     void on_trigger_enter(engine::Collider& other) override;
 };
 
-class dogpoint : public engine::Behaviour {
+class LoadingPoint : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> animalcontrols;
     engine::Ref<engine::Node> truckcontrols;
@@ -56,9 +56,9 @@ public:
     void on_trigger_enter(engine::Collider& other) override;
 };
 
-class detectanimal1 : public engine::Behaviour {
+class HerdPen : public engine::Behaviour {
 public:
-    engine::Ref<playerscript> _player;
+    engine::Ref<MissionTruck> _player;
     engine::Ref<engine::Node> _nextarrows;
     engine::Array<engine::Ref<engine::Node>> _nextdestinations;  // element n - 1 for herd level n
 
