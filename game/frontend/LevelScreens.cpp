@@ -38,7 +38,8 @@ void LevelScreen::start() {
     auto& store = engine::save_store();
     const auto key = keys_of(rules_.mode).unlocked;
     int count = store.get_int(key);
-    if (count == 0) {
+    // A count below 1 (never opened, or a damaged save) opens the first level.
+    if (count < 1) {
         store.set_int(key, 1);
         count = 1;
     }

@@ -11,6 +11,8 @@
 #include "game/state/Registration.h"
 #include "game/state/Keys.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 namespace game {
@@ -42,6 +44,10 @@ void HerdMission::awake() {
     const int level = herd_level();
     engine::Log::info(std::to_string(level));
     // A level with no node ends the set-up here: no countdown, and the hand-over never runs.
+    if (level < 1 || level > static_cast<int>(_levels->child_count())) {
+        engine::Log::warning(fmt::format("herd mission: no level node for level {}", level));
+        return;
+    }
     engine::Node& node = _levels->child(level - 1);
     node.set_active(true);
     const engine::Node& spawn = node.child(0);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <functional>
 
 namespace {
@@ -93,7 +94,9 @@ TEST(LevelScreens, StartUpOpensTheStoredNumberOfLevels) {
         int after;  // the stored count after start-up
         int open;   // buttons without their lock
     };
-    const Case cases[] = {{0, 1, 1}, {1, 1, 1}, {3, 3, 3}, {5, 5, 5}, {6, 6, 5}, {9, 9, 5}};
+    // A count below 1 (a damaged save) opens the first level like a fresh one.
+    const Case cases[] = {{0, 1, 1},  {1, 1, 1},  {3, 3, 3},  {5, 5, 5},
+                          {6, 6, 5},  {9, 9, 5},  {-1, 1, 1}, {std::numeric_limits<int>::min(), 1, 1}};
     for (const ScreenType& t : screens())
         for (const Case& c : cases) {
             LevelPanel p(t, c.stored);

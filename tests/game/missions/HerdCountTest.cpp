@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,21 @@ TEST(HerdCount, LevelSetUpPerLeveNo) {
         EXPECT_EQ(h.timer->Seconds, c.counting ? kSceneSeconds - 1 : kSceneSeconds);
         h.seconds(4);
         EXPECT_EQ(h.manager->check, c.placed);
+    }
+}
+
+TEST(HerdCount, ASavedLevelOutsideTheLevelNodesStopsTheSetUpWithoutAFault) {
+    for (int key : {std::numeric_limits<int>::min(), -1, 11, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE("LeveNo " + std::to_string(key));
+        engine::Log::clear();
+        HerdScene h(key);
+        h.start();
+        for (int i = 0; i < 10; ++i) EXPECT_FALSE(h.levels->child(i).active_self());
+        EXPECT_EQ(h.truck->position(), glm::vec3(0.0f));
+        EXPECT_EQ(h.timer->Minutes, kSceneMinutes);
+        h.seconds(5);
+        EXPECT_FALSE(h.manager->check);
+        EXPECT_EQ(engine::Log::error_count(), 0);
     }
 }
 

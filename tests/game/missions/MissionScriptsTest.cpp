@@ -6,6 +6,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -433,6 +435,28 @@ TEST(MissionScripts, AKeyWithoutALevelNodeStopsTheSetUpBeforeAnythingIsShown) {
             EXPECT_EQ(m.anim(), nullptr);
             for (const Prop& p : s->props) EXPECT_EQ(m.props.at(p.field)->active_self(), p.kind == Kind::World);
             EXPECT_TRUE(m.truck_controls->active_self());
+        }
+    }
+}
+
+TEST(MissionScripts, ASavedLevelOutsideTheLevelNodesStopsTheSetUpWithOneWarningAtMost) {
+    for (const Script* s : kScripts) {
+        for (int key : {std::numeric_limits<int>::min(), -1, 0, 6, 99, std::numeric_limits<int>::max()}) {
+            SCOPED_TRACE(std::string(s->type) + " key " + std::to_string(key));
+            engine::Log::clear();
+            MissionScene m(*s, key);
+            m.frames(1);
+            m.seconds(3);
+            for (int i = 0; i < 5; ++i) EXPECT_FALSE(m.levels->child(i).active_self());
+            EXPECT_EQ(m.truck->position(), glm::vec3(0.0f));
+            EXPECT_EQ(m.bar_text->text, "");
+            EXPECT_EQ(m.timer->Minutes, kSceneMinutes);
+            EXPECT_EQ(m.anim(), nullptr);
+            EXPECT_EQ(engine::Log::error_count(), 0);
+            const auto& lines = engine::Log::lines();
+            EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.find("no level node") != std::string::npos; }),
+                      1);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "../GameFixture.h"
+#include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
 #include "game/hud/Timers.h"
 
@@ -128,6 +129,19 @@ TEST(TIMERsad, ShowsItsTimeUntilStartedThenFailsAtZero) {
     t.vantelganja();  // the countdown routine was stopped: no second fail
     f.seconds(3);
     EXPECT_EQ(t.PT, 0);
+}
+
+TEST(TIMERsad, KeepsTheScreenAwakeFromStartUp) {
+    test::GameFixture f;
+    engine::Platform::keep_screen_awake(false);
+    auto& t = f.node("Timer").add<game::PlayTimeCountdown>();
+    t.play_time = {30};
+    t.timetext = &f.label("Clock");
+    t.FAILPANANL = &f.node("Fail", false);
+    f.run();
+    f.frames(1);
+    EXPECT_TRUE(engine::Platform::screen_kept_awake());
+    engine::Platform::keep_screen_awake(false);
 }
 
 TEST(TIMERsad, FormatsMinutesAndTwoDigitSeconds) {
