@@ -4,7 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/VehicleController.h"
+#include "engine/vehicles/VehicleController.h"
 #include "game/autopilot/AutopilotRoute.h"
 #include "game/missions/WalkingAnimal.h"
 #include "game/missions/GameplayFlow.h"

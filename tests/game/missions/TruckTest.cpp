@@ -6,7 +6,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PathMover.h"
-#include "engine/physics/VehicleController.h"
+#include "engine/vehicles/VehicleController.h"
 #include "engine/render/FollowCamera.h"
 #include "engine/ui/Image.h"
 #include "game/missions/LevelHerd.h"

@@ -1,4 +1,4 @@
-#include "engine/physics/HeliController.h"
+#include "engine/vehicles/HeliController.h"
 
 #include "engine/core/Node.h"
 #include "engine/core/Registry.h"

@@ -1,4 +1,4 @@
-#include "engine/physics/VehicleController.h"
+#include "engine/vehicles/VehicleController.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -71,7 +71,7 @@ VehicleController::VehicleController() : wheel_positions(default_wheels()) {}
 
 VehicleController::~VehicleController() {
     drop();
-    if (world_) world_->remove_vehicle(*this);
+    if (world_) world_->remove_participant(*this);
 }
 
 void VehicleController::awake() {
@@ -83,11 +83,11 @@ void VehicleController::on_hierarchy_active_changed(bool active) {
         if (!world_)
             if (Engine* e = node().engine()) {
                 world_ = &e->system<PhysicsWorld>();
-                world_->add_vehicle(*this);
+                world_->add_participant(*this);
             }
     } else if (world_) {
         drop();
-        world_->remove_vehicle(*this);
+        world_->remove_participant(*this);
         world_ = nullptr;
     }
 }
@@ -258,7 +258,7 @@ void VehicleController::pose_wheels() {
 }
 
 void VehicleController::drive_audio() {
-    Node* sounds = node().find_child("All Audio Sources");
+    Node* sounds = engine_sounds.try_get();
     if (!sounds || !sounds->active_in_hierarchy()) return;
     AudioSource* engine_sound = sounds->find_in_children<AudioSource>();
     if (!engine_sound) return;
@@ -286,6 +286,7 @@ AT_REGISTER(VehicleController, s) {
     s.field("reverse_speed", &VehicleController::reverse_speed);
     s.field("steer_speed", &VehicleController::steer_speed);
     s.field("wheels", &VehicleController::wheels);
+    s.field("engine_sounds", &VehicleController::engine_sounds);
     s.op("enable_input", &VehicleController::enable_input);
     s.op("disable_input", &VehicleController::disable_input);
 }

@@ -7,10 +7,12 @@
 // is taken away (set_input_enabled(false)) or the component is disabled.
 //
 // The nodes in `wheels` are posed from the simulated wheels (steering and rolling) keeping
-// the rotation they had relative to the vehicle. The first AudioSource under the child
-// node "All Audio Sources" is the engine sound: looped, pitch 0.8 + speed / top speed * 1.2.
+// the rotation they had relative to the vehicle. The first AudioSource at or under the node in
+// `engine_sounds` (set by the content) is the engine sound: looped, pitch 0.8 + speed / top
+// speed * 1.2, while that node is active; without it the vehicle makes no engine sound.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/StepParticipant.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -33,7 +35,7 @@ struct WheelPose {
     bool grounded = false;
 };
 
-class VehicleController : public Component {
+class VehicleController : public Component, public StepParticipant {
 public:
     VehicleController();
     ~VehicleController() override;
@@ -59,6 +61,8 @@ public:
     // When set, the driver's input counts only while this node (the on-screen driving
     // controls) is active: whoever hides the truck's controls also takes its wheel away.
     Ref<Node> controls;
+    // The node whose sources are the vehicle's sounds; the first one is the engine.
+    Ref<Node> engine_sounds;
 
     void set_input_enabled(bool enabled) { input_enabled_ = enabled; }
     bool input_enabled() const { return input_enabled_; }
@@ -77,10 +81,10 @@ public:
     void on_hierarchy_active_changed(bool active) override;
 
     // Called by the PhysicsWorld around each Bullet step.
-    void before_step(PhysicsWorld& world, float dt);
-    void after_step(PhysicsWorld& world, float dt);
-    void body_removed(btRigidBody& body);
-    void detach_world();
+    void before_step(PhysicsWorld& world, float dt) override;
+    void after_step(PhysicsWorld& world, float dt) override;
+    void body_removed(btRigidBody& body) override;
+    void detach_world() override;
 
 private:
     struct Bullet;

@@ -1,8 +1,8 @@
 // The truck on Bullet's raycast vehicle, driven through the input axes.
-#include "Sim.h"
+#include "../physics/Sim.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/physics/VehicleController.h"
+#include "engine/vehicles/VehicleController.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +129,7 @@ TEST(Vehicle, HoldsStillWhileKinematicOrWithoutInput) {
 TEST(Vehicle, EngineSoundLoopsWithPitchRisingWithSpeed) {
     Truck t;
     Node& sounds = Sim::child(t.truck, "All Audio Sources");
+    t.vehicle.engine_sounds = &sounds;
     auto& engine_sound = Sim::child(sounds, "Engine").add<AudioSource>();
     engine_sound.clip = "engine";
     auto& horn = Sim::child(sounds, "Horn").add<AudioSource>();
@@ -150,6 +151,17 @@ TEST(Vehicle, EngineSoundLoopsWithPitchRisingWithSpeed) {
 namespace {
 
 // With its driving controls hidden (the player walks an animal), the truck ignores the axes.
+TEST(Vehicle, WithoutAnEngineSoundNodeNoSourceIsDriven) {
+    Truck t;
+    Node& sounds = Sim::child(t.truck, "All Audio Sources");  // the name alone means nothing
+    auto& engine_sound = Sim::child(sounds, "Engine").add<AudioSource>();
+    engine_sound.clip = "engine";
+    t.axis("Vertical", 1);
+    t.seconds(1);
+    EXPECT_FALSE(engine_sound.is_playing());
+    EXPECT_EQ(engine_sound.pitch, 1.0f);
+}
+
 TEST(Vehicle, IgnoresTheAxesWhileItsControlsAreHidden) {
     Truck t;
     Node& controls = t.engine.scene()->create_root("TruckControls");
