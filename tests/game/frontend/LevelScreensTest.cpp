@@ -26,12 +26,12 @@ struct ScreenType {
 
 const std::vector<ScreenType>& screens() {
     static const std::vector<ScreenType> all = {
-        {"LevelSelection", AnimalMode::Horse, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::LevelSelection>(); }},
-        {"LevelSelection1", AnimalMode::Lion, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::LevelSelection1>(); }},
-        {"LevelSelection2", AnimalMode::Sheep, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::LevelSelection2>(); }},
-        {"LevelSelection3", AnimalMode::Cow, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::LevelSelection3>(); }},
-        {"LevelSelection4", AnimalMode::Deer, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::LevelSelection4>(); }},
-        {"levelselectiondog", AnimalMode::Dog, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::levelselectiondog>(); }},
+        {"LevelSelection", AnimalMode::Horse, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::HorseLevelScreen>(); }},
+        {"LevelSelection1", AnimalMode::Lion, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::LionLevelScreen>(); }},
+        {"LevelSelection2", AnimalMode::Sheep, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::SheepLevelScreen>(); }},
+        {"LevelSelection3", AnimalMode::Cow, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::CowLevelScreen>(); }},
+        {"LevelSelection4", AnimalMode::Deer, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::DeerLevelScreen>(); }},
+        {"levelselectiondog", AnimalMode::Dog, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::DogLevelScreen>(); }},
     };
     return all;
 }

@@ -48,7 +48,7 @@ struct Road : test::WalkScene {
         box(sensor, {1.8f, 1.2f, 3}, true);
         c.sensor = &sensor.add<game::TrafficSensor>();
         for (int i = 0; i < 2; ++i) {
-            auto& spin = child(n, "Wheel" + std::to_string(i)).add<game::ObjectRotaion>();
+            auto& spin = child(n, "Wheel" + std::to_string(i)).add<game::SelfSpinner>();
             c.tires.push_back(&spin);
             c.sensor->_tires.items().emplace_back(&spin);
         }

@@ -6,7 +6,7 @@
 
 namespace game {
 
-class controlselection : public engine::Behaviour {
+class VehiclePanelSwitch : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> _Truck_mode;
     engine::Ref<engine::Node> _helicopMode;

@@ -12,7 +12,7 @@
 
 namespace game {
 
-class HorseSelectionCH03 : public engine::Behaviour {
+class VehicleCarousel : public engine::Behaviour {
 public:
     static constexpr int kEntries = 7;
 

@@ -10,7 +10,7 @@
 
 namespace game {
 
-class MainMenuscript : public engine::Behaviour {
+class ShowcaseCamera : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> vehicleRoot;  // the camera circles around its position
     float cameraRotateSpeed = 5;

@@ -9,7 +9,7 @@
 
 namespace game {
 
-class ModeSelection : public engine::Behaviour {
+class CampaignList : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> hor;
     engine::Ref<engine::Node> li;

@@ -4,7 +4,7 @@
 
 namespace game {
 
-class moodbuttonon : public engine::Behaviour {
+class CampaignButton : public engine::Behaviour {
 public:
     void _levelson() {}
 };

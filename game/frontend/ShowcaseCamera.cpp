@@ -1,7 +1,7 @@
-#include "game/frontend/MainMenuscript.h"
+#include "game/frontend/ShowcaseCamera.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #if AT_FRONTEND_HAS_RENDER
@@ -31,7 +31,7 @@ void rotate_around(engine::Node& node, const glm::vec3& pivot, float degrees) {
 
 }  // namespace
 
-void MainMenuscript::update() {
+void ShowcaseCamera::update() {
     const float dt = static_cast<float>(engine::Time::delta_time());
 #if AT_FRONTEND_HAS_RENDER
     engine::Camera* camera = engine::Camera::main();
@@ -55,19 +55,19 @@ void MainMenuscript::update() {
     rotate_around(node(), vehicleRoot->position(), x);
 }
 
-AT_REGISTER(MainMenuscript, s) {
-    s.field("vehicleRoot", &MainMenuscript::vehicleRoot);
-    s.field("cameraRotateSpeed", &MainMenuscript::cameraRotateSpeed);
-    s.field("carNameUI", &MainMenuscript::carNameUI);
-    s.field("bodyActiveUI", &MainMenuscript::bodyActiveUI);
-    s.field("wheelActiveUI", &MainMenuscript::wheelActiveUI);
-    s.field("x", &MainMenuscript::x);
-    s.field("y", &MainMenuscript::y);
-    s.field("currentVehicleNumber", &MainMenuscript::currentVehicleNumber);
-    s.field("DoorsMode", &MainMenuscript::DoorsMode);
-    s.field("LightsMode", &MainMenuscript::LightsMode);
-    s.op("CarDoors", &MainMenuscript::CarDoors);
-    s.op("CarLights", &MainMenuscript::CarLights);
+AT_REGISTER_AS(ShowcaseCamera, "MainMenuscript", s) {
+    s.field("vehicleRoot", &ShowcaseCamera::vehicleRoot);
+    s.field("cameraRotateSpeed", &ShowcaseCamera::cameraRotateSpeed);
+    s.field("carNameUI", &ShowcaseCamera::carNameUI);
+    s.field("bodyActiveUI", &ShowcaseCamera::bodyActiveUI);
+    s.field("wheelActiveUI", &ShowcaseCamera::wheelActiveUI);
+    s.field("x", &ShowcaseCamera::x);
+    s.field("y", &ShowcaseCamera::y);
+    s.field("currentVehicleNumber", &ShowcaseCamera::currentVehicleNumber);
+    s.field("DoorsMode", &ShowcaseCamera::DoorsMode);
+    s.field("LightsMode", &ShowcaseCamera::LightsMode);
+    s.op("CarDoors", &ShowcaseCamera::CarDoors);
+    s.op("CarLights", &ShowcaseCamera::CarLights);
 }
 
 }  // namespace game

@@ -1,10 +1,10 @@
-#include "game/frontend/HorseSelectionCH03.h"
+#include "game/frontend/VehicleCarousel.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/store/StoreSystem.h"
@@ -13,22 +13,22 @@
 
 namespace game {
 
-bool HorseSelectionCH03::btnCheck = false;
-int HorseSelectionCH03::counter = 0;
-int HorseSelectionCH03::activeObjectIdx = 0;
-AT_CLASS_STATE_RESET(HorseSelectionCH03) {
-    HorseSelectionCH03::btnCheck = false;
-    HorseSelectionCH03::counter = 0;
-    HorseSelectionCH03::activeObjectIdx = 0;
+bool VehicleCarousel::btnCheck = false;
+int VehicleCarousel::counter = 0;
+int VehicleCarousel::activeObjectIdx = 0;
+AT_CLASS_STATE_RESET(VehicleCarousel) {
+    VehicleCarousel::btnCheck = false;
+    VehicleCarousel::counter = 0;
+    VehicleCarousel::activeObjectIdx = 0;
 }
 
-std::string HorseSelectionCH03::lock_message(int entry) {
+std::string VehicleCarousel::lock_message(int entry) {
     return "This Vehicle will unlock at level " + std::to_string(entry + 1);
 }
 
-void HorseSelectionCH03::awake() { engine::Log::info("Obj_Index" + std::to_string(activeObjectIdx)); }
+void VehicleCarousel::awake() { engine::Log::info("Obj_Index" + std::to_string(activeObjectIdx)); }
 
-void HorseSelectionCH03::start() {
+void VehicleCarousel::start() {
     auto& store = engine::save_store();
     store.set_int(keys::SelectedHorse, 0);
     const int open = store.get_int(keys::Tank1);
@@ -36,7 +36,7 @@ void HorseSelectionCH03::start() {
     engine::Time::set_time_scale(1);
 }
 
-void HorseSelectionCH03::update() {
+void VehicleCarousel::update() {
     auto& store = engine::save_store();
     if (btnCheck && counter >= 0 && counter < kEntries) store.set_int(keys::SelectedHorse, counter);
 
@@ -66,7 +66,7 @@ void HorseSelectionCH03::update() {
         click_sound();
 }
 
-void HorseSelectionCH03::show(int entry) {
+void VehicleCarousel::show(int entry) {
     counter = entry;
     activeObjectIdx = counter;
     for (auto& s : Specifications) s->set_active(false);
@@ -78,52 +78,52 @@ void HorseSelectionCH03::show(int entry) {
     nextbtn->set_active(counter < kEntries - 1);
 }
 
-void HorseSelectionCH03::Nextbtn() {
+void VehicleCarousel::Nextbtn() {
     if (counter >= kEntries - 1) return;
     show(counter + 1);
 }
 
-void HorseSelectionCH03::Prevbtn() {
+void VehicleCarousel::Prevbtn() {
     if (counter <= 0) return;
     show(counter - 1);
 }
 
-void HorseSelectionCH03::ButtonNexLevel() {
+void VehicleCarousel::ButtonNexLevel() {
     btnCheck = true;
     click_sound();
     invoke("loadernext", 0.5);
 }
 
-void HorseSelectionCH03::loadernext() { engine::Engine::current().load_scene(scenes::ModeSelection); }
+void VehicleCarousel::loadernext() { engine::Engine::current().load_scene(scenes::ModeSelection); }
 
-void HorseSelectionCH03::ButtonBack() {
+void VehicleCarousel::ButtonBack() {
     engine::Engine::current().load_scene(scenes::MainMenu);
     click_sound();
 }
 
-void HorseSelectionCH03::click_sound() { node().get<engine::AudioSource>().play_one_shot(buttonSound); }
+void VehicleCarousel::click_sound() { node().get<engine::AudioSource>().play_one_shot(buttonSound); }
 
-AT_REGISTER(HorseSelectionCH03, s) {
-    s.field("buttonSound", &HorseSelectionCH03::buttonSound);
-    s.field("Specifications", &HorseSelectionCH03::Specifications);
-    s.field("Cars", &HorseSelectionCH03::Cars);
-    s.field("nextbtn", &HorseSelectionCH03::nextbtn);
-    s.field("prev", &HorseSelectionCH03::prev);
-    s.field("Selectbtn", &HorseSelectionCH03::Selectbtn);
-    s.field("lockbutton", &HorseSelectionCH03::lockbutton);
-    s.field("locktext", &HorseSelectionCH03::locktext);
-    s.field("GOList", &HorseSelectionCH03::GOList);
-    s.field("_currentID", &HorseSelectionCH03::_currentID);
-    s.field("levelOpen", &HorseSelectionCH03::levelOpen);
-    s.field("manager", &HorseSelectionCH03::manager);
-    s.field("textselect", &HorseSelectionCH03::textselect);
-    s.field("GOLocationSpot", &HorseSelectionCH03::GOLocationSpot);
-    s.field("isLocked", &HorseSelectionCH03::isLocked);
-    s.op("Nextbtn", &HorseSelectionCH03::Nextbtn);
-    s.op("Prevbtn", &HorseSelectionCH03::Prevbtn);
-    s.op("ButtonNexLevel", &HorseSelectionCH03::ButtonNexLevel);
-    s.op("loadernext", &HorseSelectionCH03::loadernext);
-    s.op("ButtonBack", &HorseSelectionCH03::ButtonBack);
+AT_REGISTER_AS(VehicleCarousel, "HorseSelectionCH03", s) {
+    s.field("buttonSound", &VehicleCarousel::buttonSound);
+    s.field("Specifications", &VehicleCarousel::Specifications);
+    s.field("Cars", &VehicleCarousel::Cars);
+    s.field("nextbtn", &VehicleCarousel::nextbtn);
+    s.field("prev", &VehicleCarousel::prev);
+    s.field("Selectbtn", &VehicleCarousel::Selectbtn);
+    s.field("lockbutton", &VehicleCarousel::lockbutton);
+    s.field("locktext", &VehicleCarousel::locktext);
+    s.field("GOList", &VehicleCarousel::GOList);
+    s.field("_currentID", &VehicleCarousel::_currentID);
+    s.field("levelOpen", &VehicleCarousel::levelOpen);
+    s.field("manager", &VehicleCarousel::manager);
+    s.field("textselect", &VehicleCarousel::textselect);
+    s.field("GOLocationSpot", &VehicleCarousel::GOLocationSpot);
+    s.field("isLocked", &VehicleCarousel::isLocked);
+    s.op("Nextbtn", &VehicleCarousel::Nextbtn);
+    s.op("Prevbtn", &VehicleCarousel::Prevbtn);
+    s.op("ButtonNexLevel", &VehicleCarousel::ButtonNexLevel);
+    s.op("loadernext", &VehicleCarousel::loadernext);
+    s.op("ButtonBack", &VehicleCarousel::ButtonBack);
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@
 
 namespace game {
 
-class soundmanager : public engine::Behaviour {
+class ButtonClickSound : public engine::Behaviour {
 public:
     engine::Ref<engine::AudioSource> _audiosource;
     std::string _btnsound;  // clip name

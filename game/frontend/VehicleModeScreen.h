@@ -4,7 +4,7 @@
 
 namespace game {
 
-class mode_selection : public engine::Behaviour {
+class VehicleModeScreen : public engine::Behaviour {
 public:
     void nextscene();        // "LevelSelection"
     void truckscene();       // "LevelSelection"
