@@ -15,6 +15,11 @@
 namespace game {
 namespace {
 
+void set_countdown(MissionCountdown& countdown, const StepArgs& step) {
+    countdown.Minutes = static_cast<float>(step.minutes);
+    if (step.seconds >= 0) countdown.Seconds = static_cast<float>(step.seconds);
+}
+
 void act(const NodeRef& animal, void (WalkingAnimal::*action)()) {
     if (engine::Node* a = animal.try_get()) (a->get<WalkingAnimal>().*action)();
 }
@@ -50,9 +55,10 @@ void run_step(TruckMission& m, const StepArgs& step, NodeRef* x) {
     switch (step.op) {
         case StepOp::Show:
             m.dialogue->ShowDlgBar(std::string(step.text));
-            m.countdown->Minutes = static_cast<float>(step.minutes);
-            if (step.seconds >= 0) m.countdown->Seconds = static_cast<float>(step.seconds);
+            set_countdown(*m.countdown, step);
             break;
+        case StepOp::Say: m.dialogue->ShowDlgBar(std::string(step.text)); break;
+        case StepOp::Countdown: set_countdown(*m.countdown, step); break;
         case StepOp::Point: m.pointer->_target = m.pointer_goals[step.index]; break;
         case StepOp::HidePointer: m.pointer->node().set_active(false); break;
         case StepOp::Follow: m.follow_camera->set_target(&x->get()); break;
@@ -63,6 +69,8 @@ void run_step(TruckMission& m, const StepArgs& step, NodeRef* x) {
             m.truck->get<engine::Rigidbody>().is_kinematic = true;
             break;
         case StepOp::TruckScriptOff: m.truck->get<MissionTruck>().set_enabled(false); break;
+        case StepOp::ScriptOff: (*x)->get<MissionTruck>().set_enabled(false); break;
+        case StepOp::Kinematic: (*x)->get<engine::Rigidbody>().is_kinematic = true; break;
         case StepOp::AnimalControls:
             m.truck_controls->set_active(false);
             m.animal_controls->set_active(true);
@@ -71,6 +79,7 @@ void run_step(TruckMission& m, const StepArgs& step, NodeRef* x) {
         case StepOp::Walk: (*x)->get<WalkingAnimal>().set_enabled(true); break;
         case StepOp::Release: release_animal(x->get(), step.collider); break;
         case StepOp::BackAfter: m.invoke("waitforback", step.delay); break;
+        case StepOp::Schedule: m.invoke(std::string(step.text), step.delay); break;
         case StepOp::Activate: (*x)->set_active(true); break;
         case StepOp::Deactivate: (*x)->set_active(false); break;
         case StepOp::TruckKinematic: m.truck->get<engine::Rigidbody>().is_kinematic = true; break;

@@ -69,9 +69,10 @@ public:
 
     // Runs the chosen level's row (content: "_textoflevel").
     void set_up_level();
-    void rear_up();
-    void kick();
-    void idle();
+    // The action buttons; a campaign whose buttons lock after a press overrides them.
+    virtual void rear_up();
+    virtual void kick();
+    virtual void idle();
     void show_animal_back();  // content: "waitforback", scheduled by name
 
     const CurrentMission& mission() const { return mission_; }
@@ -91,6 +92,8 @@ private:
 
 enum class StepOp {
     Show,            // dialogue text, countdown minutes and (unless kept) seconds
+    Say,             // dialogue text only
+    Countdown,       // countdown minutes and (unless kept) seconds only
     Point,           // the pointer's goal becomes pointer_goals[index]
     HidePointer,     // deactivate the pointer's node
     Follow,          // the follow camera's target becomes X
@@ -98,11 +101,14 @@ enum class StepOp {
     Act,             // the action buttons now drive X
     FreezeTruck,     // truck script off and truck body kinematic
     TruckScriptOff,  // truck script off only
+    ScriptOff,       // disable the MissionTruck on X (a campaign whose truck script sits elsewhere)
+    Kinematic,       // make X's body kinematic
     AnimalControls,  // truck control set off, animal control set on
     CameraOff,       // deactivate the driving camera
     Walk,            // enable X's walking controller
     Release,         // X steps off the truck as a walkable body (see release_animal)
     BackAfter,       // schedule show_animal_back after `delay` seconds of scaled time
+    Schedule,        // schedule the script's operation named `text` after `delay` seconds
     Activate,        // activate X
     Deactivate,      // deactivate X
     TruckKinematic,  // make the truck's body kinematic
@@ -148,6 +154,10 @@ struct Steps {
     static Step show_minutes(std::string_view text, int minutes) {
         return {{.op = StepOp::Show, .text = text, .minutes = minutes, .seconds = -1}};
     }
+    static Step say(std::string_view text) { return {{.op = StepOp::Say, .text = text}}; }
+    static Step countdown(int minutes, int seconds) {
+        return {{.op = StepOp::Countdown, .minutes = minutes, .seconds = seconds}};
+    }
     static Step point(int k) { return {{.op = StepOp::Point, .index = k}}; }
     static Step hide_pointer() { return {{.op = StepOp::HidePointer}}; }
     static Step follow(Node x) { return {{.op = StepOp::Follow}, x}; }
@@ -155,6 +165,8 @@ struct Steps {
     static Step act(Node x) { return {{.op = StepOp::Act}, x}; }
     static Step freeze_truck() { return {{.op = StepOp::FreezeTruck}}; }
     static Step truck_script_off() { return {{.op = StepOp::TruckScriptOff}}; }
+    static Step script_off(Node x) { return {{.op = StepOp::ScriptOff}, x}; }
+    static Step kinematic(Node x) { return {{.op = StepOp::Kinematic}, x}; }
     static Step animal_controls() { return {{.op = StepOp::AnimalControls}}; }
     static Step camera_off() { return {{.op = StepOp::CameraOff}}; }
     static Step walk(Node x) { return {{.op = StepOp::Walk}, x}; }
@@ -162,6 +174,10 @@ struct Steps {
         return {{.op = StepOp::Release, .collider = {child, grandchild}}, x};
     }
     static Step back_after(double seconds) { return {{.op = StepOp::BackAfter, .delay = seconds}}; }
+    // `operation` is a registered name of the script, e.g. "wait11".
+    static Step schedule(std::string_view operation, double seconds) {
+        return {{.op = StepOp::Schedule, .text = operation, .delay = seconds}};
+    }
     static Step activate(Node x) { return {{.op = StepOp::Activate}, x}; }
     static Step deactivate(Node x) { return {{.op = StepOp::Deactivate}, x}; }
     static Step truck_kinematic() { return {{.op = StepOp::TruckKinematic}}; }
