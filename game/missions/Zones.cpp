@@ -127,12 +127,12 @@ void HerdPen::on_trigger_enter(engine::Collider& other) {
     animal->get<WalkingAnimal>().set_enabled(false);
     animal->get<engine::Animation>().cross_fade("Idle");
     animal->get<engine::Rigidbody>().is_kinematic = true;
-    HerdMission::count += 1;
+    HerdMission::counted += 1;
     herd_check();
 }
 
 void HerdPen::herd_check() {
-    if (HerdMission::count == HerdMission::totalcount) {
+    if (HerdMission::counted == HerdMission::herd_size) {
         // The whole herd is in: the player drives on; the truck's back button stays as it is.
         MissionTruck& truck = *_player;
         ControlNodes nodes = truck.control_nodes();
@@ -140,10 +140,10 @@ void HerdPen::herd_check() {
         give_control_to_truck(truck.node(), nodes);
         _nextpoints();
     } else {
-        HerdMission::percount += 1;  // the next animal of the herd takes over
+        HerdMission::walking += 1;  // the next animal of the herd takes over
     }
     _nextarrows->set_active(true);
-    engine::Log::info(std::to_string(HerdMission::count));
+    engine::Log::info(std::to_string(HerdMission::counted));
 }
 
 void HerdPen::_nextpoints() {

@@ -121,12 +121,12 @@ struct HerdScene : test::GameFixture {
         for (int i = 1; i <= 10; ++i) pen->_nextdestinations.items().emplace_back(&node("Next" + std::to_string(i), false));
 
         manager = &node("GameManager").add<HerdMission>();
-        manager->_levels = levels;
-        manager->_player = truck;
-        manager->_pausepannel = pause;
-        manager->_maincam = camera;
-        manager->_env = env;
-        manager->_time = timer;
+        manager->levels = levels;
+        manager->truck = truck;
+        manager->pause_panel = pause;
+        manager->follow_camera = camera;
+        manager->environment = env;
+        manager->countdown = timer;
     }
     HerdScene& start() {
         run();
@@ -162,13 +162,13 @@ TEST(HerdCount, LevelSetUpPerLeveNo) {
         SCOPED_TRACE("LeveNo " + std::to_string(c.key) + ", " + std::to_string(c.level_nodes) + " level nodes");
         HerdScene h(c.key, c.level_nodes);
         // Left by an earlier level that was left halfway.
-        HerdMission::count = 1;
-        HerdMission::percount = 3;
-        HerdMission::totalcount = 7;
+        HerdMission::counted = 1;
+        HerdMission::walking = 3;
+        HerdMission::herd_size = 7;
         h.start();
-        EXPECT_EQ(HerdMission::count, 0);
-        EXPECT_EQ(HerdMission::percount, 0);
-        EXPECT_EQ(HerdMission::totalcount, c.totalcount);
+        EXPECT_EQ(HerdMission::counted, 0);
+        EXPECT_EQ(HerdMission::walking, 0);
+        EXPECT_EQ(HerdMission::herd_size, c.totalcount);
         EXPECT_TRUE(HerdScene::logged(std::to_string(c.key)));
 
         for (int i = 0; i < c.level_nodes; ++i) EXPECT_EQ(h.levels->child(i).active_self(), c.placed && i == c.key - 1);
@@ -180,7 +180,7 @@ TEST(HerdCount, LevelSetUpPerLeveNo) {
         h.seconds(1.1);
         EXPECT_EQ(h.timer->Seconds, c.counting ? kSceneSeconds - 1 : kSceneSeconds);
         h.seconds(4);
-        EXPECT_EQ(h.manager->check, c.placed);
+        EXPECT_EQ(h.manager->handing_over, c.placed);
     }
 }
 
@@ -194,7 +194,7 @@ TEST(HerdCount, ASavedLevelOutsideTheLevelNodesStopsTheSetUpWithoutAFault) {
         EXPECT_EQ(h.truck->position(), glm::vec3(0.0f));
         EXPECT_EQ(h.timer->Minutes, kSceneMinutes);
         h.seconds(5);
-        EXPECT_FALSE(h.manager->check);
+        EXPECT_FALSE(h.manager->handing_over);
         EXPECT_EQ(engine::Log::error_count(), 0);
     }
 }
@@ -216,19 +216,19 @@ TEST(HerdCount, HandsCameraAndControlsOnOnlyFourSecondsAfterSetUp) {
     HerdScene h(1);
     h.start();
     h.frames(1);
-    EXPECT_EQ(h.manager->_levelanimal.try_get(), h.animals);  // found by name
+    EXPECT_EQ(h.manager->herd.try_get(), h.animals);  // found by name
     h.frames(236);                                           // 3.95 s
-    HerdMission::percount = 1;
+    HerdMission::walking = 1;
     h.frames(1);
     EXPECT_FALSE(h.walking(1));
     EXPECT_NE(h.camera->target.try_get(), h.herd[1]);
     h.seconds(0.1);  // past 4 s
-    EXPECT_TRUE(h.manager->check);
+    EXPECT_TRUE(h.manager->handing_over);
     EXPECT_TRUE(h.walking(1));
     EXPECT_EQ(h.camera->target.try_get(), h.herd[1]);
 
     // From then on the camera and controller follow `percount` in the next frame, and keep being applied.
-    HerdMission::percount = 2;
+    HerdMission::walking = 2;
     h.frames(1);
     EXPECT_EQ(h.camera->target.try_get(), h.herd[2]);
     EXPECT_TRUE(h.walking(2));
@@ -239,11 +239,11 @@ TEST(HerdCount, HandsCameraAndControlsOnOnlyFourSecondsAfterSetUp) {
     EXPECT_TRUE(h.walking(2));
 
     // Index 4 is the last one handed over; 0 and 5 are left alone.
-    HerdMission::percount = 4;
+    HerdMission::walking = 4;
     h.frames(1);
     EXPECT_EQ(h.camera->target.try_get(), h.herd[4]);
     for (int index : {5, 0}) {
-        HerdMission::percount = index;
+        HerdMission::walking = index;
         h.camera->set_target(h.truck);
         h.frames(1);
         EXPECT_EQ(h.camera->target.try_get(), h.truck) << index;
@@ -263,16 +263,16 @@ TEST(HerdCount, TheHerdWalksIntoThePenOneAnimalAfterAnother) {
     h.truck_controls->set_active(false);
 
     h.arrive(0);
-    EXPECT_EQ(HerdMission::count, 1);
-    EXPECT_EQ(HerdMission::percount, 1);
+    EXPECT_EQ(HerdMission::counted, 1);
+    EXPECT_EQ(HerdMission::walking, 1);
     EXPECT_FALSE(h.walking(0));
     h.frames(1);
     EXPECT_EQ(h.camera->target.try_get(), h.herd[1]);
     EXPECT_TRUE(h.walking(1));
 
     h.arrive(1);  // the second of two: control goes back to the truck
-    EXPECT_EQ(HerdMission::count, 2);
-    EXPECT_EQ(HerdMission::percount, 1);
+    EXPECT_EQ(HerdMission::counted, 2);
+    EXPECT_EQ(HerdMission::walking, 1);
     EXPECT_TRUE(h.vehicle_cam->active_self());
     EXPECT_TRUE(h.truck_controls->active_self());
     EXPECT_FALSE(h.animal_controls->active_self());
@@ -288,16 +288,16 @@ TEST(HerdCount, WithoutAnAnimalsNodeTheHandOverLooksAgainAndDoesNothingElse) {
     HerdScene h(1, 10, false);
     h.start();
     h.seconds(4.5);
-    HerdMission::percount = 1;
+    HerdMission::walking = 1;
     engine::Log::clear();
     h.frames(5);
-    EXPECT_EQ(h.manager->_levelanimal.try_get(), nullptr);
+    EXPECT_EQ(h.manager->herd.try_get(), nullptr);
     EXPECT_EQ(engine::Log::error_count(), 0);
-    HerdMission::percount = 0;
+    HerdMission::walking = 0;
     Node& late = h.engine.scene()->create_root("Animals");
     late.add<game::LevelHerd>();
     h.frames(1);
-    EXPECT_EQ(h.manager->_levelanimal.try_get(), &late);
+    EXPECT_EQ(h.manager->herd.try_get(), &late);
 }
 
 struct ScenesByName : HerdScene {
@@ -316,17 +316,17 @@ TEST(HerdCount, PanelOperations) {
         bool panel;
         const char* scene;  // loaded at the end of the frame; "" = stays
     };
-    for (const Case& c : {Case{&HerdMission::_pause, "_pause", 0, true, ""},
-                          Case{&HerdMission::_resume, "_resume", 1, false, ""},
-                          Case{&HerdMission::_restart, "_restart", 1, true, "Gameplay"},
-                          Case{&HerdMission::_home, "_home", 1, true, "MainMenu"},
-                          Case{&HerdMission::_Next, "_Next", 1, true, "Gameplay"}}) {
+    for (const Case& c : {Case{&HerdMission::pause, "_pause", 0, true, ""},
+                          Case{&HerdMission::resume, "_resume", 1, false, ""},
+                          Case{&HerdMission::restart, "_restart", 1, true, "Gameplay"},
+                          Case{&HerdMission::home, "_home", 1, true, "MainMenu"},
+                          Case{&HerdMission::play_again, "_Next", 1, true, "Gameplay"}}) {
         SCOPED_TRACE(c.name);
         ScenesByName s;
         game::Vex_AdIDs::Check_Analytics = true;
         s.frames(1);
         // Each operation is called from the pause panel of a paused game.
-        s.manager->_pause();
+        s.manager->pause();
         engine::Log::clear();
         (s.manager->*c.op)();
         EXPECT_EQ(s.engine.time_scale(), c.time_scale);

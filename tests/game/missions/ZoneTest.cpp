@@ -274,14 +274,14 @@ TEST(Zones, HerdPenCountsThreeAnimalsOnceEachAndGivesTheTruckBackAtTheThird) {
     Animal a1 = s.animal_root("Sheep1", {0, 1, -20});
     Animal a2 = s.animal_root("Sheep2", {0, 1, -30}, "animal1", true);  // collider on a grandchild
     s.run();
-    HerdMission::count = 0;
-    HerdMission::percount = 0;
-    HerdMission::totalcount = 3;
+    HerdMission::counted = 0;
+    HerdMission::walking = 0;
+    HerdMission::herd_size = 3;
     s.steps(1);
 
     s.enter(a0);
-    EXPECT_EQ(HerdMission::count, 1);
-    EXPECT_EQ(HerdMission::percount, 1);
+    EXPECT_EQ(HerdMission::counted, 1);
+    EXPECT_EQ(HerdMission::walking, 1);
     EXPECT_TRUE(s.arrows.active_self());
     EXPECT_FALSE(s.marker.enabled());
     EXPECT_EQ(a0.root->parent(), &s.zone_node);
@@ -300,20 +300,20 @@ TEST(Zones, HerdPenCountsThreeAnimalsOnceEachAndGivesTheTruckBackAtTheThird) {
     a0.rb->move_position(s.zone_node.position());
     s.steps(3);
     s.engine.send_trigger(s.zone_node, engine::Engine::Message::TriggerEnter, *a0.collider);
-    EXPECT_EQ(HerdMission::count, 1);
-    EXPECT_EQ(HerdMission::percount, 1);
+    EXPECT_EQ(HerdMission::counted, 1);
+    EXPECT_EQ(HerdMission::walking, 1);
 
     s.arrows.set_active(false);
     s.enter(a1);
-    EXPECT_EQ(HerdMission::count, 2);
-    EXPECT_EQ(HerdMission::percount, 2);
+    EXPECT_EQ(HerdMission::counted, 2);
+    EXPECT_EQ(HerdMission::walking, 2);
     EXPECT_TRUE(s.arrows.active_self());
     EXPECT_FALSE(s.truck_has_control());
 
     s.arrows.set_active(false);
     s.enter(a2);
-    EXPECT_EQ(HerdMission::count, 3);
-    EXPECT_EQ(HerdMission::percount, 2);
+    EXPECT_EQ(HerdMission::counted, 3);
+    EXPECT_EQ(HerdMission::walking, 2);
     EXPECT_EQ(a2.root->parent(), &s.zone_node);  // the grandparent of the collider
     EXPECT_FALSE(a2.walker->enabled());
     EXPECT_TRUE(s.truck_has_control());
@@ -331,11 +331,11 @@ TEST(Zones, CompletedHerdShowsTheLevelsNextDestinationOnlyForLevelsOneToTen) {
         s.set_int(game::keys::LeveNo, level);
         Animal a = s.animal_root("Sheep", {0, 1, -10});
         s.run();
-        HerdMission::totalcount = 1;
+        HerdMission::herd_size = 1;
         s.steps(1);
         s.enter(a);
         EXPECT_TRUE(s.truck_has_control());
-        EXPECT_EQ(HerdMission::percount, 0);
+        EXPECT_EQ(HerdMission::walking, 0);
         Node* shown = level >= 1 && level <= 10 ? s.destinations[static_cast<std::size_t>(level - 1)] : &s.arrows;
         EXPECT_EQ(s.pen._nextarrows.try_get(), shown);
         EXPECT_TRUE(shown->active_self());
