@@ -35,13 +35,13 @@ engine::Node& parent_of(const engine::Node& n) {
 // --- DeliveryZone ("detectanimal") ------------------------------------------
 
 void DeliveryZone::start() {
-    if (mode_flag_set(keys_of(AnimalMode::Lion))) _door->set_bool("doorOpen", true);  // open for the lion
+    if (mode_flag_set(keys_of(AnimalMode::Lion))) cage_door->set_bool("doorOpen", true);  // open for the lion
 }
 
 void DeliveryZone::complete(const ModeKeys& mode) {
     engine::Time::set_time_scale(0);
     unlock_next_level(mode);
-    _levelComplete->set_active(true);
+    level_complete->set_active(true);
 }
 
 void DeliveryZone::on_trigger_enter(engine::Collider& other) {
@@ -53,21 +53,21 @@ void DeliveryZone::on_trigger_enter(engine::Collider& other) {
             switch (mode.mode) {
                 case AnimalMode::Horse:
                     // The walking elephant becomes its copy riding in the truck.
-                    _horse[0]->set_active(true);
+                    riding_elephants[0]->set_active(true);
                     parent_of(arrived).set_active(false);
                     complete(mode);
                     break;
                 case AnimalMode::Lion:
                     parent_of(arrived).get<engine::Animation>().cross_fade("Idle");
-                    lioncontrols->set_active(false);
-                    _door->set_bool("doorOpen", false);  // closes behind the lion
+                    lion_controls->set_active(false);
+                    cage_door->set_bool("doorOpen", false);  // closes behind the lion
                     start_routine(waitdoor());
                     break;
                 default: complete(mode); break;
             }
         }
     } else if (arrived.compare_tag("animal1") && mode_flag_set(keys_of(AnimalMode::Horse))) {
-        _horse[1]->set_active(true);
+        riding_elephants[1]->set_active(true);
         parent_of(arrived).set_active(false);
         complete(keys_of(AnimalMode::Horse));
     }
@@ -87,7 +87,7 @@ void CompletionZone::on_trigger_enter(engine::Collider& other) {
         engine::Time::set_time_scale(0);
         // Horse opens up to a sixth count; the other campaigns stop at level 4.
         unlock_next_level(mode, mode.mode == AnimalMode::Horse ? kLevelsPerCampaign : kLevelsPerCampaign - 1);
-        _levelcomplete->set_active(true);
+        level_complete->set_active(true);
     }
 }
 
@@ -95,15 +95,15 @@ void CompletionZone::on_trigger_enter(engine::Collider& other) {
 
 void LoadingPoint::on_trigger_enter(engine::Collider& other) {
     if (!other.node().compare_tag("animal")) return;
-    give_control_to_truck(*_player, {.truck_controls = truckcontrols.try_get(),
-                                     .animal_controls = animalcontrols.try_get(),
-                                     .driving_camera = vehiclecam.try_get(),
-                                     .follow_camera = maincam.try_get(),
-                                     .animal_back = back2.try_get(),
-                                     .truck_back = back1.try_get()});
+    give_control_to_truck(*truck, {.truck_controls = truck_controls.try_get(),
+                                     .animal_controls = animal_controls.try_get(),
+                                     .driving_camera = driving_camera.try_get(),
+                                     .follow_camera = follow_camera.try_get(),
+                                     .animal_back = animal_back.try_get(),
+                                     .truck_back = truck_back.try_get()});
     parent_of(other.node()).set_active(false);  // the animal boards the truck
-    _target->_target = nexttargert;
-    truckdog->set_active(true);
+    pointer->_target = next_goal;
+    rider->set_active(true);
     node().set_active(false);  // the loading point works once
 }
 
@@ -134,52 +134,51 @@ void HerdPen::on_trigger_enter(engine::Collider& other) {
 void HerdPen::herd_check() {
     if (HerdMission::counted == HerdMission::herd_size) {
         // The whole herd is in: the player drives on; the truck's back button stays as it is.
-        MissionTruck& truck = *_player;
-        ControlNodes nodes = truck.control_nodes();
+        ControlNodes nodes = truck->control_nodes();
         nodes.truck_back = nullptr;
-        give_control_to_truck(truck.node(), nodes);
-        _nextpoints();
+        give_control_to_truck(truck->node(), nodes);
+        show_next_destination();
     } else {
         HerdMission::walking += 1;  // the next animal of the herd takes over
     }
-    _nextarrows->set_active(true);
+    next_arrows->set_active(true);
     engine::Log::info(std::to_string(HerdMission::counted));
 }
 
-void HerdPen::_nextpoints() {
+void HerdPen::show_next_destination() {
     const int level = engine::save_store().get_int(keys::LeveNo);
-    if (level >= 1 && level <= kHerdLevels) _nextarrows = _nextdestinations[level - 1];
+    if (level >= 1 && level <= kHerdLevels) next_arrows = next_destinations[level - 1];
 }
 
 // --- registration ------------------------------------------------------------------------------
 
 AT_REGISTER_AS(DeliveryZone, "detectanimal", s) {
-    s.field("_levelComplete", &DeliveryZone::_levelComplete);
-    s.field("lioncontrols", &DeliveryZone::lioncontrols);
-    s.field("_horse", &DeliveryZone::_horse);
-    s.field("_door", &DeliveryZone::_door);
+    s.field("_levelComplete", &DeliveryZone::level_complete);
+    s.field("lioncontrols", &DeliveryZone::lion_controls);
+    s.field("_horse", &DeliveryZone::riding_elephants);
+    s.field("_door", &DeliveryZone::cage_door);
 }
 
-AT_REGISTER_AS(CompletionZone, "levecomletee", s) { s.field("_levelcomplete", &CompletionZone::_levelcomplete); }
+AT_REGISTER_AS(CompletionZone, "levecomletee", s) { s.field("_levelcomplete", &CompletionZone::level_complete); }
 
 AT_REGISTER_AS(LoadingPoint, "dogpoint", s) {
-    s.field("animalcontrols", &LoadingPoint::animalcontrols);
-    s.field("truckcontrols", &LoadingPoint::truckcontrols);
-    s.field("nexttargert", &LoadingPoint::nexttargert);
-    s.field("truckdog", &LoadingPoint::truckdog);
-    s.field("back1", &LoadingPoint::back1);
-    s.field("back2", &LoadingPoint::back2);
-    s.field("_target", &LoadingPoint::_target);
-    s.field("vehiclecam", &LoadingPoint::vehiclecam);
-    s.field("maincam", &LoadingPoint::maincam);
-    s.field("_player", &LoadingPoint::_player);
+    s.field("animalcontrols", &LoadingPoint::animal_controls);
+    s.field("truckcontrols", &LoadingPoint::truck_controls);
+    s.field("nexttargert", &LoadingPoint::next_goal);
+    s.field("truckdog", &LoadingPoint::rider);
+    s.field("back1", &LoadingPoint::truck_back);
+    s.field("back2", &LoadingPoint::animal_back);
+    s.field("_target", &LoadingPoint::pointer);
+    s.field("vehiclecam", &LoadingPoint::driving_camera);
+    s.field("maincam", &LoadingPoint::follow_camera);
+    s.field("_player", &LoadingPoint::truck);
 }
 
 AT_REGISTER_AS(HerdPen, "detectanimal1", s) {
-    s.field("_player", &HerdPen::_player);
-    s.field("_nextarrows", &HerdPen::_nextarrows);
-    s.field("_nextdestinations", &HerdPen::_nextdestinations);
-    s.op("_nextpoints", &HerdPen::_nextpoints);
+    s.field("_player", &HerdPen::truck);
+    s.field("_nextarrows", &HerdPen::next_arrows);
+    s.field("_nextdestinations", &HerdPen::next_destinations);
+    s.op("_nextpoints", &HerdPen::show_next_destination);
 }
 
 }  // namespace game

@@ -116,9 +116,9 @@ struct HerdScene : test::GameFixture {
         Node& pen_node = node("Pen");
         pen_node.add<engine::MeshRenderer>();
         pen = &pen_node.add<game::HerdPen>();
-        pen->_player = &truck_script;
-        pen->_nextarrows = &node("NextArrow", false);
-        for (int i = 1; i <= 10; ++i) pen->_nextdestinations.items().emplace_back(&node("Next" + std::to_string(i), false));
+        pen->truck = &truck_script;
+        pen->next_arrows = &node("NextArrow", false);
+        for (int i = 1; i <= 10; ++i) pen->next_destinations.items().emplace_back(&node("Next" + std::to_string(i), false));
 
         manager = &node("GameManager").add<HerdMission>();
         manager->levels = levels;
@@ -276,8 +276,8 @@ TEST(HerdCount, TheHerdWalksIntoThePenOneAnimalAfterAnother) {
     EXPECT_TRUE(h.vehicle_cam->active_self());
     EXPECT_TRUE(h.truck_controls->active_self());
     EXPECT_FALSE(h.animal_controls->active_self());
-    EXPECT_TRUE(h.pen->_nextarrows->active_self());
-    EXPECT_EQ(h.pen->_nextarrows.try_get(), h.pen->_nextdestinations[2].try_get());
+    EXPECT_TRUE(h.pen->next_arrows->active_self());
+    EXPECT_EQ(h.pen->next_arrows.try_get(), h.pen->next_destinations[2].try_get());
     h.seconds(1);
     // The penned animal is not given its controller back, so the truck's input does not walk it.
     EXPECT_FALSE(h.walking(1));

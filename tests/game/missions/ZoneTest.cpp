@@ -79,10 +79,10 @@ TEST(Zones, CompletionThroughEitherZoneWritesItsUnlockWithinItsBound) {
         Node& riding1 = s.root("Riding1", {}, false);
         if (c.zone == Zone::Detect) {
             auto& z = s.zone_node.add<game::DeliveryZone>();
-            z._levelComplete = &s.panel;
-            z._horse = {&riding0, &riding1};
+            z.level_complete = &s.panel;
+            z.riding_elephants = {&riding0, &riding1};
         } else {
-            s.zone_node.add<game::CompletionZone>()._levelcomplete = &s.panel;
+            s.zone_node.add<game::CompletionZone>().level_complete = &s.panel;
         }
         Animal a = s.animal_root("Walker", {0, 1, -10});
         s.run();
@@ -119,10 +119,10 @@ TEST(Zones, OnlyTheirTagsCountAndTheSecondElephantSwapsForItsOwnCopy) {
         Node& riding1 = s.root("Riding1", {}, false);
         if (c.detect) {
             auto& z = s.zone_node.add<game::DeliveryZone>();
-            z._levelComplete = &s.panel;
-            z._horse = {&riding0, &riding1};
+            z.level_complete = &s.panel;
+            z.riding_elephants = {&riding0, &riding1};
         } else {
-            s.zone_node.add<game::CompletionZone>()._levelcomplete = &s.panel;
+            s.zone_node.add<game::CompletionZone>().level_complete = &s.panel;
         }
         Animal a = s.animal_root("Walker", {0, 1, -10}, c.tag);
         s.run();
@@ -149,9 +149,9 @@ TEST(Zones, LionDoorClosesAtOnceAndTheLevelCompletesFiveSecondsOfPlayLater) {
     door.parameters = {{"doorOpen", false, false}};
     Node& controls = s.root("LionControls");
     auto& z = s.zone_node.add<game::DeliveryZone>();
-    z._levelComplete = &s.panel;
-    z.lioncontrols = &controls;
-    z._door = &door;
+    z.level_complete = &s.panel;
+    z.lion_controls = &controls;
+    z.cage_door = &door;
     Animal lion = s.animal_root("Lion", {0, 1, -10});
     lion.anim->cross_fade("Walk");
     s.run();
@@ -197,16 +197,16 @@ TEST(Zones, DogPointLoadsTheAnimalOnceAndTheTruckDrivesOn) {
     truck_rb.is_kinematic = true;
     truck_rb.use_gravity = false;
     auto& z = s.zone_node.add<game::LoadingPoint>();
-    z.animalcontrols = &animal_panel;
-    z.truckcontrols = &truck_panel;
-    z.nexttargert = &goal;
-    z.truckdog = &riding;
-    z.back1 = &back1;
-    z.back2 = &back2;
-    z._target = &arrow;
-    z.vehiclecam = &vehicle_cam;
-    z.maincam = &main_cam;
-    z._player = &truck;
+    z.animal_controls = &animal_panel;
+    z.truck_controls = &truck_panel;
+    z.next_goal = &goal;
+    z.rider = &riding;
+    z.truck_back = &back1;
+    z.animal_back = &back2;
+    z.pointer = &arrow;
+    z.driving_camera = &vehicle_cam;
+    z.follow_camera = &main_cam;
+    z.truck = &truck;
     Animal camel = s.animal_root("Camel", {0, 1, -10});
     Animal other = s.animal_root("Other", {0, 1, 10});
     s.run();
@@ -254,11 +254,11 @@ struct Pen : ZoneScene {
         script.animal_back = &back;
         script.animal_controls = &animal_panel;
         script.truck_controls = &truck_panel;
-        pen._player = &script;
-        pen._nextarrows = &arrows;
+        pen.truck = &script;
+        pen.next_arrows = &arrows;
         for (int i = 1; i <= 10; ++i) {
             destinations.push_back(&root("Destination" + std::to_string(i), {}, false));
-            pen._nextdestinations.items().emplace_back(destinations.back());
+            pen.next_destinations.items().emplace_back(destinations.back());
         }
     }
     bool truck_has_control() const {
@@ -317,7 +317,7 @@ TEST(Zones, HerdPenCountsThreeAnimalsOnceEachAndGivesTheTruckBackAtTheThird) {
     EXPECT_EQ(a2.root->parent(), &s.zone_node);  // the grandparent of the collider
     EXPECT_FALSE(a2.walker->enabled());
     EXPECT_TRUE(s.truck_has_control());
-    EXPECT_EQ(s.pen._nextarrows.try_get(), s.destinations[1]);  // LeveNo 2
+    EXPECT_EQ(s.pen.next_arrows.try_get(), s.destinations[1]);  // LeveNo 2
     EXPECT_TRUE(s.destinations[1]->active_self());
     EXPECT_FALSE(s.arrows.active_self());
     EXPECT_TRUE(has_line("3"));
@@ -337,7 +337,7 @@ TEST(Zones, CompletedHerdShowsTheLevelsNextDestinationOnlyForLevelsOneToTen) {
         EXPECT_TRUE(s.truck_has_control());
         EXPECT_EQ(HerdMission::walking, 0);
         Node* shown = level >= 1 && level <= 10 ? s.destinations[static_cast<std::size_t>(level - 1)] : &s.arrows;
-        EXPECT_EQ(s.pen._nextarrows.try_get(), shown);
+        EXPECT_EQ(s.pen.next_arrows.try_get(), shown);
         EXPECT_TRUE(shown->active_self());
     }
 }
@@ -354,7 +354,7 @@ TEST(Zones, SceneFileWiresTheScriptsByNameAndTheLoadingPointWorks) {
     Node& camel = *s.engine.find("Camel");
     auto& truck = s.engine.find("Truck")->get<game::MissionTruck>();
     EXPECT_EQ(truck.animal_controls.try_get(), s.engine.find("Canvas")->find_child("DogPanel"));
-    EXPECT_EQ(s.engine.find("Pen")->get<game::HerdPen>()._player.try_get(), &truck);
+    EXPECT_EQ(s.engine.find("Pen")->get<game::HerdPen>().truck.try_get(), &truck);
     EXPECT_EQ(s.engine.find("Sensor")->get<game::TrafficSensor>()._tires.size(), 1u);
     auto* walker = camel.find<game::WalkingAnimal>();
     ASSERT_NE(walker, nullptr);
