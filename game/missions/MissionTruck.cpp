@@ -123,8 +123,9 @@ void MissionTruck::parking_bay_step(engine::Node& bay) {
 }
 
 void MissionTruck::bay_follow_up() {
-    if (lion_level_ <= 4) next_goal_marker->set_active(true);
-    if (lion_level_ == 5) {
+    // The lion's last level opens its cage door; every earlier one shows the marker.
+    if (lion_level_ < kLevelsPerCampaign) next_goal_marker->set_active(true);
+    if (lion_level_ == kLevelsPerCampaign) {
         cage_door->set_enabled(true);
         cage_door->set_bool("doorOpen", true);
     }
@@ -163,7 +164,8 @@ void MissionTruck::finish() {
     for (const ModeKeys& mode : kModes) {
         if (!mode_flag_set(mode)) continue;
         // The dog campaign's last level opens nothing further here.
-        unlock_next_level(mode, mode.mode == AnimalMode::Dog ? std::optional<int>(4) : std::nullopt);
+        const bool dog = mode.mode == AnimalMode::Dog;
+        unlock_next_level(mode, dog ? std::optional<int>(kLevelsPerCampaign - 1) : std::nullopt);
     }
     level_complete->set_active(true);
     silence_game();
