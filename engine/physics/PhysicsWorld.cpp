@@ -6,7 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RayCallback.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/VehicleController.h"
+#include "engine/physics/StepParticipant.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
@@ -222,7 +222,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<BodySlot>> bodies;  // parents before children once sorted
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
-    std::vector<VehicleController*> vehicles;
+    std::vector<StepParticipant*> participants;
     std::uint32_t next_id = 1;
     bool structure_dirty = false;
     bool order_dirty = false;
@@ -693,8 +693,8 @@ Rigidbody* RaycastHit::rigidbody() const { return collider->attached_rigidbody()
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (VehicleController* v : impl_->vehicles) v->detach_world();
-    impl_->vehicles.clear();
+    for (StepParticipant* p : impl_->participants) p->detach_world();
+    impl_->participants.clear();
 }
 
 std::uint64_t PhysicsWorld::step_count() const { return impl_->steps; }
@@ -721,11 +721,11 @@ void PhysicsWorld::physics_step(double step) {
     }
     w.flush();
     w.push_poses();
-    const std::vector<VehicleController*> vehicles = w.vehicles;
-    for (VehicleController* v : vehicles) v->before_step(*this, dt);
+    const std::vector<StepParticipant*> participants = w.participants;
+    for (StepParticipant* p : participants) p->before_step(*this, dt);
     w.world.stepSimulation(dt, 0);
     w.pull_poses();
-    for (VehicleController* v : vehicles) v->after_step(*this, dt);
+    for (StepParticipant* p : participants) p->after_step(*this, dt);
     w.gather_touches();
     w.deliver(w.diff_pairs());
 }
@@ -814,7 +814,7 @@ void PhysicsWorld::remove_body(Rigidbody& rb) {
     BodySlot* b = rb.slot_;
     if (!b) return;
     Impl& w = *impl_;
-    for (VehicleController* v : w.vehicles) v->body_removed(*b->body);
+    for (StepParticipant* p : w.participants) p->body_removed(*b->body);
     for (auto& c : w.colliders)
         if (c->body == b) {
             w.unplace(*c, false);
@@ -829,11 +829,11 @@ void PhysicsWorld::remove_body(Rigidbody& rb) {
     w.structure_dirty = true;
 }
 
-void PhysicsWorld::add_vehicle(VehicleController& v) {
-    if (std::find(impl_->vehicles.begin(), impl_->vehicles.end(), &v) == impl_->vehicles.end())
-        impl_->vehicles.push_back(&v);
+void PhysicsWorld::add_participant(StepParticipant& p) {
+    if (std::find(impl_->participants.begin(), impl_->participants.end(), &p) == impl_->participants.end())
+        impl_->participants.push_back(&p);
 }
 
-void PhysicsWorld::remove_vehicle(VehicleController& v) { std::erase(impl_->vehicles, &v); }
+void PhysicsWorld::remove_participant(StepParticipant& p) { std::erase(impl_->participants, &p); }
 
 }  // namespace engine

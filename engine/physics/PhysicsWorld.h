@@ -31,7 +31,7 @@ namespace engine {
 class Collider;
 class Node;
 class Rigidbody;
-class VehicleController;
+class StepParticipant;
 
 struct RaycastHit {
     Collider* collider = nullptr;
@@ -72,8 +72,9 @@ public:
     void remove_collider(Collider& collider, Removal how);
     void add_body(Rigidbody& body);
     void remove_body(Rigidbody& body);
-    void add_vehicle(VehicleController& vehicle);
-    void remove_vehicle(VehicleController& vehicle);
+    // Participants (vehicles) are called around each step; see StepParticipant.
+    void add_participant(StepParticipant& participant);
+    void remove_participant(StepParticipant& participant);
     btDiscreteDynamicsWorld& bullet_world();
     // The Bullet body of a registered Rigidbody, built and in the world (nullptr otherwise).
     btRigidBody* bullet_body(const Rigidbody& body);

@@ -4,10 +4,10 @@
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/VehicleController.h"
+#include "engine/vehicles/VehicleController.h"
 #include "game/autopilot/AutopilotRoute.h"
-#include "game/missions/Human_Controller1.h"
-#include "game/missions/MoodManager.h"
+#include "game/missions/WalkingAnimal.h"
+#include "game/missions/GameplayFlow.h"
 
 #include <fmt/format.h>
 #include <glm/glm.hpp>
@@ -54,7 +54,7 @@ public:
             return false;
         }
         Controls c;
-        if (Human_Controller1* animal = walked_animal()) {
+        if (WalkingAnimal* animal = walked_animal()) {
             c = walk(*route, animal->node());
         } else {
             if (!truck_) truck_ = engine_.find_component<engine::VehicleController>();
@@ -78,12 +78,12 @@ private:
     void collect_animals() {
         animals_.clear();
         for (engine::Component* c : engine_.ordered_components())
-            if (auto* h = dynamic_cast<Human_Controller1*>(c)) animals_.emplace_back(h);
+            if (auto* h = dynamic_cast<WalkingAnimal*>(c)) animals_.emplace_back(h);
     }
 
-    Human_Controller1* walked_animal() const {
+    WalkingAnimal* walked_animal() const {
         for (const auto& a : animals_)
-            if (Human_Controller1* h = a.try_get(); h && h->is_active_and_enabled()) return h;
+            if (WalkingAnimal* h = a.try_get(); h && h->is_active_and_enabled()) return h;
         return nullptr;
     }
 
@@ -130,7 +130,7 @@ private:
     engine::Engine& engine_;
     engine::Ref<AutopilotRoute> route_;
     engine::Ref<engine::VehicleController> truck_;
-    std::vector<engine::Ref<Human_Controller1>> animals_;
+    std::vector<engine::Ref<WalkingAnimal>> animals_;
     int frames_without_route_ = 0;
     int truck_index_ = 0;
     int animal_index_ = 0;
@@ -148,10 +148,10 @@ AutopilotResult run_autopilot(engine::Engine& engine, double max_game_seconds, c
     Pilot pilot(engine);
     const double start = engine.time();
     const std::string scene = engine.scene() ? engine.scene()->name() : "";
-    engine::Ref<MoodManager> mood_ref(engine.find_component<MoodManager>());
+    engine::Ref<GameplayFlow> mood_ref(engine.find_component<GameplayFlow>());
     for (;;) {
-        if (!mood_ref) mood_ref = engine.find_component<MoodManager>();
-        MoodManager* mood = mood_ref.try_get();
+        if (!mood_ref) mood_ref = engine.find_component<GameplayFlow>();
+        GameplayFlow* mood = mood_ref.try_get();
         if (mood && panel_up(mood->levelcomplete)) {
             result.completed = true;
             break;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
 #include "game/flow/LoadingBar.h"
@@ -18,12 +18,12 @@ namespace {
 // One row per screen, in AnimalMode order.
 constexpr std::array<LevelScreenRules, 6> kRules = {{
     // mode              "levels" "in"   lock child  each wait of OnBack
-    {AnimalMode::Horse, true, false, 0, 2.0},  // LevelSelection
-    {AnimalMode::Lion, false, false, 0, 2.0},  // LevelSelection1
-    {AnimalMode::Sheep, true, true, 1, 2.0},   // LevelSelection2
-    {AnimalMode::Cow, true, false, 0, 2.0},    // LevelSelection3
-    {AnimalMode::Deer, true, false, 0, 2.0},   // LevelSelection4
-    {AnimalMode::Dog, true, false, 0, 1.0},    // levelselectiondog
+    {AnimalMode::Horse, true, false, 0, 2.0},  // HorseLevelScreen
+    {AnimalMode::Lion, false, false, 0, 2.0},  // LionLevelScreen
+    {AnimalMode::Sheep, true, true, 1, 2.0},   // SheepLevelScreen
+    {AnimalMode::Cow, true, false, 0, 2.0},    // CowLevelScreen
+    {AnimalMode::Deer, true, false, 0, 2.0},   // DeerLevelScreen
+    {AnimalMode::Dog, true, false, 0, 1.0},    // DogLevelScreen
 }};
 
 // The background load fills the bar in 10 seconds of scaled time.
@@ -38,7 +38,8 @@ void LevelScreen::start() {
     auto& store = engine::save_store();
     const auto key = keys_of(rules_.mode).unlocked;
     int count = store.get_int(key);
-    if (count == 0) {
+    // A count below 1 (never opened, or a damaged save) opens the first level.
+    if (count < 1) {
         store.set_int(key, 1);
         count = 1;
     }
@@ -115,11 +116,11 @@ void describe_level_screen(engine::ScriptBuilder<T>& s) {
 
 }  // namespace
 
-AT_REGISTER(LevelSelection, s) { describe_level_screen(s); }
-AT_REGISTER(LevelSelection1, s) { describe_level_screen(s); }
-AT_REGISTER(LevelSelection2, s) { describe_level_screen(s); }
-AT_REGISTER(LevelSelection3, s) { describe_level_screen(s); }
-AT_REGISTER(LevelSelection4, s) { describe_level_screen(s); }
-AT_REGISTER(levelselectiondog, s) { describe_level_screen(s); }
+AT_REGISTER_AS(HorseLevelScreen, "LevelSelection", s) { describe_level_screen(s); }
+AT_REGISTER_AS(LionLevelScreen, "LevelSelection1", s) { describe_level_screen(s); }
+AT_REGISTER_AS(SheepLevelScreen, "LevelSelection2", s) { describe_level_screen(s); }
+AT_REGISTER_AS(CowLevelScreen, "LevelSelection3", s) { describe_level_screen(s); }
+AT_REGISTER_AS(DeerLevelScreen, "LevelSelection4", s) { describe_level_screen(s); }
+AT_REGISTER_AS(DogLevelScreen, "levelselectiondog", s) { describe_level_screen(s); }
 
 }  // namespace game

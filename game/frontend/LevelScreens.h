@@ -62,29 +62,29 @@ private:
     const LevelScreenRules& rules_;
 };
 
-class LevelSelection final : public LevelScreen {  // Horse
+class HorseLevelScreen final : public LevelScreen {  // Horse
 public:
-    LevelSelection() : LevelScreen(AnimalMode::Horse) {}
+    HorseLevelScreen() : LevelScreen(AnimalMode::Horse) {}
 };
-class LevelSelection1 final : public LevelScreen {  // Lion
+class LionLevelScreen final : public LevelScreen {  // Lion
 public:
-    LevelSelection1() : LevelScreen(AnimalMode::Lion) {}
+    LionLevelScreen() : LevelScreen(AnimalMode::Lion) {}
 };
-class LevelSelection2 final : public LevelScreen {  // Sheep
+class SheepLevelScreen final : public LevelScreen {  // Sheep
 public:
-    LevelSelection2() : LevelScreen(AnimalMode::Sheep) {}
+    SheepLevelScreen() : LevelScreen(AnimalMode::Sheep) {}
 };
-class LevelSelection3 final : public LevelScreen {  // Cow
+class CowLevelScreen final : public LevelScreen {  // Cow
 public:
-    LevelSelection3() : LevelScreen(AnimalMode::Cow) {}
+    CowLevelScreen() : LevelScreen(AnimalMode::Cow) {}
 };
-class LevelSelection4 final : public LevelScreen {  // Deer
+class DeerLevelScreen final : public LevelScreen {  // Deer
 public:
-    LevelSelection4() : LevelScreen(AnimalMode::Deer) {}
+    DeerLevelScreen() : LevelScreen(AnimalMode::Deer) {}
 };
-class levelselectiondog final : public LevelScreen {  // Dog
+class DogLevelScreen final : public LevelScreen {  // Dog
 public:
-    levelselectiondog() : LevelScreen(AnimalMode::Dog) {}
+    DogLevelScreen() : LevelScreen(AnimalMode::Dog) {}
 };
 
 }  // namespace game

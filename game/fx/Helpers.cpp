@@ -2,7 +2,7 @@
 
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/core/Time.h"
 #include "engine/store/StoreSystem.h"
 #include "game/state/Keys.h"
@@ -31,9 +31,9 @@ void Rotate::update() {
     node().set_euler_angles(angle);
 }
 
-void ObjectRotaion::update() { node().rotate({0.0f, 50.0f * dt(), 0.0f}); }
+void SelfSpinner::update() { node().rotate({0.0f, 50.0f * dt(), 0.0f}); }
 
-void imagerotate::update() { node().rotate({0.0f, 0.0f, static_cast<float>(speed) * dt()}); }
+void ImageSpinner::update() { node().rotate({0.0f, 0.0f, static_cast<float>(speed) * dt()}); }
 
 engine::Ref<ArrowTarget> ArrowTarget::instance_;
 AT_CLASS_STATE_RESET(ArrowTarget) { ArrowTarget::instance_ = nullptr; }
@@ -50,30 +50,30 @@ void LookAtDestination::update() {
     if (engine::Node* t = target.try_get()) face(node(), *t);
 }
 
-void instenciate::start() {
+void RootCopy::start() {
     auto copy = env->clone();
     copy->local_position = node().position();
     copy->local_rotation = node().rotation();
     engine::Engine::current().scene()->add_root(std::move(copy));
 }
 
-void transparenteffect::_transparenteffect() {
+void FirstOfGroup::_transparenteffect() {
     _levels[0]->set_active(true);
     for (int i = 1; i < _levels.length(); ++i) _levels[i]->set_active(false);
 }
 
 AT_REGISTER(Rotate, s) { s.field("angle", &Rotate::angle); }
-AT_REGISTER(ObjectRotaion, s) {}
-AT_REGISTER(imagerotate, s) { s.field("speed", &imagerotate::speed); }
+AT_REGISTER_AS(SelfSpinner, "ObjectRotaion", s) {}
+AT_REGISTER_AS(ImageSpinner, "imagerotate", s) { s.field("speed", &ImageSpinner::speed); }
 AT_REGISTER(ArrowTarget, s) { s.field("_target", &ArrowTarget::_target); }
 AT_REGISTER(LookAtDestination, s) {
     s.field("Destination", &LookAtDestination::Destination);
     s.field("target", &LookAtDestination::target);
 }
-AT_REGISTER(instenciate, s) { s.field("env", &instenciate::env); }
-AT_REGISTER(transparenteffect, s) {
-    s.field("_levels", &transparenteffect::_levels);
-    s.op("_transparenteffect", &transparenteffect::_transparenteffect);
+AT_REGISTER_AS(RootCopy, "instenciate", s) { s.field("env", &RootCopy::env); }
+AT_REGISTER_AS(FirstOfGroup, "transparenteffect", s) {
+    s.field("_levels", &FirstOfGroup::_levels);
+    s.op("_transparenteffect", &FirstOfGroup::_transparenteffect);
 }
 
 }  // namespace game

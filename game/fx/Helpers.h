@@ -18,13 +18,13 @@ public:
 };
 
 // Turns about its own up axis at 50 degrees per second.
-class ObjectRotaion : public engine::Behaviour {
+class SelfSpinner : public engine::Behaviour {
 public:
     void update() override;
 };
 
 // Turns a UI image in its plane at `speed` degrees per second.
-class imagerotate : public engine::Behaviour {
+class ImageSpinner : public engine::Behaviour {
 public:
     int speed = 0;
     void update() override;
@@ -49,14 +49,14 @@ public:
 };
 
 // Places a copy of a template at its own position and rotation, as a new root node.
-class instenciate : public engine::Behaviour {
+class RootCopy : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> env;
     void start() override;
 };
 
 // Shows the first node of a group and hides the others.
-class transparenteffect : public engine::Behaviour {
+class FirstOfGroup : public engine::Behaviour {
 public:
     engine::Array<engine::Ref<engine::Node>> _levels;
     void _transparenteffect();

@@ -4,7 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
@@ -12,10 +12,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/StoreSystem.h"
 #include "game/fx/Helpers.h"
-#include "game/missions/GameManager.h"
-#include "game/missions/Human_Controller1.h"
+#include "game/missions/HandOver.h"
+#include "game/missions/HerdMission.h"
+#include "game/missions/WalkingAnimal.h"
 #include "game/missions/LevelUnlock.h"
-#include "game/missions/playerscript.h"
+#include "game/missions/MissionTruck.h"
 
 #include <string>
 
@@ -31,19 +32,19 @@ engine::Node& parent_of(const engine::Node& n) {
 
 }  // namespace
 
-// --- detectanimal ------------------------------------------------------------------------------
+// --- DeliveryZone ("detectanimal") ------------------------------------------
 
-void detectanimal::start() {
-    if (mode_flag_set(keys_of(AnimalMode::Lion))) _door->set_bool("doorOpen", true);  // open for the lion
+void DeliveryZone::start() {
+    if (mode_flag_set(keys_of(AnimalMode::Lion))) cage_door->set_bool("doorOpen", true);  // open for the lion
 }
 
-void detectanimal::complete(const ModeKeys& mode) {
+void DeliveryZone::complete(const ModeKeys& mode) {
     engine::Time::set_time_scale(0);
     unlock_next_level(mode);
-    _levelComplete->set_active(true);
+    level_complete->set_active(true);
 }
 
-void detectanimal::on_trigger_enter(engine::Collider& other) {
+void DeliveryZone::on_trigger_enter(engine::Collider& other) {
     engine::Node& arrived = other.node();
     engine::Log::info(arrived.tag());
     if (arrived.compare_tag("animal")) {
@@ -52,64 +53,63 @@ void detectanimal::on_trigger_enter(engine::Collider& other) {
             switch (mode.mode) {
                 case AnimalMode::Horse:
                     // The walking elephant becomes its copy riding in the truck.
-                    _horse[0]->set_active(true);
+                    riding_elephants[0]->set_active(true);
                     parent_of(arrived).set_active(false);
                     complete(mode);
                     break;
                 case AnimalMode::Lion:
                     parent_of(arrived).get<engine::Animation>().cross_fade("Idle");
-                    lioncontrols->set_active(false);
-                    _door->set_bool("doorOpen", false);  // closes behind the lion
+                    lion_controls->set_active(false);
+                    cage_door->set_bool("doorOpen", false);  // closes behind the lion
                     start_routine(waitdoor());
                     break;
                 default: complete(mode); break;
             }
         }
     } else if (arrived.compare_tag("animal1") && mode_flag_set(keys_of(AnimalMode::Horse))) {
-        _horse[1]->set_active(true);
+        riding_elephants[1]->set_active(true);
         parent_of(arrived).set_active(false);
         complete(keys_of(AnimalMode::Horse));
     }
 }
 
-engine::Routine detectanimal::waitdoor() {
+engine::Routine DeliveryZone::waitdoor() {
     co_await engine::seconds(5.0);
     complete(keys_of(AnimalMode::Lion));
 }
 
-// --- levecomletee ------------------------------------------------------------------------------
+// --- CompletionZone ("levecomletee") ------------------------------------------
 
-void levecomletee::on_trigger_enter(engine::Collider& other) {
+void CompletionZone::on_trigger_enter(engine::Collider& other) {
     if (!other.node().compare_tag("animal")) return;
     for (const ModeKeys& mode : kModes) {
         if (!mode_flag_set(mode)) continue;
         engine::Time::set_time_scale(0);
         // Horse opens up to a sixth count; the other campaigns stop at level 4.
-        unlock_next_level(mode, mode.mode == AnimalMode::Horse ? 5 : 4);
-        _levelcomplete->set_active(true);
+        unlock_next_level(mode, mode.mode == AnimalMode::Horse ? kLevelsPerCampaign : kLevelsPerCampaign - 1);
+        level_complete->set_active(true);
     }
 }
 
-// --- dogpoint ----------------------------------------------------------------------------------
+// --- LoadingPoint ("dogpoint") ------------------------------------------
 
-void dogpoint::on_trigger_enter(engine::Collider& other) {
+void LoadingPoint::on_trigger_enter(engine::Collider& other) {
     if (!other.node().compare_tag("animal")) return;
-    vehiclecam->set_active(true);
-    _player->get<engine::Rigidbody>().is_kinematic = false;
+    give_control_to_truck(*truck, {.truck_controls = truck_controls.try_get(),
+                                     .animal_controls = animal_controls.try_get(),
+                                     .driving_camera = driving_camera.try_get(),
+                                     .follow_camera = follow_camera.try_get(),
+                                     .animal_back = animal_back.try_get(),
+                                     .truck_back = truck_back.try_get()});
     parent_of(other.node()).set_active(false);  // the animal boards the truck
-    animalcontrols->set_active(false);
-    truckcontrols->set_active(true);
-    _target->_target = nexttargert;
-    truckdog->set_active(true);
-    back1->set_active(true);
-    back2->set_active(false);
-    maincam->set_active(false);
+    pointer->_target = next_goal;
+    rider->set_active(true);
     node().set_active(false);  // the loading point works once
 }
 
-// --- detectanimal1 -----------------------------------------------------------------------------
+// --- HerdPen ("detectanimal1") ------------------------------------------
 
-void detectanimal1::on_trigger_enter(engine::Collider& other) {
+void HerdPen::on_trigger_enter(engine::Collider& other) {
     engine::Node& arrived = other.node();
     engine::Node* animal = nullptr;
     if (arrived.compare_tag("animal"))
@@ -124,65 +124,61 @@ void detectanimal1::on_trigger_enter(engine::Collider& other) {
     arrived.set_tag("Untagged");
     arrived.get<engine::MeshCollider>().set_enabled(false);
     animal->set_parent(&node(), true);
-    animal->get<Human_Controller1>().set_enabled(false);
+    animal->get<WalkingAnimal>().set_enabled(false);
     animal->get<engine::Animation>().cross_fade("Idle");
     animal->get<engine::Rigidbody>().is_kinematic = true;
-    GameManager::count += 1;
+    HerdMission::counted += 1;
     herd_check();
 }
 
-void detectanimal1::herd_check() {
-    if (GameManager::count == GameManager::totalcount) {
-        // The whole herd is in: the player drives on.
-        playerscript& truck = *_player;
-        truck._vehicleCam->set_active(true);
-        truck.maincam->set_active(false);
-        truck._back->set_active(false);
-        truck.animalcontroller->set_active(false);
-        truck.truckcontrol->set_active(true);
-        truck.node().get<engine::Rigidbody>().is_kinematic = false;
-        _nextpoints();
+void HerdPen::herd_check() {
+    if (HerdMission::counted == HerdMission::herd_size) {
+        // The whole herd is in: the player drives on; the truck's back button stays as it is.
+        ControlNodes nodes = truck->control_nodes();
+        nodes.truck_back = nullptr;
+        give_control_to_truck(truck->node(), nodes);
+        show_next_destination();
     } else {
-        GameManager::percount += 1;  // the next animal of the herd takes over
+        HerdMission::walking += 1;  // the next animal of the herd takes over
     }
-    _nextarrows->set_active(true);
-    engine::Log::info(std::to_string(GameManager::count));
+    next_arrows->set_active(true);
+    engine::Log::info(std::to_string(HerdMission::counted));
 }
 
-void detectanimal1::_nextpoints() {
+void HerdPen::show_next_destination() {
     const int level = engine::save_store().get_int(keys::LeveNo);
-    if (level >= 1 && level <= 10) _nextarrows = _nextdestinations[level - 1];
+    if (level >= 1 && level <= kHerdLevels) next_arrows = next_destinations[level - 1];
 }
 
 // --- registration ------------------------------------------------------------------------------
 
-AT_REGISTER(detectanimal, s) {
-    s.field("_levelComplete", &detectanimal::_levelComplete);
-    s.field("lioncontrols", &detectanimal::lioncontrols);
-    s.field("_horse", &detectanimal::_horse);
-    s.field("_door", &detectanimal::_door);
+AT_REGISTER_AS(DeliveryZone, "detectanimal", s) {
+    s.field("_levelComplete", &DeliveryZone::level_complete);
+    s.field("lioncontrols", &DeliveryZone::lion_controls);
+    s.field("_horse", &DeliveryZone::riding_elephants);
+    s.field("_door", &DeliveryZone::cage_door);
 }
 
-AT_REGISTER(levecomletee, s) { s.field("_levelcomplete", &levecomletee::_levelcomplete); }
+AT_REGISTER_AS(CompletionZone, "levecomletee", s) { s.field("_levelcomplete", &CompletionZone::level_complete); }
 
-AT_REGISTER(dogpoint, s) {
-    s.field("animalcontrols", &dogpoint::animalcontrols);
-    s.field("truckcontrols", &dogpoint::truckcontrols);
-    s.field("nexttargert", &dogpoint::nexttargert);
-    s.field("truckdog", &dogpoint::truckdog);
-    s.field("back1", &dogpoint::back1);
-    s.field("back2", &dogpoint::back2);
-    s.field("_target", &dogpoint::_target);
-    s.field("vehiclecam", &dogpoint::vehiclecam);
-    s.field("maincam", &dogpoint::maincam);
-    s.field("_player", &dogpoint::_player);
+AT_REGISTER_AS(LoadingPoint, "dogpoint", s) {
+    s.field("animalcontrols", &LoadingPoint::animal_controls);
+    s.field("truckcontrols", &LoadingPoint::truck_controls);
+    s.field("nexttargert", &LoadingPoint::next_goal);
+    s.field("truckdog", &LoadingPoint::rider);
+    s.field("back1", &LoadingPoint::truck_back);
+    s.field("back2", &LoadingPoint::animal_back);
+    s.field("_target", &LoadingPoint::pointer);
+    s.field("vehiclecam", &LoadingPoint::driving_camera);
+    s.field("maincam", &LoadingPoint::follow_camera);
+    s.field("_player", &LoadingPoint::truck);
 }
 
-AT_REGISTER(detectanimal1, s) {
-    s.field("_player", &detectanimal1::_player);
-    s.field("_nextarrows", &detectanimal1::_nextarrows);
-    s.field("_nextdestinations", &detectanimal1::_nextdestinations);
-    s.op("_nextpoints", &detectanimal1::_nextpoints);
+AT_REGISTER_AS(HerdPen, "detectanimal1", s) {
+    s.field("_player", &HerdPen::truck);
+    s.field("_nextarrows", &HerdPen::next_arrows);
+    s.field("_nextdestinations", &HerdPen::next_destinations);
+    s.op("_nextpoints", &HerdPen::show_next_destination);
 }
 
 }  // namespace game

@@ -1,10 +1,10 @@
 #pragma once
 // The trigger zones that end the walking part of a mission, reacting to the collider of the
 // animal the player walks (tag "animal", or "animal1" for the second elephant and the herd):
-//   detectanimal   completion zone with the horse swap and the lion's closing door
-//   levecomletee   plain completion zone, its unlock bounded per campaign
-//   dogpoint       the dog campaign's loading point: the animal boards, the truck drives on
-//   detectanimal1  the herd pen: counts each animal once, then hands back to the truck
+//   DeliveryZone    ("detectanimal")  completion zone with the horse swap and the lion's closing door
+//   CompletionZone  ("levecomletee")  plain completion zone, its unlock bounded per campaign
+//   LoadingPoint    ("dogpoint")      the dog campaign's loading point: the animal boards, the truck drives on
+//   HerdPen         ("detectanimal1") the herd pen: counts each animal once, then hands back to the truck
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "game/state/AnimalMode.h"
@@ -16,14 +16,14 @@ class Animator;
 namespace game {
 
 class ArrowTarget;
-class playerscript;
+class MissionTruck;
 
-class detectanimal : public engine::Behaviour {
+class DeliveryZone : public engine::Behaviour {
 public:
-    engine::Ref<engine::Node> _levelComplete;
-    engine::Ref<engine::Node> lioncontrols;
-    engine::Array<engine::Ref<engine::Node>> _horse;  // the elephants riding in the truck
-    engine::Ref<engine::Animator> _door;              // "doorOpen"
+    engine::Ref<engine::Node> level_complete;
+    engine::Ref<engine::Node> lion_controls;
+    engine::Array<engine::Ref<engine::Node>> riding_elephants;  // the elephants riding in the truck
+    engine::Ref<engine::Animator> cage_door;              // "doorOpen"
 
     void start() override;
     void on_trigger_enter(engine::Collider& other) override;
@@ -33,37 +33,37 @@ private:
     void complete(const ModeKeys& mode);
 };
 
-class levecomletee : public engine::Behaviour {
+class CompletionZone : public engine::Behaviour {
 public:
-    engine::Ref<engine::Node> _levelcomplete;
+    engine::Ref<engine::Node> level_complete;
 
     void on_trigger_enter(engine::Collider& other) override;
 };
 
-class dogpoint : public engine::Behaviour {
+class LoadingPoint : public engine::Behaviour {
 public:
-    engine::Ref<engine::Node> animalcontrols;
-    engine::Ref<engine::Node> truckcontrols;
-    engine::Ref<engine::Node> nexttargert;
-    engine::Ref<engine::Node> truckdog;
-    engine::Ref<engine::Node> back1;
-    engine::Ref<engine::Node> back2;
-    engine::Ref<ArrowTarget> _target;
-    engine::Ref<engine::Node> vehiclecam;
-    engine::Ref<engine::Node> maincam;
-    engine::Ref<engine::Node> _player;
+    engine::Ref<engine::Node> animal_controls;
+    engine::Ref<engine::Node> truck_controls;
+    engine::Ref<engine::Node> next_goal;
+    engine::Ref<engine::Node> rider;
+    engine::Ref<engine::Node> truck_back;
+    engine::Ref<engine::Node> animal_back;
+    engine::Ref<ArrowTarget> pointer;
+    engine::Ref<engine::Node> driving_camera;
+    engine::Ref<engine::Node> follow_camera;
+    engine::Ref<engine::Node> truck;
 
     void on_trigger_enter(engine::Collider& other) override;
 };
 
-class detectanimal1 : public engine::Behaviour {
+class HerdPen : public engine::Behaviour {
 public:
-    engine::Ref<playerscript> _player;
-    engine::Ref<engine::Node> _nextarrows;
-    engine::Array<engine::Ref<engine::Node>> _nextdestinations;  // element n - 1 for herd level n
+    engine::Ref<MissionTruck> truck;
+    engine::Ref<engine::Node> next_arrows;
+    engine::Array<engine::Ref<engine::Node>> next_destinations;  // element n - 1 for herd level n
 
     void on_trigger_enter(engine::Collider& other) override;
-    void _nextpoints();
+    void show_next_destination();
 
 private:
     void herd_check();

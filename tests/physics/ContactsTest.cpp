@@ -5,7 +5,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PathMover.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/physics/VehicleController.h"
+#include "engine/vehicles/VehicleController.h"
 #include "engine/scene/SceneLoader.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "Sim.h"
 
 #include "engine/core/Registry.h"
-#include "engine/physics/HeliController.h"
+#include "engine/vehicles/HeliController.h"
 #include "engine/physics/PathMover.h"
 #include "engine/physics/SphereCollider.h"
 

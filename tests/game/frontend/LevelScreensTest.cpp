@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <functional>
 
 namespace {
@@ -25,12 +26,12 @@ struct ScreenType {
 
 const std::vector<ScreenType>& screens() {
     static const std::vector<ScreenType> all = {
-        {"LevelSelection", AnimalMode::Horse, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::LevelSelection>(); }},
-        {"LevelSelection1", AnimalMode::Lion, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::LevelSelection1>(); }},
-        {"LevelSelection2", AnimalMode::Sheep, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::LevelSelection2>(); }},
-        {"LevelSelection3", AnimalMode::Cow, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::LevelSelection3>(); }},
-        {"LevelSelection4", AnimalMode::Deer, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::LevelSelection4>(); }},
-        {"levelselectiondog", AnimalMode::Dog, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::levelselectiondog>(); }},
+        {"LevelSelection", AnimalMode::Horse, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::HorseLevelScreen>(); }},
+        {"LevelSelection1", AnimalMode::Lion, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::LionLevelScreen>(); }},
+        {"LevelSelection2", AnimalMode::Sheep, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::SheepLevelScreen>(); }},
+        {"LevelSelection3", AnimalMode::Cow, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::CowLevelScreen>(); }},
+        {"LevelSelection4", AnimalMode::Deer, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::DeerLevelScreen>(); }},
+        {"levelselectiondog", AnimalMode::Dog, [](engine::Node& n) -> game::LevelScreen& { return n.add<game::DogLevelScreen>(); }},
     };
     return all;
 }
@@ -93,7 +94,9 @@ TEST(LevelScreens, StartUpOpensTheStoredNumberOfLevels) {
         int after;  // the stored count after start-up
         int open;   // buttons without their lock
     };
-    const Case cases[] = {{0, 1, 1}, {1, 1, 1}, {3, 3, 3}, {5, 5, 5}, {6, 6, 5}, {9, 9, 5}};
+    // A count below 1 (a damaged save) opens the first level like a fresh one.
+    const Case cases[] = {{0, 1, 1},  {1, 1, 1},  {3, 3, 3},  {5, 5, 5},
+                          {6, 6, 5},  {9, 9, 5},  {-1, 1, 1}, {std::numeric_limits<int>::min(), 1, 1}};
     for (const ScreenType& t : screens())
         for (const Case& c : cases) {
             LevelPanel p(t, c.stored);

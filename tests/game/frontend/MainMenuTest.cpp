@@ -8,7 +8,7 @@
 #include "engine/ui/InputField.h"
 #include "game/ads/Vex_AdIDs.h"
 #include "game/frontend/MainMenu.h"
-#include "game/frontend/MainMenuscript.h"
+#include "game/frontend/ShowcaseCamera.h"
 #include "game/frontend/WebPages.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +145,7 @@ TEST(MainMenu, WebButtonsOpenTheConfiguredPages) {
 
 // The showcase camera: a main camera on the script's node, 10 units from the vehicle.
 struct Showcase : test::FrontendFixture {
-    game::MainMenuscript* orbit = nullptr;
+    game::ShowcaseCamera* orbit = nullptr;
     engine::Camera* camera = nullptr;
     engine::Node* vehicle = nullptr;
     Showcase() : FrontendFixture("MainMenu") {
@@ -154,7 +154,7 @@ struct Showcase : test::FrontendFixture {
         engine::Node& eye = node("MainCamera");
         eye.local_position = {2, 2, -7};
         camera = &eye.add<engine::Camera>();
-        orbit = &eye.add<game::MainMenuscript>();
+        orbit = &eye.add<game::ShowcaseCamera>();
         orbit->vehicleRoot = vehicle;
         run();
     }

@@ -4,10 +4,10 @@
 #include "engine/core/Registry.h"
 #include "engine/store/StoreSystem.h"
 #include "game/ads/Vex_AdIDs.h"
-#include "game/frontend/ModeSelection.h"
-#include "game/frontend/controlselection.h"
-#include "game/frontend/mode_selection.h"
-#include "game/frontend/moodbuttonon.h"
+#include "game/frontend/CampaignList.h"
+#include "game/frontend/VehiclePanelSwitch.h"
+#include "game/frontend/VehicleModeScreen.h"
+#include "game/frontend/CampaignButton.h"
 #include "game/state/AnimalMode.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +19,17 @@ namespace {
 using game::AnimalMode;
 
 struct ModeList : test::FrontendFixture {
-    game::ModeSelection* modes = nullptr;
+    game::CampaignList* modes = nullptr;
     std::array<engine::Node*, 6> panels{};
     engine::Node* list = nullptr;
     engine::Node* heli_loading = nullptr;
     ModeList() {
-        modes = &node("ModeSelection").add<game::ModeSelection>();
+        modes = &node("ModeSelection").add<game::CampaignList>();
         list = &node("ModeScrol");
         const char* names[] = {"HorsePanel", "LionPanel", "SheepPanel", "CowPanel", "DeerPanel", "DogPanel"};
         for (int i = 0; i < 6; ++i) panels[static_cast<std::size_t>(i)] = &node(names[i], false);
         heli_loading = &node("HeliLoading", false);
-        node("Screen").add<game::mode_selection>();
+        node("Screen").add<game::VehicleModeScreen>();
         modes->hor = panels[0];
         modes->li = panels[1];
         modes->she = panels[2];
@@ -113,14 +113,14 @@ TEST(ModeSelection, SceneChanges) {
         const char* scene;
     };
     const Case cases[] = {
-        {[](test::FrontendFixture& f) { f.engine.find_component<game::ModeSelection>()->_back(); }, "MainMenu"},
-        {[](test::FrontendFixture& f) { f.engine.find_component<game::ModeSelection>()->sheephelimode(); },
+        {[](test::FrontendFixture& f) { f.engine.find_component<game::CampaignList>()->_back(); }, "MainMenu"},
+        {[](test::FrontendFixture& f) { f.engine.find_component<game::CampaignList>()->sheephelimode(); },
          "lvl_selection_heli"},
-        {[](test::FrontendFixture& f) { f.engine.find_component<game::mode_selection>()->nextscene(); }, "LevelSelection"},
-        {[](test::FrontendFixture& f) { f.engine.find_component<game::mode_selection>()->truckscene(); }, "LevelSelection"},
-        {[](test::FrontendFixture& f) { f.engine.find_component<game::mode_selection>()->helicopterscene(); },
+        {[](test::FrontendFixture& f) { f.engine.find_component<game::VehicleModeScreen>()->nextscene(); }, "LevelSelection"},
+        {[](test::FrontendFixture& f) { f.engine.find_component<game::VehicleModeScreen>()->truckscene(); }, "LevelSelection"},
+        {[](test::FrontendFixture& f) { f.engine.find_component<game::VehicleModeScreen>()->helicopterscene(); },
          "lvl_selection_heli"},
-        {[](test::FrontendFixture& f) { f.engine.find_component<game::mode_selection>()->mainscene(); }, "MainMenu"},
+        {[](test::FrontendFixture& f) { f.engine.find_component<game::VehicleModeScreen>()->mainscene(); }, "MainMenu"},
     };
     for (const Case& c : cases) {
         ModeList m;
@@ -146,12 +146,12 @@ TEST(ModeSelection, SettingModeWritesOnlyMode) {
 
 TEST(ControlSelection, ShowingOnePanelLeavesTheOtherAsItIs) {
     test::FrontendFixture f("mode_selection");
-    auto& c = f.node("Control").add<game::controlselection>();
+    auto& c = f.node("Control").add<game::VehiclePanelSwitch>();
     engine::Node& truck = f.node("Truck", false);
     engine::Node& heli = f.node("Heli", false);
     c._Truck_mode = &truck;
     c._helicopMode = &heli;
-    auto& nothing = f.node("Buttons").add<game::moodbuttonon>();
+    auto& nothing = f.node("Buttons").add<game::CampaignButton>();
     f.run();
     c.helimodeselect();
     EXPECT_TRUE(heli.active_self());

@@ -26,9 +26,9 @@ TEST(Spinners, TurnAtTheirSpeedsKeepTheirTiltAndStandStillWhenPaused) {
     tilted.set_euler_angles({10, 0, 5});
     auto& rotate = tilted.add<game::Rotate>();
     Node& own = f.node("Coin");
-    own.add<game::ObjectRotaion>();
+    own.add<game::SelfSpinner>();
     Node& icon = f.node("Icon");
-    icon.add<game::imagerotate>().speed = -90;
+    icon.add<game::ImageSpinner>().speed = -90;
     f.run();
     f.frames(1);  // start-up
     const float start_y = rotate.angle.y;
@@ -94,7 +94,7 @@ TEST(Instenciate, PlacesACopyOfTheTemplateAsANewRoot) {
     Node& spawner = f.node("Spawner");
     spawner.local_position = {3, 0, 4};
     spawner.set_euler_angles({0, 90, 0});
-    spawner.add<game::instenciate>().env = &env;
+    spawner.add<game::RootCopy>().env = &env;
     f.run();
     f.frames(1);
     const auto& roots = f.engine.scene()->roots();
@@ -113,7 +113,7 @@ TEST(TransparentEffect, ShowsTheFirstAndHidesTheRest) {
     Node& a = f.node("A", false);
     Node& b = f.node("B");
     Node& c = f.node("C");
-    auto& fx = f.node("Switch").add<game::transparenteffect>();
+    auto& fx = f.node("Switch").add<game::FirstOfGroup>();
     fx._levels = {&a, &b, &c};
     f.run();
     for (int round = 0; round < 2; ++round) {
@@ -122,7 +122,7 @@ TEST(TransparentEffect, ShowsTheFirstAndHidesTheRest) {
         EXPECT_FALSE(b.active_self());
         EXPECT_FALSE(c.active_self());
     }
-    auto& single = f.engine.scene()->create_root("Single").add<game::transparenteffect>();
+    auto& single = f.engine.scene()->create_root("Single").add<game::FirstOfGroup>();
     single._levels = {&b};
     single._transparenteffect();
     EXPECT_TRUE(b.active_self());

@@ -2,7 +2,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Registry.h"
-#include "game/fx/soundmanager.h"
+#include "game/fx/ButtonClickSound.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@ namespace {
 
 struct ClickButton : test::GameFixture {
     engine::AudioSource* source = nullptr;
-    game::soundmanager* sound = nullptr;
+    game::ButtonClickSound* sound = nullptr;
     ClickButton() {
         engine::Node& n = node("Sound");
         source = &n.add<engine::AudioSource>();
-        sound = &n.add<game::soundmanager>();
+        sound = &n.add<game::ButtonClickSound>();
         sound->_audiosource = source;
         sound->_btnsound = "click";
         run();

@@ -19,7 +19,7 @@ float heading(const Node& n) {
     return glm::degrees(std::atan2(f.x, f.z));
 }
 
-template <typename Controller = game::Human_Controller1>
+template <typename Controller = game::WalkingAnimal>
 struct Walk : test::WalkScene {
     Animal a;
     Walk() {
@@ -92,7 +92,7 @@ void check_movement_rules() {
     }
 }
 
-TEST(AnimalController, MovementRulesAndTurnThresholds) { check_movement_rules<game::Human_Controller1>(); }
+TEST(AnimalController, MovementRulesAndTurnThresholds) { check_movement_rules<game::WalkingAnimal>(); }
 
 TEST(AnimalController, SecondControllerIsRegisteredApartAndBehavesTheSame) {
     const engine::ScriptType* second = engine::Registry::find("Human_Controller2");
@@ -102,7 +102,7 @@ TEST(AnimalController, SecondControllerIsRegisteredApartAndBehavesTheSame) {
                               "_audiosource", "checksound", "walk", "_up", "kick"})
         EXPECT_NE(second->field(field), nullptr) << field;
     for (const char* op : {"_downstate", "Kick", "up"}) EXPECT_NE(second->operation(op), nullptr) << op;
-    check_movement_rules<game::Human_Controller2>();
+    check_movement_rules<game::WalkingAnimalAlias>();
 }
 
 TEST(AnimalController, WalkingStepsFromTheHeadingAndKeepsTheClipWhenInputStops) {

@@ -1,5 +1,5 @@
 #include "../GameFixture.h"
-#include "game/missions/TypingText.h"
+#include "game/hud/DialogueBar.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@ namespace {
 
 struct Dialogue : test::GameFixture {
     engine::Text* text = nullptr;
-    game::TypingText* bar = nullptr;
+    game::DialogueBar* bar = nullptr;
     Dialogue() {
         text = &label("DlgText");
         text->set_enabled(false);
-        bar = &node("Dialogue").add<game::TypingText>();
+        bar = &node("Dialogue").add<game::DialogueBar>();
         bar->DlgBar_Text = text;
         run();
         frames(1);
@@ -68,14 +68,14 @@ TEST(DialogueBar, NewMessageReplacesTheOldOneAndStopsItsTyping) {
 }  // namespace
 
 #include "game/missions/StartCalls.h"
-#include "game/missions/TimeCounter.h"
+#include "game/hud/Timers.h"
 
 namespace {
 
 TEST(StartCalls, StartTheLevelCountdownAfterTheDelay) {
     test::GameFixture f;
     auto& text = f.label("TimerText");
-    auto& timer = f.node("Timer").add<game::TimeCounter>();
+    auto& timer = f.node("Timer").add<game::MissionCountdown>();
     timer.TimerText = &text;
     timer.Minutes = 1;
     timer.Seconds = 0;

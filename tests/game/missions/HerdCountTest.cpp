@@ -11,23 +11,24 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/StoreSystem.h"
 #include "game/ads/Vex_AdIDs.h"
-#include "game/missions/GameManager.h"
-#include "game/missions/Human_Controller1.h"
-#include "game/missions/LevelAnimals.h"
-#include "game/missions/TimeCounter.h"
+#include "game/missions/HerdMission.h"
+#include "game/missions/WalkingAnimal.h"
+#include "game/missions/LevelHerd.h"
+#include "game/hud/Timers.h"
 #include "game/missions/Zones.h"
-#include "game/missions/playerscript.h"
+#include "game/missions/MissionTruck.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
 using engine::Node;
-using game::GameManager;
+using game::HerdMission;
 
 constexpr float kSceneMinutes = 9;
 constexpr float kSceneSeconds = 7;
@@ -35,7 +36,7 @@ constexpr float kSceneSeconds = 7;
 glm::vec3 spawn_position(int level) { return {5.0f * level, 0.5f, 2.0f * level}; }
 
 struct HerdScene : test::GameFixture {
-    game::TimeCounter* timer = nullptr;
+    game::MissionCountdown* timer = nullptr;
     Node* levels = nullptr;
     Node* truck = nullptr;
     Node* env = nullptr;
@@ -46,8 +47,8 @@ struct HerdScene : test::GameFixture {
     Node* vehicle_cam = nullptr;
     Node* animal_controls = nullptr;
     Node* truck_controls = nullptr;
-    game::detectanimal1* pen = nullptr;
-    GameManager* manager = nullptr;
+    game::HerdPen* pen = nullptr;
+    HerdMission* manager = nullptr;
 
     // `key` is written to "LeveNo" (0 leaves it unset). start() runs the scene, which creates
     // GameManager and so runs its set-up; before that a test can leave counters behind.
@@ -55,7 +56,7 @@ struct HerdScene : test::GameFixture {
         if (key != 0) engine::save_store().set_int("LeveNo", key);
         // The timer comes first: the set-up starts its countdown while the scene is created.
         Node& clock = node("Timer");
-        timer = &clock.add<game::TimeCounter>();
+        timer = &clock.add<game::MissionCountdown>();
         timer->TimerText = &clock.add<engine::Text>();
         timer->timeup = &node("TimeUp", false);
         timer->Minutes = kSceneMinutes;
@@ -85,23 +86,23 @@ struct HerdScene : test::GameFixture {
         truck = &node("Truck");
         truck->add<engine::Rigidbody>().use_gravity = false;
         truck->add<engine::BoxCollider>();
-        auto& truck_script = truck->add<game::playerscript>();
-        truck_script._vehicleCam = vehicle_cam;
-        truck_script.maincam = &camera->node();
-        truck_script._back = &node("Back", false);
-        truck_script.animalcontroller = animal_controls;
-        truck_script.truckcontrol = truck_controls;
+        auto& truck_script = truck->add<game::MissionTruck>();
+        truck_script.driving_camera = vehicle_cam;
+        truck_script.follow_camera = &camera->node();
+        truck_script.animal_back = &node("Back", false);
+        truck_script.animal_controls = animal_controls;
+        truck_script.truck_controls = truck_controls;
 
         if (with_herd) {
             animals = &node("Animals");
-            auto& list = animals->add<game::LevelAnimals>();
+            auto& list = animals->add<game::LevelHerd>();
             for (int i = 0; i < 6; ++i) {
                 Node& a = node("Animal" + std::to_string(i));
                 a.local_position = {-20.0f - 4.0f * i, 0, -20};
                 auto& body = a.add<engine::Rigidbody>();
                 body.use_gravity = false;
                 body.is_kinematic = true;
-                a.add<game::Human_Controller1>().set_enabled(false);
+                a.add<game::WalkingAnimal>().set_enabled(false);
                 a.add<engine::Animation>().add_clip({"Idle", 1.0f, true, {}});
                 a.add<engine::AudioSource>();
                 Node& hull = a.add_child(std::make_unique<Node>("Collider"));
@@ -114,25 +115,25 @@ struct HerdScene : test::GameFixture {
 
         Node& pen_node = node("Pen");
         pen_node.add<engine::MeshRenderer>();
-        pen = &pen_node.add<game::detectanimal1>();
-        pen->_player = &truck_script;
-        pen->_nextarrows = &node("NextArrow", false);
-        for (int i = 1; i <= 10; ++i) pen->_nextdestinations.items().emplace_back(&node("Next" + std::to_string(i), false));
+        pen = &pen_node.add<game::HerdPen>();
+        pen->truck = &truck_script;
+        pen->next_arrows = &node("NextArrow", false);
+        for (int i = 1; i <= 10; ++i) pen->next_destinations.items().emplace_back(&node("Next" + std::to_string(i), false));
 
-        manager = &node("GameManager").add<GameManager>();
-        manager->_levels = levels;
-        manager->_player = truck;
-        manager->_pausepannel = pause;
-        manager->_maincam = camera;
-        manager->_env = env;
-        manager->_time = timer;
+        manager = &node("GameManager").add<HerdMission>();
+        manager->levels = levels;
+        manager->truck = truck;
+        manager->pause_panel = pause;
+        manager->follow_camera = camera;
+        manager->environment = env;
+        manager->countdown = timer;
     }
     HerdScene& start() {
         run();
         return *this;
     }
 
-    bool walking(int i) const { return herd[i]->get<game::Human_Controller1>().enabled(); }
+    bool walking(int i) const { return herd[i]->get<game::WalkingAnimal>().enabled(); }
     // An animal of the herd walks into the pen (the pen's trigger reports its collider).
     void arrive(int i) { pen->on_trigger_enter(herd[i]->child(0).get<engine::MeshCollider>()); }
     static bool logged(const std::string& line) {
@@ -161,13 +162,13 @@ TEST(HerdCount, LevelSetUpPerLeveNo) {
         SCOPED_TRACE("LeveNo " + std::to_string(c.key) + ", " + std::to_string(c.level_nodes) + " level nodes");
         HerdScene h(c.key, c.level_nodes);
         // Left by an earlier level that was left halfway.
-        GameManager::count = 1;
-        GameManager::percount = 3;
-        GameManager::totalcount = 7;
+        HerdMission::counted = 1;
+        HerdMission::walking = 3;
+        HerdMission::herd_size = 7;
         h.start();
-        EXPECT_EQ(GameManager::count, 0);
-        EXPECT_EQ(GameManager::percount, 0);
-        EXPECT_EQ(GameManager::totalcount, c.totalcount);
+        EXPECT_EQ(HerdMission::counted, 0);
+        EXPECT_EQ(HerdMission::walking, 0);
+        EXPECT_EQ(HerdMission::herd_size, c.totalcount);
         EXPECT_TRUE(HerdScene::logged(std::to_string(c.key)));
 
         for (int i = 0; i < c.level_nodes; ++i) EXPECT_EQ(h.levels->child(i).active_self(), c.placed && i == c.key - 1);
@@ -179,7 +180,22 @@ TEST(HerdCount, LevelSetUpPerLeveNo) {
         h.seconds(1.1);
         EXPECT_EQ(h.timer->Seconds, c.counting ? kSceneSeconds - 1 : kSceneSeconds);
         h.seconds(4);
-        EXPECT_EQ(h.manager->check, c.placed);
+        EXPECT_EQ(h.manager->handing_over, c.placed);
+    }
+}
+
+TEST(HerdCount, ASavedLevelOutsideTheLevelNodesStopsTheSetUpWithoutAFault) {
+    for (int key : {std::numeric_limits<int>::min(), -1, 11, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE("LeveNo " + std::to_string(key));
+        engine::Log::clear();
+        HerdScene h(key);
+        h.start();
+        for (int i = 0; i < 10; ++i) EXPECT_FALSE(h.levels->child(i).active_self());
+        EXPECT_EQ(h.truck->position(), glm::vec3(0.0f));
+        EXPECT_EQ(h.timer->Minutes, kSceneMinutes);
+        h.seconds(5);
+        EXPECT_FALSE(h.manager->handing_over);
+        EXPECT_EQ(engine::Log::error_count(), 0);
     }
 }
 
@@ -200,34 +216,34 @@ TEST(HerdCount, HandsCameraAndControlsOnOnlyFourSecondsAfterSetUp) {
     HerdScene h(1);
     h.start();
     h.frames(1);
-    EXPECT_EQ(h.manager->_levelanimal.try_get(), h.animals);  // found by name
+    EXPECT_EQ(h.manager->herd.try_get(), h.animals);  // found by name
     h.frames(236);                                           // 3.95 s
-    GameManager::percount = 1;
+    HerdMission::walking = 1;
     h.frames(1);
     EXPECT_FALSE(h.walking(1));
     EXPECT_NE(h.camera->target.try_get(), h.herd[1]);
     h.seconds(0.1);  // past 4 s
-    EXPECT_TRUE(h.manager->check);
+    EXPECT_TRUE(h.manager->handing_over);
     EXPECT_TRUE(h.walking(1));
     EXPECT_EQ(h.camera->target.try_get(), h.herd[1]);
 
     // From then on the camera and controller follow `percount` in the next frame, and keep being applied.
-    GameManager::percount = 2;
+    HerdMission::walking = 2;
     h.frames(1);
     EXPECT_EQ(h.camera->target.try_get(), h.herd[2]);
     EXPECT_TRUE(h.walking(2));
     h.camera->set_target(h.truck);
-    h.herd[2]->get<game::Human_Controller1>().set_enabled(false);
+    h.herd[2]->get<game::WalkingAnimal>().set_enabled(false);
     h.frames(1);
     EXPECT_EQ(h.camera->target.try_get(), h.herd[2]);
     EXPECT_TRUE(h.walking(2));
 
     // Index 4 is the last one handed over; 0 and 5 are left alone.
-    GameManager::percount = 4;
+    HerdMission::walking = 4;
     h.frames(1);
     EXPECT_EQ(h.camera->target.try_get(), h.herd[4]);
     for (int index : {5, 0}) {
-        GameManager::percount = index;
+        HerdMission::walking = index;
         h.camera->set_target(h.truck);
         h.frames(1);
         EXPECT_EQ(h.camera->target.try_get(), h.truck) << index;
@@ -241,27 +257,27 @@ TEST(HerdCount, TheHerdWalksIntoThePenOneAnimalAfterAnother) {
     h.seconds(4.5);
     EXPECT_EQ(h.camera->target.try_get(), h.herd[0]);  // the truck points the camera at animal 0
     // The truck has parked in the herd bay and handed animal 0 over.
-    h.herd[0]->get<game::Human_Controller1>().set_enabled(true);
+    h.herd[0]->get<game::WalkingAnimal>().set_enabled(true);
     h.vehicle_cam->set_active(false);
     h.animal_controls->set_active(true);
     h.truck_controls->set_active(false);
 
     h.arrive(0);
-    EXPECT_EQ(GameManager::count, 1);
-    EXPECT_EQ(GameManager::percount, 1);
+    EXPECT_EQ(HerdMission::counted, 1);
+    EXPECT_EQ(HerdMission::walking, 1);
     EXPECT_FALSE(h.walking(0));
     h.frames(1);
     EXPECT_EQ(h.camera->target.try_get(), h.herd[1]);
     EXPECT_TRUE(h.walking(1));
 
     h.arrive(1);  // the second of two: control goes back to the truck
-    EXPECT_EQ(GameManager::count, 2);
-    EXPECT_EQ(GameManager::percount, 1);
+    EXPECT_EQ(HerdMission::counted, 2);
+    EXPECT_EQ(HerdMission::walking, 1);
     EXPECT_TRUE(h.vehicle_cam->active_self());
     EXPECT_TRUE(h.truck_controls->active_self());
     EXPECT_FALSE(h.animal_controls->active_self());
-    EXPECT_TRUE(h.pen->_nextarrows->active_self());
-    EXPECT_EQ(h.pen->_nextarrows.try_get(), h.pen->_nextdestinations[2].try_get());
+    EXPECT_TRUE(h.pen->next_arrows->active_self());
+    EXPECT_EQ(h.pen->next_arrows.try_get(), h.pen->next_destinations[2].try_get());
     h.seconds(1);
     // The penned animal is not given its controller back, so the truck's input does not walk it.
     EXPECT_FALSE(h.walking(1));
@@ -272,16 +288,16 @@ TEST(HerdCount, WithoutAnAnimalsNodeTheHandOverLooksAgainAndDoesNothingElse) {
     HerdScene h(1, 10, false);
     h.start();
     h.seconds(4.5);
-    GameManager::percount = 1;
+    HerdMission::walking = 1;
     engine::Log::clear();
     h.frames(5);
-    EXPECT_EQ(h.manager->_levelanimal.try_get(), nullptr);
+    EXPECT_EQ(h.manager->herd.try_get(), nullptr);
     EXPECT_EQ(engine::Log::error_count(), 0);
-    GameManager::percount = 0;
+    HerdMission::walking = 0;
     Node& late = h.engine.scene()->create_root("Animals");
-    late.add<game::LevelAnimals>();
+    late.add<game::LevelHerd>();
     h.frames(1);
-    EXPECT_EQ(h.manager->_levelanimal.try_get(), &late);
+    EXPECT_EQ(h.manager->herd.try_get(), &late);
 }
 
 struct ScenesByName : HerdScene {
@@ -294,23 +310,23 @@ struct ScenesByName : HerdScene {
 
 TEST(HerdCount, PanelOperations) {
     struct Case {
-        void (GameManager::*op)();
+        void (HerdMission::*op)();
         const char* name;
         double time_scale;
         bool panel;
         const char* scene;  // loaded at the end of the frame; "" = stays
     };
-    for (const Case& c : {Case{&GameManager::_pause, "_pause", 0, true, ""},
-                          Case{&GameManager::_resume, "_resume", 1, false, ""},
-                          Case{&GameManager::_restart, "_restart", 1, true, "Gameplay"},
-                          Case{&GameManager::_home, "_home", 1, true, "MainMenu"},
-                          Case{&GameManager::_Next, "_Next", 1, true, "Gameplay"}}) {
+    for (const Case& c : {Case{&HerdMission::pause, "_pause", 0, true, ""},
+                          Case{&HerdMission::resume, "_resume", 1, false, ""},
+                          Case{&HerdMission::restart, "_restart", 1, true, "Gameplay"},
+                          Case{&HerdMission::home, "_home", 1, true, "MainMenu"},
+                          Case{&HerdMission::play_again, "_Next", 1, true, "Gameplay"}}) {
         SCOPED_TRACE(c.name);
         ScenesByName s;
         game::Vex_AdIDs::Check_Analytics = true;
         s.frames(1);
         // Each operation is called from the pause panel of a paused game.
-        s.manager->_pause();
+        s.manager->pause();
         engine::Log::clear();
         (s.manager->*c.op)();
         EXPECT_EQ(s.engine.time_scale(), c.time_scale);

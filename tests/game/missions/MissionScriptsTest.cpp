@@ -6,6 +6,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -13,19 +14,20 @@
 #include "engine/render/FollowCamera.h"
 #include "engine/store/StoreSystem.h"
 #include "game/fx/Helpers.h"
-#include "game/missions/CowManager.h"
-#include "game/missions/DeerManager.h"
-#include "game/missions/DogManager.h"
-#include "game/missions/Human_Controller1.h"
-#include "game/missions/LionManager.h"
-#include "game/missions/SheepManager.h"
-#include "game/missions/TimeCounter.h"
-#include "game/missions/TypingText.h"
-#include "game/missions/playerscript.h"
+#include "game/missions/CowMission.h"
+#include "game/missions/DeerMission.h"
+#include "game/missions/DogMission.h"
+#include "game/missions/WalkingAnimal.h"
+#include "game/missions/LionMission.h"
+#include "game/missions/SheepMission.h"
+#include "game/hud/Timers.h"
+#include "game/hud/DialogueBar.h"
+#include "game/missions/MissionTruck.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,7 +64,7 @@ struct Script {
 
 template <class S>
 Node* anim_of(const engine::Component& c) {
-    return static_cast<const S&>(c).anim.try_get();
+    return static_cast<const S&>(c).acting_animal.try_get();
 }
 
 const Script kSheep{"SheepManager", "SLevel", "animalcontrolls", "_playercontrolls", "vehiclecam", "_targetSheep",
@@ -70,29 +72,29 @@ const Script kSheep{"SheepManager", "SLevel", "animalcontrolls", "_playercontrol
                     {{"_1stlevelsheep", Kind::World}, {"_2ndlevelsheep", Kind::World}, {"_trucksheep1", Kind::Truck},
                      {"_trucksheep2", Kind::Truck}, {"seconpositiontruck", Kind::Marker},
                      {"sheeparrowlevel4", Kind::Marker}, {"sheeparrowlevel5", Kind::Marker}},
-                    &anim_of<game::SheepManager>};
+                    &anim_of<game::SheepMission>};
 const Script kCow{"CowManager", "CLevel", "animalcontrolls", "_playercontrolls", "vehiclecam", "_targetSheep",
                   "_upmoveSheep", "_kickSheep", true,
                   {{"_1stlevelcow", Kind::World}, {"_2ndlevelcow", Kind::World}, {"_truckcow1", Kind::Truck},
                    {"_truckcow2", Kind::Truck}, {"seconpositiontruck", Kind::Marker}, {"arrowlevel4", Kind::Marker},
                    {"arrowlevel5", Kind::Marker}},
-                  &anim_of<game::CowManager>};
+                  &anim_of<game::CowMission>};
 const Script kDeer{"DeerManager", "DLevel", "animalcontrolls", "_playercontrolls", "vehiclecam", "_targetDeer",
                    "_upmoveSheep", "_kickSheep", true,
                    {{"_1stlevelDeer", Kind::World}, {"_2ndlevelDeer", Kind::World}, {"_truckDeer1", Kind::Truck},
                     {"_truckDeer2", Kind::Truck}, {"seconpositiontruck", Kind::Marker}, {"arrowlevel4", Kind::Marker},
                     {"arrowlevel5", Kind::Marker}},
-                   &anim_of<game::DeerManager>};
+                   &anim_of<game::DeerMission>};
 const Script kDog{"DogManager", "DogLevel", "Dogcontrols", "truckcontrolls", "vehicleCamera", "_targetLionCam",
                   "_upmoveLion", "_kickLion", false,
                   {{"firstdog", Kind::World}, {"truckdog", Kind::Truck}, {"truckdesti", Kind::Marker},
                    {"leve4dog", Kind::World}, {"truckdesti2", Kind::Marker}, {"arrowlevel5", Kind::Marker}},
-                  &anim_of<game::DogManager>};
+                  &anim_of<game::DogMission>};
 const Script kLion{"LionManager", "LLevel", "lioncontrols", "truckcontrolls", "vehicleCamera", "_targetLionCam",
                    "_upmoveLion", "_kickLion", false,
                    {{"cage1", Kind::Marker}, {"firstlion", Kind::World}, {"secondlion", Kind::World},
                     {"trucklion", Kind::Truck}, {"trucklion2", Kind::Truck}, {"arrowlevel3", Kind::Marker}},
-                   &anim_of<game::LionManager>};
+                   &anim_of<game::LionMission>};
 
 const Script* const kScripts[] = {&kSheep, &kCow, &kDeer, &kDog, &kLion};
 
@@ -108,9 +110,9 @@ struct MissionScene : test::GameFixture {
     Node* levels = nullptr;
     Node* truck = nullptr;
     engine::Rigidbody* truck_body = nullptr;
-    game::playerscript* truck_script = nullptr;
+    game::MissionTruck* truck_script = nullptr;
     engine::Text* bar_text = nullptr;
-    game::TimeCounter* timer = nullptr;
+    game::MissionCountdown* timer = nullptr;
     game::ArrowTarget* arrow = nullptr;
     std::vector<Node*> goals;
     Node* animal_controls = nullptr;
@@ -136,15 +138,15 @@ struct MissionScene : test::GameFixture {
         truck_body = &truck->add<engine::Rigidbody>();
         truck_body->use_gravity = false;
         truck->add<engine::BoxCollider>();
-        truck_script = &truck->add<game::playerscript>();
+        truck_script = &truck->add<game::MissionTruck>();
 
         Node& bar = node("DlgBar");
         bar_text = &bar.add<engine::Text>();
-        auto& typing = bar.add<game::TypingText>();
+        auto& typing = bar.add<game::DialogueBar>();
         typing.DlgBar_Text = bar_text;
 
         Node& clock = node("Timer");
-        timer = &clock.add<game::TimeCounter>();
+        timer = &clock.add<game::MissionCountdown>();
         timer->TimerText = &clock.add<engine::Text>();
         timer->Minutes = kSceneMinutes;
         timer->Seconds = kSceneSeconds;
@@ -194,7 +196,7 @@ struct MissionScene : test::GameFixture {
         auto& body = n.add<engine::Rigidbody>();
         body.is_kinematic = true;
         body.use_gravity = false;
-        n.add<game::Human_Controller1>().set_enabled(false);
+        n.add<game::WalkingAnimal>().set_enabled(false);
         auto& clips = n.add<engine::Animation>();
         for (const char* clip : {"Idle", "Walk", "Up", "Kick"}) clips.add_clip({clip, 1.0f, true, {}});
         n.add<engine::AudioSource>();
@@ -210,7 +212,7 @@ struct MissionScene : test::GameFixture {
     }
 
     Node* anim() const { return s.anim(*script); }
-    bool walking(const char* field) { return props.at(field)->get<game::Human_Controller1>().enabled(); }
+    bool walking(const char* field) { return props.at(field)->get<game::WalkingAnimal>().enabled(); }
     bool collider_on(Node& n, std::vector<int> path) {
         Node* c = &n;
         for (int i : path) c = &c->child(i);
@@ -433,6 +435,28 @@ TEST(MissionScripts, AKeyWithoutALevelNodeStopsTheSetUpBeforeAnythingIsShown) {
             EXPECT_EQ(m.anim(), nullptr);
             for (const Prop& p : s->props) EXPECT_EQ(m.props.at(p.field)->active_self(), p.kind == Kind::World);
             EXPECT_TRUE(m.truck_controls->active_self());
+        }
+    }
+}
+
+TEST(MissionScripts, ASavedLevelOutsideTheLevelNodesStopsTheSetUpWithOneWarningAtMost) {
+    for (const Script* s : kScripts) {
+        for (int key : {std::numeric_limits<int>::min(), -1, 0, 6, 99, std::numeric_limits<int>::max()}) {
+            SCOPED_TRACE(std::string(s->type) + " key " + std::to_string(key));
+            engine::Log::clear();
+            MissionScene m(*s, key);
+            m.frames(1);
+            m.seconds(3);
+            for (int i = 0; i < 5; ++i) EXPECT_FALSE(m.levels->child(i).active_self());
+            EXPECT_EQ(m.truck->position(), glm::vec3(0.0f));
+            EXPECT_EQ(m.bar_text->text, "");
+            EXPECT_EQ(m.timer->Minutes, kSceneMinutes);
+            EXPECT_EQ(m.anim(), nullptr);
+            EXPECT_EQ(engine::Log::error_count(), 0);
+            const auto& lines = engine::Log::lines();
+            EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.find("no level node") != std::string::npos; }),
+                      1);
         }
     }
 }

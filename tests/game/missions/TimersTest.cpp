@@ -1,6 +1,7 @@
 #include "../GameFixture.h"
+#include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
-#include "game/missions/TimeCounter.h"
+#include "game/hud/Timers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,12 @@ struct Countdown : test::GameFixture {
     engine::Text* text = nullptr;
     engine::Node* panel = nullptr;
     engine::Node* sounds = nullptr;
-    game::TimeCounter* timer = nullptr;
+    game::MissionCountdown* timer = nullptr;
     Countdown(float minutes, float seconds, bool with_sounds = true) {
         text = &label("Timer");
         panel = &node("TimeUp", false);
         if (with_sounds) sounds = &node("All Audio Sources");
-        timer = &node("Clock").add<game::TimeCounter>();
+        timer = &node("Clock").add<game::MissionCountdown>();
         timer->TimerText = text;
         timer->timeup = panel;
         timer->Minutes = minutes;
@@ -111,7 +112,7 @@ TEST(TIMERsad, ShowsItsTimeUntilStartedThenFailsAtZero) {
     test::GameFixture f;
     auto& text = f.label("Clock");
     auto& panel = f.node("Fail", false);
-    auto& t = f.node("Timer").add<game::TIMERsad>();
+    auto& t = f.node("Timer").add<game::PlayTimeCountdown>();
     t.play_time = {3};
     t.timetext = &text;
     t.FAILPANANL = &panel;
@@ -123,17 +124,30 @@ TEST(TIMERsad, ShowsItsTimeUntilStartedThenFailsAtZero) {
     f.frames(1);
     EXPECT_EQ(text.text, "0:00");
     EXPECT_TRUE(panel.active_self());
-    EXPECT_FALSE(game::TIMERsad::ispause);
+    EXPECT_FALSE(game::PlayTimeCountdown::ispause);
     panel.set_active(false);
     t.vantelganja();  // the countdown routine was stopped: no second fail
     f.seconds(3);
     EXPECT_EQ(t.PT, 0);
 }
 
+TEST(TIMERsad, KeepsTheScreenAwakeFromStartUp) {
+    test::GameFixture f;
+    engine::Platform::keep_screen_awake(false);
+    auto& t = f.node("Timer").add<game::PlayTimeCountdown>();
+    t.play_time = {30};
+    t.timetext = &f.label("Clock");
+    t.FAILPANANL = &f.node("Fail", false);
+    f.run();
+    f.frames(1);
+    EXPECT_TRUE(engine::Platform::screen_kept_awake());
+    engine::Platform::keep_screen_awake(false);
+}
+
 TEST(TIMERsad, FormatsMinutesAndTwoDigitSeconds) {
     test::GameFixture f;
     auto& text = f.label("Clock");
-    auto& t = f.node("Timer").add<game::TIMERsad>();
+    auto& t = f.node("Timer").add<game::PlayTimeCountdown>();
     t.play_time = {125, 90};
     t.timetext = &text;
     t.FAILPANANL = &f.node("Fail", false);
@@ -146,7 +160,7 @@ TEST(TIMERsad, LevelOutsideTheTableStopsStartUpAndFailsOnStart) {
     test::GameFixture f;
     auto& text = f.label("Clock");
     auto& panel = f.node("Fail", false);
-    auto& t = f.node("Timer").add<game::TIMERsad>();
+    auto& t = f.node("Timer").add<game::PlayTimeCountdown>();
     t.play_time = {90};
     t.timetext = &text;
     t.FAILPANANL = &panel;
@@ -164,7 +178,7 @@ TEST(TIMERsad, LevelOutsideTheTableStopsStartUpAndFailsOnStart) {
 TEST(Timer, CountsUpAndShowsWholeSecondsWithAnF) {
     test::GameFixture f;
     auto& text = f.label("Clock");
-    auto& t = f.node("Timer").add<game::Timer>();
+    auto& t = f.node("Timer").add<game::ElapsedClock>();
     t.timeText = &text;
     t.levelFail = &f.node("Fail", false);
     t.startTime = 59;

@@ -4,7 +4,7 @@
 
 #include "engine/physics/PathMover.h"
 #include "game/fx/Helpers.h"
-#include "game/missions/trafficcontrold.h"
+#include "game/traffic/TrafficSensor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using engine::Node;
 struct Car {
     Node* node = nullptr;
     engine::PathMover* mover = nullptr;
-    game::trafficcontrold* sensor = nullptr;
+    game::TrafficSensor* sensor = nullptr;
     std::vector<engine::Component*> tires;
 
     bool tires_on() const {
@@ -46,9 +46,9 @@ struct Road : test::WalkScene {
         c.mover->speed = 5;
         Node& sensor = child(n, "Sensor", {0, 0, 3.5f});
         box(sensor, {1.8f, 1.2f, 3}, true);
-        c.sensor = &sensor.add<game::trafficcontrold>();
+        c.sensor = &sensor.add<game::TrafficSensor>();
         for (int i = 0; i < 2; ++i) {
-            auto& spin = child(n, "Wheel" + std::to_string(i)).add<game::ObjectRotaion>();
+            auto& spin = child(n, "Wheel" + std::to_string(i)).add<game::SelfSpinner>();
             c.tires.push_back(&spin);
             c.sensor->_tires.items().emplace_back(&spin);
         }

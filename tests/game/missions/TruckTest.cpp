@@ -6,11 +6,11 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PathMover.h"
-#include "engine/physics/VehicleController.h"
+#include "engine/vehicles/VehicleController.h"
 #include "engine/render/FollowCamera.h"
 #include "engine/ui/Image.h"
-#include "game/missions/LevelAnimals.h"
-#include "game/missions/playerscript.h"
+#include "game/missions/LevelHerd.h"
+#include "game/missions/MissionTruck.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ struct TruckScene : test::WalkScene {
     Node& truck = root("Truck", {0, 1.2f, 0});
     engine::Rigidbody& rb = truck.add<engine::Rigidbody>();
     engine::VehicleController& vehicle = truck.add<engine::VehicleController>();
-    game::playerscript& script = truck.add<game::playerscript>();
+    game::MissionTruck& script = truck.add<game::MissionTruck>();
     Node& gauge_node = root("Gauge", {}, false);
     engine::Image& gauge = gauge_node.add<engine::Image>();
     Node& gauge_frame = root("GaugeFrame", {}, false);
@@ -63,30 +63,30 @@ struct TruckScene : test::WalkScene {
         for (const glm::vec3& p : vehicle.wheel_positions)
             vehicle.wheels.items().emplace_back(&child(truck, "Wheel", p));
         gauge.fill_amount = 0;
-        script._parkingimg = &gauge;
-        script._back = &back;
-        script._sheep = sheep.root;
-        script._vehicleCam = &vehicle_cam;
-        script.maincam = &main_cam;
-        script.truckcontrol = &truck_controls;
-        script.animalcontroller = &scene_panel;
-        script._nextdestipoint = &marker;
-        script.LevelComplete = &complete;
-        script.levelfail = &fail;
-        script._cube = &cube;
+        script.gauge = &gauge;
+        script.animal_back = &back;
+        script.animal = sheep.root;
+        script.driving_camera = &vehicle_cam;
+        script.follow_camera = &main_cam;
+        script.truck_controls = &truck_controls;
+        script.animal_controls = &scene_panel;
+        script.next_goal_marker = &marker;
+        script.level_complete = &complete;
+        script.level_fail = &fail;
+        script.lion_marker_spot = &cube;
         const char* names[] = {"HorsePanel", "LionPanel", "SheepPanel", "CowPanel", "DeerPanel", "DogPanel"};
         for (int i = 0; i < 6; ++i) panels[i] = &root(names[i], {}, false);
-        script._horsecontrols = panels[0];
-        script.lioncontrolsl = panels[1];
-        script.sheepcontrols = panels[2];
-        script.cowcontrols = panels[3];
-        script.deercontrols = panels[4];
-        script.dogcontrols = panels[5];
+        script.horse_controls = panels[0];
+        script.lion_controls = panels[1];
+        script.sheep_controls = panels[2];
+        script.cow_controls = panels[3];
+        script.deer_controls = panels[4];
+        script.dog_controls = panels[5];
         door.parameters = {{"doorOpen", false, false}};
         door.set_enabled(false);
-        script._door = &door;
-        script.parkingimgg = &gauge_frame;
-        script.backk = &backk;
+        script.cage_door = &door;
+        script.gauge_frame = &gauge_frame;
+        script.truck_back = &backk;
         script.set_enabled(script_enabled);
         sheep.walker->set_enabled(false);  // riding: the hand-over enables it
         sheep.collider->set_enabled(false);
@@ -114,7 +114,7 @@ TEST(Truck, FirstSetFlagPicksTheAnimalPanelWhenCreated) {
         TruckScene s(false);  // a disabled script still picks its panel when created
         for (int i = 0; i < 6; ++i) s.set_int(game::kModes[i].flag, c.flags[i]);
         s.run();
-        EXPECT_EQ(s.script.animalcontroller.try_get(), c.panel < 0 ? &s.scene_panel : s.panels[c.panel]);
+        EXPECT_EQ(s.script.animal_controls.try_get(), c.panel < 0 ? &s.scene_panel : s.panels[c.panel]);
     }
 }
 
@@ -124,7 +124,7 @@ TEST(Truck, StartUpAimsTheCameraAtTheFirstAnimalThreeRealSecondsLaterAndPlacesTh
     Node& herd = s.root("Animals");
     Node& first = s.child(herd, "First");
     Node& second = s.child(herd, "Second");
-    herd.add<game::LevelAnimals>()._Animals = {&first, &second};
+    herd.add<game::LevelHerd>()._Animals = {&first, &second};
     s.cube.set_euler_angles({0, 70, 0});
     s.run();
     s.steps(1);
@@ -135,8 +135,8 @@ TEST(Truck, StartUpAimsTheCameraAtTheFirstAnimalThreeRealSecondsLaterAndPlacesTh
     s.pause();  // real time: a pause does not hold it back
     s.play(0.2);
     EXPECT_EQ(s.follow.target.try_get(), &first);
-    EXPECT_EQ(s.script._sheep.try_get(), &first);
-    EXPECT_EQ(s.script._1stanimal.try_get(), &herd);
+    EXPECT_EQ(s.script.animal.try_get(), &first);
+    EXPECT_EQ(s.script.herd.try_get(), &herd);
 }
 
 TEST(Truck, GaugeHandsOverWithThe202ndBayStepAndTheBayGoes) {
@@ -270,10 +270,10 @@ TEST(Truck, HerdBayHandsTheFirstAnimalOverOnceAndThenLeavesTheTruckAlone) {
         a->walker->set_enabled(false);
         a->collider->set_enabled(false);
     }
-    herd.add<game::LevelAnimals>()._Animals = {first.root, second.root};
+    herd.add<game::LevelHerd>()._Animals = {first.root, second.root};
     s.run();
     ASSERT_TRUE(s.park());
-    EXPECT_EQ(s.script._sheep.try_get(), first.root);  // taken from the herd list at the bay
+    EXPECT_EQ(s.script.animal.try_get(), first.root);  // taken from the herd list at the bay
     s.steps(200);
     EXPECT_FALSE(s.handed_over());
     s.steps(1);  // the 202nd bay step

@@ -12,7 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/store/StoreSystem.h"
-#include "game/missions/Human_Controller1.h"
+#include "game/missions/WalkingAnimal.h"
 #include "game/state/AnimalMode.h"
 
 #include <string>
@@ -29,7 +29,7 @@ struct Animal {
     engine::MeshCollider* collider = nullptr;
     engine::Animation* anim = nullptr;
     engine::AudioSource* sound = nullptr;
-    game::Human_Controller1* walker = nullptr;
+    game::WalkingAnimal* walker = nullptr;
 };
 
 struct WalkScene : GameFixture {
@@ -72,7 +72,7 @@ struct WalkScene : GameFixture {
     // A walkable animal: kinematic body without gravity, the clips "Walk", "Up", "Kick",
     // "Idle", a source whose clip is the walking sound, the controller, and its collider on
     // child 0 ("animal1" colliders of the herd sit one level deeper when `deep`).
-    template <typename Controller = game::Human_Controller1>
+    template <typename Controller = game::WalkingAnimal>
     Animal animal(Node& at, const std::string& tag = "animal", bool deep = false) {
         Animal a;
         a.root = &at;

@@ -7,10 +7,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/fx/Helpers.h"
-#include "game/missions/GameManager.h"
+#include "game/missions/HerdMission.h"
 #include "game/missions/Zones.h"
-#include "game/missions/trafficcontrold.h"
-#include "game/missions/playerscript.h"
+#include "game/traffic/TrafficSensor.h"
+#include "game/missions/MissionTruck.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 
 using engine::Node;
 using game::AnimalMode;
-using game::GameManager;
+using game::HerdMission;
 using test::Animal;
 
 bool has_line(const std::string& text) {
@@ -78,11 +78,11 @@ TEST(Zones, CompletionThroughEitherZoneWritesItsUnlockWithinItsBound) {
         Node& riding0 = s.root("Riding0", {}, false);
         Node& riding1 = s.root("Riding1", {}, false);
         if (c.zone == Zone::Detect) {
-            auto& z = s.zone_node.add<game::detectanimal>();
-            z._levelComplete = &s.panel;
-            z._horse = {&riding0, &riding1};
+            auto& z = s.zone_node.add<game::DeliveryZone>();
+            z.level_complete = &s.panel;
+            z.riding_elephants = {&riding0, &riding1};
         } else {
-            s.zone_node.add<game::levecomletee>()._levelcomplete = &s.panel;
+            s.zone_node.add<game::CompletionZone>().level_complete = &s.panel;
         }
         Animal a = s.animal_root("Walker", {0, 1, -10});
         s.run();
@@ -118,11 +118,11 @@ TEST(Zones, OnlyTheirTagsCountAndTheSecondElephantSwapsForItsOwnCopy) {
         Node& riding0 = s.root("Riding0", {}, false);
         Node& riding1 = s.root("Riding1", {}, false);
         if (c.detect) {
-            auto& z = s.zone_node.add<game::detectanimal>();
-            z._levelComplete = &s.panel;
-            z._horse = {&riding0, &riding1};
+            auto& z = s.zone_node.add<game::DeliveryZone>();
+            z.level_complete = &s.panel;
+            z.riding_elephants = {&riding0, &riding1};
         } else {
-            s.zone_node.add<game::levecomletee>()._levelcomplete = &s.panel;
+            s.zone_node.add<game::CompletionZone>().level_complete = &s.panel;
         }
         Animal a = s.animal_root("Walker", {0, 1, -10}, c.tag);
         s.run();
@@ -148,10 +148,10 @@ TEST(Zones, LionDoorClosesAtOnceAndTheLevelCompletesFiveSecondsOfPlayLater) {
     auto& door = s.root("Cage").add<engine::Animator>();
     door.parameters = {{"doorOpen", false, false}};
     Node& controls = s.root("LionControls");
-    auto& z = s.zone_node.add<game::detectanimal>();
-    z._levelComplete = &s.panel;
-    z.lioncontrols = &controls;
-    z._door = &door;
+    auto& z = s.zone_node.add<game::DeliveryZone>();
+    z.level_complete = &s.panel;
+    z.lion_controls = &controls;
+    z.cage_door = &door;
     Animal lion = s.animal_root("Lion", {0, 1, -10});
     lion.anim->cross_fade("Walk");
     s.run();
@@ -196,17 +196,17 @@ TEST(Zones, DogPointLoadsTheAnimalOnceAndTheTruckDrivesOn) {
     auto& truck_rb = truck.add<engine::Rigidbody>();
     truck_rb.is_kinematic = true;
     truck_rb.use_gravity = false;
-    auto& z = s.zone_node.add<game::dogpoint>();
-    z.animalcontrols = &animal_panel;
-    z.truckcontrols = &truck_panel;
-    z.nexttargert = &goal;
-    z.truckdog = &riding;
-    z.back1 = &back1;
-    z.back2 = &back2;
-    z._target = &arrow;
-    z.vehiclecam = &vehicle_cam;
-    z.maincam = &main_cam;
-    z._player = &truck;
+    auto& z = s.zone_node.add<game::LoadingPoint>();
+    z.animal_controls = &animal_panel;
+    z.truck_controls = &truck_panel;
+    z.next_goal = &goal;
+    z.rider = &riding;
+    z.truck_back = &back1;
+    z.animal_back = &back2;
+    z.pointer = &arrow;
+    z.driving_camera = &vehicle_cam;
+    z.follow_camera = &main_cam;
+    z.truck = &truck;
     Animal camel = s.animal_root("Camel", {0, 1, -10});
     Animal other = s.animal_root("Other", {0, 1, 10});
     s.run();
@@ -235,7 +235,7 @@ TEST(Zones, DogPointLoadsTheAnimalOnceAndTheTruckDrivesOn) {
 struct Pen : ZoneScene {
     Node& truck = root("Truck", {40, 1, 0});
     engine::Rigidbody& truck_rb = truck.add<engine::Rigidbody>();
-    game::playerscript& script = truck.add<game::playerscript>();
+    game::MissionTruck& script = truck.add<game::MissionTruck>();
     Node& vehicle_cam = root("VehicleCam", {}, false);
     Node& main_cam = root("MainCam");
     Node& back = root("Back");
@@ -243,22 +243,22 @@ struct Pen : ZoneScene {
     Node& truck_panel = root("TruckControls", {}, false);
     Node& arrows = root("Arrows", {}, false);
     engine::MeshRenderer& marker = zone_node.add<engine::MeshRenderer>();
-    game::detectanimal1& pen = zone_node.add<game::detectanimal1>();
+    game::HerdPen& pen = zone_node.add<game::HerdPen>();
     std::vector<Node*> destinations;
 
     Pen() {
         truck_rb.is_kinematic = true;
         truck_rb.use_gravity = false;
-        script._vehicleCam = &vehicle_cam;
-        script.maincam = &main_cam;
-        script._back = &back;
-        script.animalcontroller = &animal_panel;
-        script.truckcontrol = &truck_panel;
-        pen._player = &script;
-        pen._nextarrows = &arrows;
+        script.driving_camera = &vehicle_cam;
+        script.follow_camera = &main_cam;
+        script.animal_back = &back;
+        script.animal_controls = &animal_panel;
+        script.truck_controls = &truck_panel;
+        pen.truck = &script;
+        pen.next_arrows = &arrows;
         for (int i = 1; i <= 10; ++i) {
             destinations.push_back(&root("Destination" + std::to_string(i), {}, false));
-            pen._nextdestinations.items().emplace_back(destinations.back());
+            pen.next_destinations.items().emplace_back(destinations.back());
         }
     }
     bool truck_has_control() const {
@@ -274,14 +274,14 @@ TEST(Zones, HerdPenCountsThreeAnimalsOnceEachAndGivesTheTruckBackAtTheThird) {
     Animal a1 = s.animal_root("Sheep1", {0, 1, -20});
     Animal a2 = s.animal_root("Sheep2", {0, 1, -30}, "animal1", true);  // collider on a grandchild
     s.run();
-    GameManager::count = 0;
-    GameManager::percount = 0;
-    GameManager::totalcount = 3;
+    HerdMission::counted = 0;
+    HerdMission::walking = 0;
+    HerdMission::herd_size = 3;
     s.steps(1);
 
     s.enter(a0);
-    EXPECT_EQ(GameManager::count, 1);
-    EXPECT_EQ(GameManager::percount, 1);
+    EXPECT_EQ(HerdMission::counted, 1);
+    EXPECT_EQ(HerdMission::walking, 1);
     EXPECT_TRUE(s.arrows.active_self());
     EXPECT_FALSE(s.marker.enabled());
     EXPECT_EQ(a0.root->parent(), &s.zone_node);
@@ -300,24 +300,24 @@ TEST(Zones, HerdPenCountsThreeAnimalsOnceEachAndGivesTheTruckBackAtTheThird) {
     a0.rb->move_position(s.zone_node.position());
     s.steps(3);
     s.engine.send_trigger(s.zone_node, engine::Engine::Message::TriggerEnter, *a0.collider);
-    EXPECT_EQ(GameManager::count, 1);
-    EXPECT_EQ(GameManager::percount, 1);
+    EXPECT_EQ(HerdMission::counted, 1);
+    EXPECT_EQ(HerdMission::walking, 1);
 
     s.arrows.set_active(false);
     s.enter(a1);
-    EXPECT_EQ(GameManager::count, 2);
-    EXPECT_EQ(GameManager::percount, 2);
+    EXPECT_EQ(HerdMission::counted, 2);
+    EXPECT_EQ(HerdMission::walking, 2);
     EXPECT_TRUE(s.arrows.active_self());
     EXPECT_FALSE(s.truck_has_control());
 
     s.arrows.set_active(false);
     s.enter(a2);
-    EXPECT_EQ(GameManager::count, 3);
-    EXPECT_EQ(GameManager::percount, 2);
+    EXPECT_EQ(HerdMission::counted, 3);
+    EXPECT_EQ(HerdMission::walking, 2);
     EXPECT_EQ(a2.root->parent(), &s.zone_node);  // the grandparent of the collider
     EXPECT_FALSE(a2.walker->enabled());
     EXPECT_TRUE(s.truck_has_control());
-    EXPECT_EQ(s.pen._nextarrows.try_get(), s.destinations[1]);  // LeveNo 2
+    EXPECT_EQ(s.pen.next_arrows.try_get(), s.destinations[1]);  // LeveNo 2
     EXPECT_TRUE(s.destinations[1]->active_self());
     EXPECT_FALSE(s.arrows.active_self());
     EXPECT_TRUE(has_line("3"));
@@ -331,13 +331,13 @@ TEST(Zones, CompletedHerdShowsTheLevelsNextDestinationOnlyForLevelsOneToTen) {
         s.set_int(game::keys::LeveNo, level);
         Animal a = s.animal_root("Sheep", {0, 1, -10});
         s.run();
-        GameManager::totalcount = 1;
+        HerdMission::herd_size = 1;
         s.steps(1);
         s.enter(a);
         EXPECT_TRUE(s.truck_has_control());
-        EXPECT_EQ(GameManager::percount, 0);
+        EXPECT_EQ(HerdMission::walking, 0);
         Node* shown = level >= 1 && level <= 10 ? s.destinations[static_cast<std::size_t>(level - 1)] : &s.arrows;
-        EXPECT_EQ(s.pen._nextarrows.try_get(), shown);
+        EXPECT_EQ(s.pen.next_arrows.try_get(), shown);
         EXPECT_TRUE(shown->active_self());
     }
 }
@@ -352,11 +352,11 @@ TEST(Zones, SceneFileWiresTheScriptsByNameAndTheLoadingPointWorks) {
     ASSERT_TRUE(scene) << (problems.empty() ? "" : problems.front());
     s.engine.run_scene(std::move(scene));
     Node& camel = *s.engine.find("Camel");
-    auto& truck = s.engine.find("Truck")->get<game::playerscript>();
-    EXPECT_EQ(truck.animalcontroller.try_get(), s.engine.find("Canvas")->find_child("DogPanel"));
-    EXPECT_EQ(s.engine.find("Pen")->get<game::detectanimal1>()._player.try_get(), &truck);
-    EXPECT_EQ(s.engine.find("Sensor")->get<game::trafficcontrold>()._tires.size(), 1u);
-    auto* walker = camel.find<game::Human_Controller1>();
+    auto& truck = s.engine.find("Truck")->get<game::MissionTruck>();
+    EXPECT_EQ(truck.animal_controls.try_get(), s.engine.find("Canvas")->find_child("DogPanel"));
+    EXPECT_EQ(s.engine.find("Pen")->get<game::HerdPen>().truck.try_get(), &truck);
+    EXPECT_EQ(s.engine.find("Sensor")->get<game::TrafficSensor>()._tires.size(), 1u);
+    auto* walker = camel.find<game::WalkingAnimal>();
     ASSERT_NE(walker, nullptr);
     EXPECT_EQ(walker->type_name(), "Human_Controller2");
     s.steps(1);

@@ -1,0 +1,48 @@
+#pragma once
+// The campaign list of scene "LevelSelection": the mode operations record the chosen
+// AnimalMode (all six flags, exactly one of them 1); the back operations close a campaign's
+// level panel and show the list again. The scene's campaign buttons call a mode operation
+// and open that campaign's panel themselves.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "game/state/AnimalMode.h"
+
+namespace game {
+
+class CampaignList : public engine::Behaviour {
+public:
+    engine::Ref<engine::Node> hor;
+    engine::Ref<engine::Node> li;
+    engine::Ref<engine::Node> she;
+    engine::Ref<engine::Node> cow;
+    engine::Ref<engine::Node> deer;
+    engine::Ref<engine::Node> dog;
+    engine::Ref<engine::Node> ModeScrol;
+    engine::Ref<engine::Node> loadingpanel;
+
+    void _horsemood();
+    void _lionemood();
+    void _sheepemood();
+    void _cowmood();
+    void _Deermood();
+    // With the analytics switch on, first logs "modenumber" followed by the MHorse flag of
+    // the previous choice.
+    void _Dogmood();
+    void SetingMode(int i);
+    void _back();
+    void horback();
+    void liback();
+    void sheback();
+    void cowback();
+    void deerback();
+    void dogback();
+    void sheephelimode();
+
+private:
+    void close(engine::Ref<engine::Node>& panel);
+};
+
+// Writes the six mode flags, MHorse first: 1 for the chosen campaign, 0 for the others.
+void write_mode_flags(AnimalMode chosen);
+
+}  // namespace game

@@ -1,0 +1,129 @@
+#include "game/frontend/VehicleCarousel.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/ClassState.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/state/Registration.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/store/StoreSystem.h"
+#include "game/flow/SceneNames.h"
+#include "game/state/Keys.h"
+
+namespace game {
+
+bool VehicleCarousel::btnCheck = false;
+int VehicleCarousel::counter = 0;
+int VehicleCarousel::activeObjectIdx = 0;
+AT_CLASS_STATE_RESET(VehicleCarousel) {
+    VehicleCarousel::btnCheck = false;
+    VehicleCarousel::counter = 0;
+    VehicleCarousel::activeObjectIdx = 0;
+}
+
+std::string VehicleCarousel::lock_message(int entry) {
+    return "This Vehicle will unlock at level " + std::to_string(entry + 1);
+}
+
+void VehicleCarousel::awake() { engine::Log::info("Obj_Index" + std::to_string(activeObjectIdx)); }
+
+void VehicleCarousel::start() {
+    auto& store = engine::save_store();
+    store.set_int(keys::SelectedHorse, 0);
+    const int open = store.get_int(keys::Tank1);
+    if (open >= 1 && open <= kEntries) counter = open - 1;  // the newest open entry
+    engine::Time::set_time_scale(1);
+}
+
+void VehicleCarousel::update() {
+    auto& store = engine::save_store();
+    if (btnCheck && counter >= 0 && counter < kEntries) store.set_int(keys::SelectedHorse, counter);
+
+    const int open = store.get_int(keys::Tank1);
+    Selectbtn->set_active(true);
+    lockbutton->set_active(false);
+    engine::Log::info("Counter = " + std::to_string(counter));
+    engine::Log::info(" Tank1 =" + std::to_string(open));
+
+    if (counter == 0) prev->set_active(false);
+    if (counter >= 1 && counter < kEntries && open <= counter) {
+        Selectbtn->set_active(false);
+        lockbutton->set_active(true);
+        locktext->set_text(lock_message(counter));
+        if (counter <= 4) {
+            prev->set_active(true);
+            nextbtn->set_active(true);
+        } else if (counter == 5) {
+            nextbtn->set_active(true);
+        } else {
+            nextbtn->set_active(false);
+            prev->set_active(true);
+        }
+    }
+
+    if (engine::Input::get_key_down(engine::Key::Right) || engine::Input::get_key_down(engine::Key::Left))
+        click_sound();
+}
+
+void VehicleCarousel::show(int entry) {
+    counter = entry;
+    activeObjectIdx = counter;
+    for (auto& s : Specifications) s->set_active(false);
+    Specifications[activeObjectIdx]->set_active(true);
+    for (auto& c : Cars) c->set_active(false);
+    Cars[activeObjectIdx]->set_active(true);
+    // Both arrows come back after a browse; the last entry has no next, the first no previous.
+    prev->set_active(counter > 0);
+    nextbtn->set_active(counter < kEntries - 1);
+}
+
+void VehicleCarousel::Nextbtn() {
+    if (counter >= kEntries - 1) return;
+    show(counter + 1);
+}
+
+void VehicleCarousel::Prevbtn() {
+    if (counter <= 0) return;
+    show(counter - 1);
+}
+
+void VehicleCarousel::ButtonNexLevel() {
+    btnCheck = true;
+    click_sound();
+    invoke("loadernext", 0.5);
+}
+
+void VehicleCarousel::loadernext() { engine::Engine::current().load_scene(scenes::ModeSelection); }
+
+void VehicleCarousel::ButtonBack() {
+    engine::Engine::current().load_scene(scenes::MainMenu);
+    click_sound();
+}
+
+void VehicleCarousel::click_sound() { node().get<engine::AudioSource>().play_one_shot(buttonSound); }
+
+AT_REGISTER_AS(VehicleCarousel, "HorseSelectionCH03", s) {
+    s.field("buttonSound", &VehicleCarousel::buttonSound);
+    s.field("Specifications", &VehicleCarousel::Specifications);
+    s.field("Cars", &VehicleCarousel::Cars);
+    s.field("nextbtn", &VehicleCarousel::nextbtn);
+    s.field("prev", &VehicleCarousel::prev);
+    s.field("Selectbtn", &VehicleCarousel::Selectbtn);
+    s.field("lockbutton", &VehicleCarousel::lockbutton);
+    s.field("locktext", &VehicleCarousel::locktext);
+    s.field("GOList", &VehicleCarousel::GOList);
+    s.field("_currentID", &VehicleCarousel::_currentID);
+    s.field("levelOpen", &VehicleCarousel::levelOpen);
+    s.field("manager", &VehicleCarousel::manager);
+    s.field("textselect", &VehicleCarousel::textselect);
+    s.field("GOLocationSpot", &VehicleCarousel::GOLocationSpot);
+    s.field("isLocked", &VehicleCarousel::isLocked);
+    s.op("Nextbtn", &VehicleCarousel::Nextbtn);
+    s.op("Prevbtn", &VehicleCarousel::Prevbtn);
+    s.op("ButtonNexLevel", &VehicleCarousel::ButtonNexLevel);
+    s.op("loadernext", &VehicleCarousel::loadernext);
+    s.op("ButtonBack", &VehicleCarousel::ButtonBack);
+}
+
+}  // namespace game

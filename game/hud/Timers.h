@@ -1,0 +1,66 @@
+#pragma once
+// The mission timer of the truck campaigns: shows minutes and seconds every frame and,
+// once started, counts down one second per second of scaled time; at zero the level is
+// lost (time-up panel, truck sounds off, game stopped).
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+class MissionCountdown : public engine::Behaviour {
+public:
+    engine::Ref<engine::Text> TimerText;
+    float Minutes = 0;
+    float Seconds = 0;
+    bool flag = true;
+    engine::Ref<engine::Node> timeup;
+    engine::Ref<engine::Node> tempnode;
+    bool check = false;
+    bool stop = false;
+
+    void start() override;
+    void update() override;
+    void StartTime();
+    void CountDown();
+    void MinusMinute() { Minutes -= 1; }
+    void MinusSeconds() { Seconds -= 1; }
+    void StopTimer();
+
+private:
+    engine::Routine wait_then_count();
+};
+
+// A second countdown from a table of play times, with a fail panel at zero.
+class PlayTimeCountdown : public engine::Behaviour {
+public:
+    static bool ispause;  // true while the countdown runs
+    float time = 0;
+    engine::Array<int> play_time;
+    int PT = 0;
+    float TL = 0;
+    engine::Ref<engine::Text> timetext;
+    engine::Ref<engine::Node> FAILPANANL;
+
+    void start() override;
+    void update() override;
+    void vantelganja() { ispause = true; }
+
+private:
+    engine::Routine LoseTime();
+    engine::RoutineHandle lose_time_;
+};
+
+// A clock that counts up every frame.
+class ElapsedClock : public engine::Behaviour {
+public:
+    static bool stop;
+    engine::Ref<engine::Text> timeText;
+    engine::Ref<engine::Node> levelFail;
+    float startTime = 0;
+
+    void start() override { stop = true; }
+    void update() override;
+};
+
+}  // namespace game

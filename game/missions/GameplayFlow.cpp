@@ -1,0 +1,83 @@
+#include "game/missions/GameplayFlow.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/store/StoreSystem.h"
+#include "game/ads/Vex_AdIDs.h"
+#include "game/flow/SceneNames.h"
+#include "game/missions/HandOver.h"
+#include "game/state/Registration.h"
+
+#include <array>
+
+namespace game {
+namespace {
+
+void event_with_level(const char* name) {
+    if (Vex_AdIDs::Check_Analytics) LogAnalyticsEvent(with_level_number(name));
+}
+
+// The mode object of each campaign, in AnimalMode order.
+constexpr std::array<engine::Ref<engine::Node> GameplayFlow::*, 6> kModeObjects = {
+    &GameplayFlow::_HorseMode, &GameplayFlow::_LionMode, &GameplayFlow::_SheepMode,
+    &GameplayFlow::_CowMode,   &GameplayFlow::_DeerMode, &GameplayFlow::_dogMode,
+};
+
+}  // namespace
+
+void GameplayFlow::awake() {
+    engine::Time::set_time_scale(1);
+    mission_ = CurrentMission::read();
+    if (!mission_.campaign) return;  // no campaign chosen: the scene plays no mission
+    (this->*kModeObjects[static_cast<std::size_t>(*mission_.campaign)])->set_active(true);
+}
+
+void GameplayFlow::_pause() {
+    event_with_level("GamePlay_Pause");
+    panels::pause(*_pausepannel);
+}
+
+void GameplayFlow::_resume() { panels::resume(*_pausepannel); }
+
+void GameplayFlow::_restart() {
+    event_with_level("Restart");
+    panels::restart();
+}
+
+void GameplayFlow::_home() {
+    event_with_level("home");
+    panels::home();
+}
+
+// The next level of the campaign; after the last one its level screen.
+void GameplayFlow::_Next() {
+    event_with_level("next");
+    engine::Time::set_time_scale(1);
+    if (!mission_.campaign) return;
+    if (mission_.level < kLevelsPerCampaign) {
+        engine::save_store().set_int(keys_of(*mission_.campaign).level, mission_.level + 1);
+        engine::Engine::current().load_scene(scenes::Gameplay);
+    } else if (mission_.level == kLevelsPerCampaign) {
+        engine::Engine::current().load_scene(scenes::LevelSelection);
+    }
+}
+
+AT_REGISTER_AS(GameplayFlow, "MoodManager", s) {
+    s.field("_env", &GameplayFlow::_env);
+    s.field("_HorseMode", &GameplayFlow::_HorseMode);
+    s.field("_LionMode", &GameplayFlow::_LionMode);
+    s.field("_SheepMode", &GameplayFlow::_SheepMode);
+    s.field("_CowMode", &GameplayFlow::_CowMode);
+    s.field("_DeerMode", &GameplayFlow::_DeerMode);
+    s.field("_dogMode", &GameplayFlow::_dogMode);
+    s.field("_pausepannel", &GameplayFlow::_pausepannel);
+    s.field("levelcomplete", &GameplayFlow::levelcomplete);
+    s.field("levelfaild", &GameplayFlow::levelfaild);
+    s.op("_pause", &GameplayFlow::_pause);
+    s.op("_resume", &GameplayFlow::_resume);
+    s.op("_restart", &GameplayFlow::_restart);
+    s.op("_home", &GameplayFlow::_home);
+    s.op("_Next", &GameplayFlow::_Next);
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+// The walkable animal: while enabled, the on-screen axes "Horizontal" and "Vertical" walk and
+// turn it in every physics step, and it is kept upright every frame. Three actions for the
+// animal panel's buttons: rear up (_downstate), kick (Kick) and back to idle (up). Clips
+// "Walk", "Up", "Kick", "Idle" on its Animation; its sounds on one AudioSource.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+#include <string>
+
+namespace engine {
+class Animation;
+class Rigidbody;
+class AudioSource;
+}  // namespace engine
+
+namespace game {
+
+class WalkingAnimal : public engine::Behaviour {
+public:
+    float moveSpeed = 0;
+    float turnSpeed = 0;
+    bool forward = false;   // held forward input
+    bool backward = false;  // held backward input
+    bool left = false;      // turns towards the right-hand side (the flags are crossed)
+    bool right = false;     // turns towards the left-hand side
+    engine::Ref<engine::Animation> Person;
+    engine::Ref<engine::Rigidbody> rb;
+    engine::Ref<engine::AudioSource> _audiosource;
+    bool checksound = false;
+    std::string walk;
+    std::string _up;
+    std::string kick;
+
+    void start() override;
+    void update() override;
+    void fixed_update() override;
+
+    void _downstate();  // rear up
+    void Kick();
+    void up();          // back to idle
+
+    // The movement step with the physics step length dt (fixed_update passes 0.02 s scaled).
+    void move_step(float dt);
+
+private:
+    engine::Routine wait();
+    engine::Routine wait1();
+    void take_components();
+};
+
+// The same animal controller under a second name, for scene content that uses it.
+class WalkingAnimalAlias : public WalkingAnimal {};
+
+}  // namespace game

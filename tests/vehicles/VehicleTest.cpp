@@ -1,0 +1,179 @@
+// The truck on Bullet's raycast vehicle, driven through the input axes.
+#include "../physics/Sim.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/vehicles/VehicleController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace engine;
+using test::Sim;
+
+namespace {
+
+struct Truck : Sim {
+    Node& truck = root("Truck", {0, 1.2f, 0});
+    Rigidbody& rb = truck.add<Rigidbody>();
+    VehicleController& vehicle = truck.add<VehicleController>();
+    std::vector<Node*> wheel_nodes;
+
+    Truck() {
+        ground();
+        box(truck, {2.4f, 1.6f, 6.0f}).center = {0, 0.5f, 0};
+        for (const glm::vec3& p : vehicle.wheel_positions) {
+            Node& w = child(truck, "Wheel", p);
+            wheel_nodes.push_back(&w);
+            vehicle.wheels.items().emplace_back(&w);
+        }
+        run();
+        seconds(1);  // settle on the suspension
+    }
+    void axis(const char* name, float v) { input().set_axis_override(name, v); }
+    float heading_deg() const {
+        const glm::vec3 f = truck.forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    }
+};
+
+TEST(Vehicle, FullThrottleDrivesForwardAndTheBrakeStopsIt) {
+    Truck t;
+    const glm::vec3 start = t.truck.position();
+    EXPECT_NEAR(t.vehicle.speed_kmh(), 0.0f, 0.5f);
+    t.axis("Vertical", 1);
+    t.seconds(3);
+    const glm::vec3 driven = t.truck.position() - start;
+    EXPECT_GT(driven.z, 5.0f);
+    EXPECT_LT(std::abs(driven.x), 0.3f);
+    EXPECT_GT(t.vehicle.speed_kmh(), 15.0f);
+    t.axis("Vertical", 0);
+    t.axis("Brake", 1);
+    int steps = 0;
+    while (t.vehicle.speed_kmh() > 0.5f && steps < 500) {
+        t.steps(1);
+        ++steps;
+    }
+    EXPECT_LT(steps, 150) << "stopping took " << steps * 0.02 << " s";
+    const float stopped_at = t.truck.position().z;
+    t.seconds(2);
+    EXPECT_NEAR(t.truck.position().z, stopped_at, 0.05f);
+    EXPECT_LT(std::abs(t.heading_deg()), 2.0f);
+}
+
+TEST(Vehicle, PullingBackBrakesFirstThenReverses) {
+    Truck t;
+    t.axis("Vertical", 1);
+    t.seconds(3);
+    t.axis("Vertical", -1);
+    t.steps(5);
+    EXPECT_GT(t.vehicle.brake_force(), 0.0f);
+    EXPECT_EQ(t.vehicle.engine_force(), 0.0f);
+    const float far = t.truck.position().z;
+    t.seconds(8);
+    EXPECT_LT(t.vehicle.speed_kmh(), -5.0f);
+    EXPECT_GE(t.vehicle.speed_kmh(), -t.vehicle.reverse_speed - 2.0f);
+    EXPECT_LT(t.truck.position().z, far);
+}
+
+TEST(Vehicle, SpeedStaysUnderTopSpeed) {
+    Truck t;
+    t.axis("Vertical", 1);
+    t.seconds(8);  // top speed comes after about 5 s
+    EXPECT_LE(t.vehicle.speed_kmh(), t.vehicle.top_speed + 1.0f);
+    EXPECT_GT(t.vehicle.speed_kmh(), t.vehicle.top_speed - 8.0f);
+}
+
+TEST(Vehicle, SteeringRightTurnsRightAndPosesTheFrontWheels) {
+    Truck t;
+    t.axis("Vertical", 0.6f);
+    t.axis("Horizontal", 1);
+    t.seconds(2);
+    EXPECT_GT(t.truck.position().x, 0.5f);
+    EXPECT_GT(t.heading_deg(), 10.0f);
+    EXPECT_GT(t.vehicle.steer_angle(), 5.0f);
+    // Front axles turn to the right of the truck's; rear axles stay square to it. (The axle
+    // is the one wheel direction that rolling leaves alone.)
+    const glm::vec3 ahead = t.truck.forward();
+    EXPECT_LT(glm::dot(t.wheel_nodes[0]->right(), ahead), -0.08f);
+    EXPECT_NEAR(glm::dot(t.wheel_nodes[2]->right(), ahead), 0.0f, 0.02f);
+    // Wheels sit where the simulated wheels are: near their rest place, below the chassis.
+    for (std::size_t i = 0; i < t.wheel_nodes.size(); ++i) {
+        const WheelPose p = t.vehicle.wheel_pose(static_cast<int>(i));
+        EXPECT_TRUE(p.grounded);
+        EXPECT_LT(glm::distance(t.wheel_nodes[i]->position(), p.position), 1e-4f);
+        EXPECT_NEAR(p.position.y, t.vehicle.wheel_radius, 0.05f);
+    }
+}
+
+TEST(Vehicle, HoldsStillWhileKinematicOrWithoutInput) {
+    Truck t;
+    t.rb.is_kinematic = true;
+    const glm::vec3 parked = t.truck.position();
+    t.axis("Vertical", 1);
+    t.seconds(3);
+    EXPECT_EQ(t.truck.position(), parked);
+    EXPECT_EQ(t.vehicle.speed_kmh(), 0.0f);
+    t.rb.is_kinematic = false;
+    t.seconds(2);
+    EXPECT_GT(t.truck.position().z, parked.z + 1.0f);
+    // Taking the wheel away brakes the truck to a stand and ignores the pedals.
+    t.vehicle.set_input_enabled(false);
+    t.seconds(3);
+    EXPECT_NEAR(t.vehicle.speed_kmh(), 0.0f, 0.5f);
+    const float z = t.truck.position().z;
+    t.seconds(1);
+    EXPECT_NEAR(t.truck.position().z, z, 0.05f);
+}
+
+TEST(Vehicle, EngineSoundLoopsWithPitchRisingWithSpeed) {
+    Truck t;
+    Node& sounds = Sim::child(t.truck, "All Audio Sources");
+    t.vehicle.engine_sounds = &sounds;
+    auto& engine_sound = Sim::child(sounds, "Engine").add<AudioSource>();
+    engine_sound.clip = "engine";
+    auto& horn = Sim::child(sounds, "Horn").add<AudioSource>();
+    horn.clip = "click";
+    t.steps(2);
+    EXPECT_TRUE(engine_sound.is_playing());
+    EXPECT_TRUE(engine_sound.loop);
+    EXPECT_NEAR(engine_sound.pitch, 0.8f, 0.01f);
+    t.axis("Vertical", 1);
+    t.seconds(3);
+    EXPECT_NEAR(engine_sound.pitch, 0.8f + t.vehicle.speed_kmh() / t.vehicle.top_speed * 1.2f, 0.01f);
+    EXPECT_GT(engine_sound.pitch, 1.2f);
+    EXPECT_FALSE(horn.is_playing());  // only the first source is the engine
+    EXPECT_EQ(horn.pitch, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// With its driving controls hidden (the player walks an animal), the truck ignores the axes.
+TEST(Vehicle, WithoutAnEngineSoundNodeNoSourceIsDriven) {
+    Truck t;
+    Node& sounds = Sim::child(t.truck, "All Audio Sources");  // the name alone means nothing
+    auto& engine_sound = Sim::child(sounds, "Engine").add<AudioSource>();
+    engine_sound.clip = "engine";
+    t.axis("Vertical", 1);
+    t.seconds(1);
+    EXPECT_FALSE(engine_sound.is_playing());
+    EXPECT_EQ(engine_sound.pitch, 1.0f);
+}
+
+TEST(Vehicle, IgnoresTheAxesWhileItsControlsAreHidden) {
+    Truck t;
+    Node& controls = t.engine.scene()->create_root("TruckControls");
+    t.vehicle.controls = &controls;
+    controls.set_active(false);
+    const glm::vec3 start = t.truck.position();
+    t.axis("Vertical", 1);
+    t.seconds(2);
+    EXPECT_LT(glm::length(t.truck.position() - start), 0.1f);
+    controls.set_active(true);
+    t.seconds(2);
+    EXPECT_GT(t.truck.position().z - start.z, 2.0f);
+}
+
+}  // namespace
