@@ -1,0 +1,65 @@
+#include "game/heli/HeliFlightHelpers.h"
+
+#include "engine/core/Registry.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/fx/Helpers.h"
+
+#include <cmath>
+#include <string>
+
+namespace game {
+
+void HeliAirspace::fixed_update() {
+    engine::Rigidbody& body = node().get<engine::Rigidbody>();
+    glm::vec3 v = body.velocity();
+    const glm::vec3 p = node().position();
+    bool changed = false;
+    if (p.y > ceiling && v.y > 0.0f) {
+        v.y = 0.0f;
+        changed = true;
+    }
+    const glm::vec2 out(p.x - centre.x, p.z - centre.z);
+    const float distance = glm::length(out);
+    if (distance > radius) {
+        const glm::vec2 dir = out / distance;
+        const float outward = v.x * dir.x + v.z * dir.y;
+        if (outward > 0.0f) {
+            v.x -= outward * dir.x;
+            v.z -= outward * dir.y;
+            changed = true;
+        }
+    }
+    if (changed) body.set_velocity(v);
+}
+
+void HeliArrowGoal::update() {
+    if (done_) return;
+    ArrowTarget* arrow = ArrowTarget::instance_.try_get();
+    if (!arrow) return;  // the arrow has not started yet
+    arrow->_target = goal.try_get();
+    done_ = true;
+}
+
+void HeliAltimeter::update() {
+    const engine::Node* probe = load_point.try_get();
+    if (!probe || !probe->active_in_hierarchy()) probe = &*helicopter;
+    const int metres = static_cast<int>(std::lround(std::max(0.0f, probe->position().y - ground)));
+    if (metres == shown_) return;
+    shown_ = metres;
+    label->set_text("ALT " + std::to_string(metres) + " m");
+}
+
+AT_REGISTER(HeliAirspace, s) {
+    s.field("ceiling", &HeliAirspace::ceiling);
+    s.field("radius", &HeliAirspace::radius);
+    s.field("centre", &HeliAirspace::centre);
+}
+AT_REGISTER(HeliArrowGoal, s) { s.field("goal", &HeliArrowGoal::goal); }
+AT_REGISTER(HeliAltimeter, s) {
+    s.field("helicopter", &HeliAltimeter::helicopter);
+    s.field("load_point", &HeliAltimeter::load_point);
+    s.field("label", &HeliAltimeter::label);
+    s.field("ground", &HeliAltimeter::ground);
+}
+
+}  // namespace game
