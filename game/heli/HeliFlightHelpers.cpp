@@ -41,8 +41,12 @@ void HeliArrowGoal::update() {
 }
 
 void HeliAltimeter::update() {
-    const engine::Node* probe = load_point.try_get();
-    if (!probe || !probe->active_in_hierarchy()) probe = &*helicopter;
+    const engine::Node* probe = &*helicopter;
+    for (const auto& load : loads.items())
+        if (const engine::Node* n = load.try_get(); n && n->active_in_hierarchy()) {
+            probe = n;
+            break;
+        }
     const int metres = static_cast<int>(std::lround(std::max(0.0f, probe->position().y - ground)));
     if (metres == shown_) return;
     shown_ = metres;
@@ -57,7 +61,7 @@ AT_REGISTER(HeliAirspace, s) {
 AT_REGISTER(HeliArrowGoal, s) { s.field("goal", &HeliArrowGoal::goal); }
 AT_REGISTER(HeliAltimeter, s) {
     s.field("helicopter", &HeliAltimeter::helicopter);
-    s.field("load_point", &HeliAltimeter::load_point);
+    s.field("loads", &HeliAltimeter::loads);
     s.field("label", &HeliAltimeter::label);
     s.field("ground", &HeliAltimeter::ground);
 }

@@ -32,12 +32,12 @@ private:
     bool done_ = false;
 };
 
-// The height readout of the HUD: the load's (or else the helicopter's) height above the
-// ground, "ALT 12 m", so the player knows when the animal is low enough to set down.
+// The height readout of the HUD: the carried load's (or else the helicopter's) height above
+// the ground, "ALT 12 m", so the player knows when the animal is low enough to set down.
 class HeliAltimeter : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> helicopter;
-    engine::Ref<engine::Node> load_point;
+    engine::Array<engine::Ref<engine::Node>> loads;  // the first active one is measured
     engine::Ref<engine::Text> label;
     float ground = 0.0f;  // height of the ground, m
     void update() override;

@@ -76,7 +76,7 @@ TEST(HeliAltimeter, ShowsTheLoadsHeightWhileCarriedElseTheHelicopters) {
     auto& text = f.label("Altitude");
     auto& alt = f.node("Hud").add<game::HeliAltimeter>();
     alt.helicopter = &heli;
-    alt.load_point = &load;
+    alt.loads.items().emplace_back(&load);
     alt.label = &text;
     f.run();
     f.frames(1);
