@@ -40,17 +40,31 @@ void HeliArrowGoal::update() {
     done_ = true;
 }
 
-void HeliAltimeter::update() {
-    const engine::Node* probe = &*helicopter;
+const engine::Node& carried_or_helicopter(const engine::Ref<engine::Node>& helicopter,
+                                          const engine::Array<engine::Ref<engine::Node>>& loads) {
     for (const auto& load : loads.items())
-        if (const engine::Node* n = load.try_get(); n && n->active_in_hierarchy()) {
-            probe = n;
-            break;
-        }
-    const int metres = static_cast<int>(std::lround(std::max(0.0f, probe->position().y - ground)));
+        if (const engine::Node* n = load.try_get(); n && n->active_in_hierarchy()) return *n;
+    return *helicopter;
+}
+
+void HeliAltimeter::update() {
+    const engine::Node& probe = carried_or_helicopter(helicopter, loads);
+    const int metres = static_cast<int>(std::lround(std::max(0.0f, probe.position().y - ground)));
     if (metres == shown_) return;
     shown_ = metres;
     label->set_text("ALT " + std::to_string(metres) + " m");
+}
+
+void HeliGroundSpot::late_update() {
+    const glm::vec3 p = carried_or_helicopter(helicopter, loads).position();
+    spot->set_position(glm::vec3(p.x, ground, p.z));
+}
+
+AT_REGISTER(HeliGroundSpot, s) {
+    s.field("helicopter", &HeliGroundSpot::helicopter);
+    s.field("loads", &HeliGroundSpot::loads);
+    s.field("spot", &HeliGroundSpot::spot);
+    s.field("ground", &HeliGroundSpot::ground);
 }
 
 AT_REGISTER(HeliAirspace, s) {

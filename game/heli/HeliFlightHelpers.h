@@ -46,4 +46,20 @@ private:
     int shown_ = -1000;
 };
 
+// A spot on the ground straight below the carried load (or else the helicopter): seen from
+// behind and above, height and distance are hard to tell apart, and the spot shows where the
+// animal will come down.
+class HeliGroundSpot : public engine::Behaviour {
+public:
+    engine::Ref<engine::Node> helicopter;
+    engine::Array<engine::Ref<engine::Node>> loads;  // the first active one is followed
+    engine::Ref<engine::Node> spot;
+    float ground = 0.0f;  // height of the ground, m
+    void late_update() override;
+};
+
+// The load being carried: the first active node of `loads`, else the helicopter.
+const engine::Node& carried_or_helicopter(const engine::Ref<engine::Node>& helicopter,
+                                          const engine::Array<engine::Ref<engine::Node>>& loads);
+
 }  // namespace game

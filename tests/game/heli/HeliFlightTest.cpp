@@ -66,6 +66,27 @@ TEST(HeliArrowGoal, PointsTheSharedArrowAtItsGoalOnce) {
     EXPECT_EQ(arrow._target.try_get(), &other);  // later goals belong to the pick-up
 }
 
+TEST(HeliGroundSpot, MarksTheGroundBelowTheLoadWhileCarriedElseBelowTheHelicopter) {
+    test::HeliFixture f;
+    engine::Node& heli = f.node("Helicopter");
+    heli.local_position = glm::vec3(5, 12, -3);
+    engine::Node& load = heli.add_child(std::make_unique<engine::Node>("Load"));
+    load.local_position = glm::vec3(1, -5, 0);
+    load.set_active(false);
+    engine::Node& spot = f.node("Spot");
+    auto& ground = f.node("Hud").add<game::HeliGroundSpot>();
+    ground.helicopter = &heli;
+    ground.loads.items().emplace_back(&load);
+    ground.spot = &spot;
+    ground.ground = 0.1f;
+    f.run();
+    f.frames(1);
+    EXPECT_NEAR(glm::distance(spot.position(), glm::vec3(5, 0.1f, -3)), 0.0f, 1e-4f);
+    load.set_active(true);
+    f.frames(1);
+    EXPECT_NEAR(glm::distance(spot.position(), glm::vec3(6, 0.1f, -3)), 0.0f, 1e-4f);
+}
+
 TEST(HeliAltimeter, ShowsTheLoadsHeightWhileCarriedElseTheHelicopters) {
     test::HeliFixture f;
     engine::Node& heli = f.node("Helicopter");
