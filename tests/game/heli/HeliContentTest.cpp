@@ -3,6 +3,7 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/HeliController.h"
 #include "engine/platform/Platform.h"
@@ -97,6 +98,24 @@ TEST(HeliContent, EachLevelHasItsAnimalTriggersMarkerAndTheEmptyGoal) {
             EXPECT_FALSE(g.at("/Levels/Level" + std::to_string(j + 1)).active_self()) << level;
         }
     }
+}
+
+TEST(HeliContent, PausedNothingFliesAndResumedTheHelicopterClimbsAgain) {
+    Game g;
+    game::GlobalScripts::CurrLevelIndex = 0;
+    g.load("Gameplayhelicopter");
+    auto& input = g.engine.system<engine::Input>();
+    input.set_axis_override("Lift", 1.0f);
+    g.engine.frames(30, kFrame);
+    engine::Node& heli = g.at("/Helicopter");
+    const float climbed = heli.position().y;
+    EXPECT_GT(climbed, 2.0f);
+    g.engine.find_component<game::playerscripttavvik>()->heli_pause();
+    g.engine.frames(120, kFrame);
+    EXPECT_EQ(heli.position().y, climbed);
+    g.engine.find_component<game::playerscripttavvik>()->_resume();
+    g.engine.frames(30, kFrame);
+    EXPECT_GT(heli.position().y, climbed + 1.0f);
 }
 
 TEST(HeliContent, TheHelicopterIsThePlayerAndNoLevelCarriesTheEnemyStatements) {

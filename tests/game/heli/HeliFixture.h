@@ -18,12 +18,16 @@ struct HeliFixture : GameFixture {
         building = std::make_unique<engine::Scene>(first);
         engine.set_scene_list({"Boot", "MainMenu", "Gun Selection", "mode_selection", "lvl_selection_heli",
                                "LevelSelection", "Gameplay", "Gameplayhelicopter"});
-        engine.set_scene_factory([this](const std::string& name, int index) {
+        engine.set_scene_factory([this](const std::string& name, int index) -> std::unique_ptr<engine::Scene> {
             built.push_back(name);
+            if (name == refused) return nullptr;
             return std::make_unique<engine::Scene>(name, index);
         });
     }
     std::vector<std::string> built;  // scenes the factory was asked for, in order
+    // A scene the factory is asked for but does not build: the running scene stays, so its
+    // state can still be read after the load was asked for.
+    std::string refused;
     std::string scene_name() const { return engine.scene() ? engine.scene()->name() : ""; }
     engine::SaveStore& store() { return engine::save_store(); }
     static std::vector<std::string> analytics_events() {

@@ -81,6 +81,7 @@ TEST(HeliLevelScreen, MoreOpenLevelsThanButtonsOpensEveryButton) {
 
 TEST(HeliLevelScreen, ThirdLevelButtonLoadsTheMissionFiveSecondsLaterAtOneHundredPercent) {
     LevelScreen f;
+    f.refused = "Gameplayhelicopter";  // keeps the screen up to read its bar
     f.store().set_int(game::keys::Tank1, 3);
     f.run();
     f.frames(1);
@@ -90,10 +91,11 @@ TEST(HeliLevelScreen, ThirdLevelButtonLoadsTheMissionFiveSecondsLaterAtOneHundre
     EXPECT_TRUE(f.panel->active_self());
     EXPECT_TRUE(f.screen->loadcheck);
     f.seconds(4.9);
-    EXPECT_EQ(f.scene_name(), "lvl_selection_heli");
+    EXPECT_TRUE(f.built.empty());
     EXPECT_NEAR(f.bar->get_value(), 0.49f, 0.01f);
-    f.seconds(0.15);
-    EXPECT_EQ(f.scene_name(), "Gameplayhelicopter");
+    while (f.built.empty() && f.engine.time() < 6.0) f.frames(1);
+    EXPECT_EQ(f.built, std::vector<std::string>{"Gameplayhelicopter"});
+    EXPECT_NEAR(f.engine.time(), 5.0, 1.5 * test::kFrame);
     EXPECT_NEAR(f.bar->get_value(), 0.5f, 0.01f);
     EXPECT_EQ(f.label->text, "100%");
     EXPECT_TRUE(engine::Log::contains("loadingslider = "));
@@ -117,14 +119,14 @@ TEST(HeliLevelScreen, NothingMovesWhileTheTimeScaleIsZero) {
 
 TEST(HeliLevelScreen, ABarThatFillsFirstLoadsTheMissionAtOnce) {
     LevelScreen f;
+    f.refused = "Gameplayhelicopter";
     f.run();
     f.frames(1);
     f.bar->set_value(0.95f);
     f.screen->OnBtnLevels(1);
-    f.seconds(0.4);
-    EXPECT_EQ(f.scene_name(), "lvl_selection_heli");
-    f.seconds(0.2);
-    EXPECT_EQ(f.scene_name(), "Gameplayhelicopter");
+    while (f.built.empty() && f.engine.time() < 2.0) f.frames(1);
+    ASSERT_EQ(f.built, std::vector<std::string>{"Gameplayhelicopter"});
+    EXPECT_NEAR(f.engine.time() - test::kFrame, 0.5, 2 * test::kFrame);  // 0.05 of bar at 0.1 per second
     EXPECT_FALSE(f.screen->loadcheck);
 }
 
