@@ -3,11 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/vehicles/HeliController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicles/VehicleController.h"
 #include "game/autopilot/AutopilotRoute.h"
-#include "game/missions/WalkingAnimal.h"
+#include "game/heli/HeliPickup.h"
 #include "game/missions/GameplayFlow.h"
+#include "game/missions/WalkingAnimal.h"
 
 #include <fmt/format.h>
 #include <glm/glm.hpp>
@@ -33,7 +35,7 @@ float bearing(const engine::Node& from, const glm::vec3& target) {
 float ground_distance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
 struct Controls {
-    float horizontal = 0, vertical = 0, brake = 0;
+    float horizontal = 0, vertical = 0, brake = 0, lift = 0;
 };
 
 class Pilot {
@@ -54,7 +56,10 @@ public:
             return false;
         }
         Controls c;
-        if (WalkingAnimal* animal = walked_animal()) {
+        if (!heli_ && !route->heli_path.empty()) heli_ = engine_.find_component<engine::HeliController>();
+        if (engine::HeliController* heli = heli_.try_get()) {
+            c = fly(*route, heli->node());
+        } else if (WalkingAnimal* animal = walked_animal()) {
             c = walk(*route, animal->node());
         } else {
             if (!truck_) truck_ = engine_.find_component<engine::VehicleController>();
@@ -64,12 +69,13 @@ public:
         input.set_axis_override("Horizontal", c.horizontal);
         input.set_axis_override("Vertical", c.vertical);
         input.set_axis_override("Brake", c.brake);
+        if (heli_) input.set_axis_override("Lift", c.lift);
         return true;
     }
 
     void release() {
         auto& input = engine_.system<engine::Input>();
-        for (const char* axis : {"Horizontal", "Vertical", "Brake"}) input.clear_axis_override(axis);
+        for (const char* axis : {"Horizontal", "Vertical", "Brake", "Lift"}) input.clear_axis_override(axis);
     }
 
 private:
@@ -126,19 +132,54 @@ private:
         return c;
     }
 
+    // The helicopter: turn towards the next waypoint, fly at it nose first (slowing as it
+    // nears) and climb or sink to its height; the last waypoint is held.
+    Controls fly(AutopilotRoute& route, engine::Node& heli) {
+        const auto reached = [&](const glm::vec3& p) {
+            return ground_distance(heli.position(), p) < route.heli_radius && std::abs(heli.position().y - p.y) < 1.5f;
+        };
+        while (heli_index_ + 1 < route.heli_path.length() && reached(route.heli_path[heli_index_]->position()))
+            ++heli_index_;
+        if (heli_index_ >= route.heli_path.length()) return {};
+        const glm::vec3 target = route.heli_path[heli_index_]->position();
+        Controls c;
+        const float dy = target.y - heli.position().y;
+        c.lift = std::clamp(dy / 2.5f, -1.0f, 1.0f);
+        const float distance = ground_distance(heli.position(), target);
+        if (distance < route.heli_radius * 0.5f) return c;  // over the point: only the height
+        const float a = bearing(heli, target);
+        c.horizontal = std::clamp(a / 30.0f, -1.0f, 1.0f);
+        // Forward only once roughly facing the point, and gently close to it.
+        if (std::abs(a) < 45.0f) c.vertical = std::clamp(distance / 25.0f, 0.15f, 1.0f) * (1.0f - std::abs(a) / 45.0f);
+        // Far below the next height, climb first so nothing on the way is hit.
+        if (dy > 6.0f) c.vertical = std::min(c.vertical, 0.3f);
+        return c;
+    }
+
     static constexpr int kRouteGraceFrames = 10;
     engine::Engine& engine_;
     engine::Ref<AutopilotRoute> route_;
     engine::Ref<engine::VehicleController> truck_;
+    engine::Ref<engine::HeliController> heli_;
     std::vector<engine::Ref<WalkingAnimal>> animals_;
     int frames_without_route_ = 0;
     int truck_index_ = 0;
     int animal_index_ = 0;
+    int heli_index_ = 0;
 };
 
 bool panel_up(const engine::Ref<engine::Node>& panel) {
     const engine::Node* n = panel.try_get();
     return n && n->active_in_hierarchy();
+}
+
+// The success panels of a helicopter level: those of its pick-up and drop-off triggers,
+// active or not (the drop-off comes on only after the pick-up).
+std::vector<engine::Ref<engine::Node>> heli_success_panels(engine::Engine& engine) {
+    std::vector<engine::Ref<engine::Node>> panels;
+    for (engine::Component* c : engine.ordered_components())
+        if (auto* p = dynamic_cast<picupstavvik*>(c); p && p->success.try_get()) panels.emplace_back(&*p->success);
+    return panels;
 }
 
 }  // namespace
@@ -149,7 +190,12 @@ AutopilotResult run_autopilot(engine::Engine& engine, double max_game_seconds, c
     const double start = engine.time();
     const std::string scene = engine.scene() ? engine.scene()->name() : "";
     engine::Ref<GameplayFlow> mood_ref(engine.find_component<GameplayFlow>());
+    const auto heli_success = heli_success_panels(engine);
     for (;;) {
+        if (std::any_of(heli_success.begin(), heli_success.end(), panel_up)) {
+            result.completed = true;
+            break;
+        }
         if (!mood_ref) mood_ref = engine.find_component<GameplayFlow>();
         GameplayFlow* mood = mood_ref.try_get();
         if (mood && panel_up(mood->levelcomplete)) {
@@ -187,6 +233,8 @@ AT_REGISTER(AutopilotRoute, s) {
     s.field("animal_radius", &AutopilotRoute::animal_radius);
     s.field("cruise_speed", &AutopilotRoute::cruise_speed);
     s.field("arrive_speed", &AutopilotRoute::arrive_speed);
+    s.field("heli_path", &AutopilotRoute::heli_path);
+    s.field("heli_radius", &AutopilotRoute::heli_radius);
 }
 
 }  // namespace game

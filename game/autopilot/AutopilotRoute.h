@@ -1,6 +1,6 @@
 #pragma once
 // The way through a level for the autopilot: waypoints for the truck and for the animals
-// the player walks, in the order they are reached. Level content carries one per level
+// the player walks, or for the helicopter, in the order they are reached. Level content carries one per level
 // node; the game itself never reads it.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -15,6 +15,10 @@ public:
     float animal_radius = 0.9f;    // m
     float cruise_speed = 30.0f;    // km/h between waypoints
     float arrive_speed = 10.0f;    // km/h towards the last truck waypoint
+    // The helicopter's flight: waypoints in the air (height included); the last one is held
+    // until the level ends, so it is where the load is set down.
+    engine::Array<engine::Ref<engine::Node>> heli_path;
+    float heli_radius = 3.0f;      // m on the ground plane; the height must be within 1.5 m
 };
 
 }  // namespace game

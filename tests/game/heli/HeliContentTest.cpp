@@ -1,0 +1,135 @@
+// The helicopter campaign's scene files as the game loads them from content/: they load clean,
+// carry the tags and nodes the scripts rely on, and sit where the index-based loads expect.
+#include "engine/core/ClassState.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/vehicles/HeliController.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneLoader.h"
+#include "game/heli/GlobalScripts.h"
+#include "game/heli/HeliMission.h"
+#include "game/heli/HeliPickup.h"
+#include "game/heli/LevelStatement.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Game {
+    engine::Engine engine;
+    engine::SceneLoader loader{"content"};
+    Game() {
+        engine::ClassState::reset_all();
+        engine::Log::clear();
+        engine::Platform::set_headless(true);
+        loader.install(engine);
+    }
+    void load(const std::string& name) {
+        ASSERT_TRUE(engine.load_scene(name));
+        engine.frame(kFrame);
+        ASSERT_EQ(engine.scene() ? engine.scene()->name() : "", name);
+        engine.frame(kFrame);
+    }
+    engine::Node& at(const std::string& path) {
+        engine::Node* n = engine.scene()->find_path(path);
+        if (!n) throw std::runtime_error("no node " + path);
+        return *n;
+    }
+};
+
+void visit(const engine::Node& n, const std::function<void(const engine::Node&)>& fn) {
+    fn(n);
+    for (const auto& c : n.children()) visit(*c, fn);
+}
+
+TEST(HeliContent, TheLevelScreenSitsRightAfterTheModeSelectionAndTheMainMenuStaysSecond) {
+    Game g;
+    const auto list = g.loader.read_scene_list();
+    const auto at = [&](const char* name) { return std::find(list.begin(), list.end(), name) - list.begin(); };
+    EXPECT_EQ(at("MainMenu"), 1);
+    EXPECT_EQ(at("lvl_selection_heli"), at("mode_selection") + 1);
+    EXPECT_LT(at("Gameplayhelicopter"), static_cast<long>(list.size()));
+}
+
+TEST(HeliContent, BothScenesLoadAndRunWithoutProblems) {
+    for (const char* name : {"lvl_selection_heli", "Gameplayhelicopter"}) {
+        Game g;
+        std::vector<std::string> problems;
+        EXPECT_NE(g.loader.load_file(std::filesystem::path("content/scenes") / (std::string(name) + ".json"), name, 1,
+                                     &problems),
+                  nullptr)
+            << name;
+        for (const auto& p : problems) ADD_FAILURE() << p;
+        g.load(name);
+        g.engine.frames(60, kFrame);
+        EXPECT_EQ(engine::Log::error_count(), 0) << name;
+    }
+}
+
+TEST(HeliContent, EachLevelHasItsAnimalTriggersMarkerAndTheEmptyGoal) {
+    const char* animals[] = {"Tiger", "Elephant", "Hippo", "Crocodile", "Fawn"};
+    for (int i = 0; i < 5; ++i) {
+        Game g;
+        game::GlobalScripts::CurrLevelIndex = i;
+        g.load("Gameplayhelicopter");
+        const std::string level = "/Levels/Level" + std::to_string(i + 1);
+        EXPECT_TRUE(g.at(level).active_in_hierarchy()) << level;
+        EXPECT_TRUE(g.at(level + "/Pickup/" + animals[i]).active_in_hierarchy()) << level;
+        EXPECT_TRUE(g.at(level + "/Pickup/Marker").active_in_hierarchy()) << level;
+        EXPECT_NE(g.at(level + "/Pickup").find<game::picupstavvik>(), nullptr);
+        EXPECT_TRUE(g.at(level + "/Pickup").get<engine::BoxCollider>().is_trigger);
+        EXPECT_FALSE(g.at(level + "/DropOff").active_self());
+        EXPECT_EQ(g.at(level + "/DropOff/Goal").tag(), "Empty");
+        EXPECT_TRUE(g.at(level + "/DropOff/Zone").get<engine::BoxCollider>().is_trigger);
+        engine::Node& load = g.at(std::string("/Helicopter/LoadPoint/") + animals[i]);
+        EXPECT_EQ(load.tag(), "pingra");
+        EXPECT_TRUE(load.get<engine::BoxCollider>().is_trigger);
+        EXPECT_FALSE(load.active_self());
+        for (int j = 0; j < 5; ++j) {
+            if (j == i) continue;
+            EXPECT_FALSE(g.at("/Levels/Level" + std::to_string(j + 1)).active_self()) << level;
+        }
+    }
+}
+
+TEST(HeliContent, PausedNothingFliesAndResumedTheHelicopterClimbsAgain) {
+    Game g;
+    game::GlobalScripts::CurrLevelIndex = 0;
+    g.load("Gameplayhelicopter");
+    auto& input = g.engine.system<engine::Input>();
+    input.set_axis_override("Lift", 1.0f);
+    g.engine.frames(30, kFrame);
+    engine::Node& heli = g.at("/Helicopter");
+    const float climbed = heli.position().y;
+    EXPECT_GT(climbed, 2.0f);
+    g.engine.find_component<game::playerscripttavvik>()->heli_pause();
+    g.engine.frames(120, kFrame);
+    EXPECT_EQ(heli.position().y, climbed);
+    g.engine.find_component<game::playerscripttavvik>()->_resume();
+    g.engine.frames(30, kFrame);
+    EXPECT_GT(heli.position().y, climbed + 1.0f);
+}
+
+TEST(HeliContent, TheHelicopterIsThePlayerAndNoLevelCarriesTheEnemyStatements) {
+    Game g;
+    g.load("Gameplayhelicopter");
+    engine::Node& heli = g.at("/Helicopter");
+    EXPECT_EQ(heli.tag(), "Player");
+    EXPECT_NE(heli.find<engine::HeliController>(), nullptr);
+    EXPECT_NE(heli.find<engine::BoxCollider>(), nullptr);
+    EXPECT_NE(g.at("/Cameras/FollowCamera").find<engine::Component>(), nullptr);
+    int statements = 0;
+    for (const auto& root : g.engine.scene()->roots())
+        visit(*root, [&](const engine::Node& n) { statements += n.find<game::leveltavvik>() ? 1 : 0; });
+    EXPECT_EQ(statements, 0);
+}
+
+}  // namespace
