@@ -14,7 +14,9 @@ jobs="${FUZZ_BUILD_JOBS:-$(nproc)}"
 
 if [ ! -f "$dir/build.ninja" ]; then
   mkdir -p "$dir"
-  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAT_FUZZ=ON -DAT_BENCH=OFF \
+  cc="$(command -v clang-14 || command -v clang)"
+  cxx="$(command -v clang++-14 || command -v clang++)"
+  CC="$cc" CXX="$cxx" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAT_FUZZ=ON -DAT_BENCH=OFF \
     > "$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; exit 1; }
 fi
 targets=()
