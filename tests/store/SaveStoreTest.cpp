@@ -581,7 +581,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& p) -> std::function<void()> {
                        RawDb(p).exec("CREATE TRIGGER reject BEFORE INSERT ON strings "
                                      "BEGIN SELECT RAISE(ABORT, 'rejected'); END");
-                       return [p] { RawDb(p).exec("DROP TRIGGER reject"); };
+                       // The store drops triggers it finds when it opens, so the test's second
+                       // reader may have ended the fault already.
+                       return [p] { RawDb(p).exec("DROP TRIGGER IF EXISTS reject"); };
                    }},
         // A file size limit fails writes the way a full disk does.
         FlushFault{"DiskFull",
