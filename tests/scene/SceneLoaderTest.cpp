@@ -135,6 +135,11 @@ public:
     void prefab(const std::string& name, const std::string& text) const {
         std::ofstream(dir_ / "prefabs" / (name + ".json")) << text;
     }
+    void scene(const std::string& name, const std::string& text) const {
+        std::filesystem::create_directories(dir_ / "scenes");
+        std::ofstream(dir_ / "scenes" / (name + ".json")) << text;
+    }
+    void file(const std::string& name, const std::string& text) const { std::ofstream(dir_ / name) << text; }
     const std::filesystem::path& dir() const { return dir_; }
 
 private:
@@ -219,6 +224,25 @@ TEST(SceneLoader, HostileFilesAreRefusedWithAProblemLineAndBuildNothing) {
         });
         EXPECT_TRUE(found) << c.what << ": " << (problems.empty() ? "(no problem reported)" : problems.front());
     }
+}
+
+TEST(SceneLoader, HostileSceneLeavesTheCurrentSceneRunning) {
+    GeneratedContent content("current");
+    content.file("scene_list.json", R"({"scenes": ["Farm", "Hostile"]})");
+    content.scene("Farm", R"({"nodes": [{"name": "Barn"}]})");
+    content.scene("Hostile", R"({"nodes": [)" + chain_of_children(100000, "") + "]}");
+    Log::clear();
+    Engine engine;
+    SceneLoader(content.dir()).install(engine);
+    engine.load_scene("Farm");
+    engine.frame(1.0 / 60);
+    ASSERT_EQ(engine.scene()->name(), "Farm");
+    engine.load_scene("Hostile");
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(engine.scene()->name(), "Farm");
+    EXPECT_TRUE(engine.scene()->find_path("/Barn"));
+    EXPECT_TRUE(Log::contains("Hostile.json: /: values nested deeper than 128 levels at line 1"));
+    EXPECT_TRUE(Log::contains("scene \"Hostile\" not loaded: 1 problem(s)"));
 }
 
 TEST(SceneLoader, LimitsLeaveRoomForLargeScenes) {
