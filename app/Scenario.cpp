@@ -45,6 +45,15 @@ bool parse_double(const std::string& s, double& out) {
     }
 }
 
+// A piece of the file quoted in a problem line, cut so that one line stays readable.
+std::string excerpt(const std::string& text) {
+    constexpr std::size_t kMax = 200;
+    if (text.size() <= kMax) return text;
+    std::size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    return text.substr(0, cut) + "...";
+}
+
 // Numbers a scenario may use: finite, and within what a test of this game can mean. Anything
 // else is a typing mistake and is refused before the scenario runs.
 constexpr double kMaxSeconds = 3600.0;   // an hour of game time
@@ -316,7 +325,7 @@ std::vector<ScenarioLine> parse_scenario(const std::string& text, const std::str
         std::string rest = sp == std::string::npos ? "" : trim(line.substr(sp + 1));
         const Command* found = find_command(sl.command);
         if (!found) {
-            problems.push_back(fmt::format("{}:{}: unknown command \"{}\"", file, number, sl.command));
+            problems.push_back(fmt::format("{}:{}: unknown command \"{}\"", file, number, excerpt(sl.command)));
             continue;
         }
         const Command& shape = *found;
@@ -343,7 +352,7 @@ std::vector<ScenarioLine> parse_scenario(const std::string& text, const std::str
             sl.args.push_back("");  // an empty text
         const int n = static_cast<int>(sl.args.size());
         if (n < shape.min_args || n > shape.max_args) {
-            problems.push_back(fmt::format("{}:{}: \"{}\" takes {} argument(s), found {}", file, number, sl.command,
+            problems.push_back(fmt::format("{}:{}: \"{}\" takes {} argument(s), found {}", file, number, shape.name,
                                            shape.min_args == shape.max_args ? std::to_string(shape.min_args)
                                                                           : fmt::format("{} to {}", shape.min_args, shape.max_args),
                                            n));
@@ -352,7 +361,7 @@ std::vector<ScenarioLine> parse_scenario(const std::string& text, const std::str
         if (shape.check) {
             const std::string wrong = shape.check(sl.args);
             if (!wrong.empty()) {
-                problems.push_back(fmt::format("{}:{}: `{}`: {}", file, number, sl.text, wrong));
+                problems.push_back(fmt::format("{}:{}: `{}`: {}", file, number, excerpt(sl.text), excerpt(wrong)));
                 continue;
             }
         }

@@ -65,4 +65,14 @@ TEST(ScenarioReader, ReportsUnknownCommandsAndArgumentCountsWithTheirLines) {
     EXPECT_EQ(lines[1].args, (std::vector<std::string>{"/Canvas/Title", "Hello world"}));
 }
 
+TEST(ScenarioReader, ProblemLinesQuoteLongLinesOnlyInPart) {
+    std::vector<std::string> problems;
+    app::parse_scenario("seconds " + std::string(1'000'000, '9') + "\n" + std::string(1'000'000, 'x') + "\n",
+                        "long.scenario", problems);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].rfind("long.scenario:1: `seconds 999", 0), 0u) << problems[0].substr(0, 80);
+    EXPECT_EQ(problems[1].rfind("long.scenario:2: unknown command \"xxx", 0), 0u) << problems[1].substr(0, 80);
+    for (const auto& p : problems) EXPECT_LT(p.size(), 500u);
+}
+
 }  // namespace
