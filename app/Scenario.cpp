@@ -8,31 +8,10 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <map>
 #include <sstream>
 
 namespace app {
 namespace {
-
-struct CommandShape {
-    int min_args;
-    int max_args;
-    bool rest_is_text;  // the last argument is the rest of the line
-};
-
-const std::map<std::string, CommandShape>& commands() {
-    static const std::map<std::string, CommandShape> c = {
-        {"load", {1, 1, true}},          {"frames", {1, 1, false}},         {"seconds", {1, 1, false}},
-        {"click", {1, 1, false}},        {"press", {1, 1, false}},          {"release", {1, 1, false}},
-        {"axis", {2, 2, false}},         {"key", {1, 1, false}},            {"call", {1, 3, false}},
-        {"analytics", {1, 1, false}},    {"autopilot", {1, 1, false}},      {"set-int", {2, 2, false}},
-        {"set-str", {1, 2, true}},       {"expect-int", {2, 2, false}},     {"expect-str", {1, 2, true}},
-        {"expect-scene", {1, 1, true}},  {"expect-active", {2, 2, false}},  {"expect-text", {1, 2, true}},
-        {"expect-timescale", {1, 1, false}}, {"expect-log", {0, 1, true}},  {"screenshot", {1, 1, true}},
-        {"expect-not-log", {0, 1, true}},
-    };
-    return c;
-}
 
 std::string unquote(std::string s) {
     if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
@@ -66,6 +45,266 @@ bool parse_double(const std::string& s, double& out) {
     }
 }
 
+// A piece of the file quoted in a problem line, cut so that one line stays readable.
+std::string excerpt(const std::string& text) {
+    constexpr std::size_t kMax = 200;
+    if (text.size() <= kMax) return text;
+    std::size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    return text.substr(0, cut) + "...";
+}
+
+// Numbers a scenario may use: finite, and within what a test of this game can mean. Anything
+// else is a typing mistake and is refused before the scenario runs.
+constexpr double kMaxSeconds = 3600.0;   // an hour of game time
+constexpr int kMaxFrames = 216000;       // an hour at 60 frames a second
+constexpr double kMaxTimeScale = 100.0;
+
+using Args = std::vector<std::string>;
+
+// A number argument's check: empty when fine, else what is wrong.
+std::string check_number(const std::string& text, double min, double max, const char* what) {
+    double v = 0;
+    if (!parse_double(text, v) || !std::isfinite(v))
+        return fmt::format("{} must be a number, found \"{}\"", what, text);
+    if (v < min || v > max)
+        return fmt::format("{} must be between {} and {}, found {}", what, engine::number_text(min),
+                           engine::number_text(max), text);
+    return {};
+}
+
+std::string check_int(const std::string& text, const char* what) {
+    int v = 0;
+    if (!parse_int(text, v)) return fmt::format("{} must be a whole number from -2147483648 to 2147483647, found \"{}\"", what, text);
+    return {};
+}
+
+// What a running command reaches: the engine, the hooks, one frame.
+struct Runner {
+    engine::Engine& engine;
+    const ScenarioHooks& hooks;
+    double dt;
+    void frame() const {
+        if (hooks.frame)
+            hooks.frame(dt);
+        else
+            engine.frame(dt);
+    }
+    std::string scene_name() const { return engine.scene() ? engine.scene()->name() : ""; }
+};
+
+std::string expected(const std::string& want, const std::string& found) {
+    return fmt::format("expected {}, found {}", want, found);
+}
+
+std::string ui_action(Runner& r, const Args& a, const char* action) {
+    if (!r.hooks.ui_action) return "needs the UI layer, which this build does not have";
+    std::string why;
+    if (!r.hooks.ui_action(a[0], action, why)) return why;
+    return {};
+}
+
+// call Type.op [arg] | call /Path Type.op [arg]
+std::string call_operation(Runner& r, const Args& a) {
+    std::size_t i = 0;
+    std::string path;
+    if (!a[0].empty() && a[0].front() == '/') path = a[i++];
+    if (i >= a.size()) return "expected Type.operation";
+    const std::string target = a[i++];
+    const auto dot = target.find('.');
+    if (dot == std::string::npos) return "expected Type.operation";
+    const std::string type = target.substr(0, dot), op = target.substr(dot + 1);
+    engine::OpValue value;
+    if (i < a.size()) value = a[i];
+    engine::Component* comp = nullptr;
+    if (!path.empty()) {
+        engine::Node* n = r.engine.scene() ? r.engine.scene()->find_path(path) : nullptr;
+        if (!n) return fmt::format("no node at {}", path);
+        for (auto& cp : n->components())
+            if (cp->type_name() == type) comp = cp.get();
+    } else {
+        for (engine::Component* cp : r.engine.ordered_components())
+            if (cp->type_name() == type) {
+                comp = cp;
+                break;
+            }
+    }
+    if (!comp) return fmt::format("no {} script in scene \"{}\"", type, r.scene_name());
+    if (!engine::Registry::call(*comp, op, value)) return fmt::format("cannot call {}.{}", type, op);
+    return {};
+}
+
+// One scenario command: its name, the shape of its arguments, what is checked when the file
+// is read, and what it does. A handler returns what went wrong, or nothing.
+struct Command {
+    const char* name;
+    int min_args;
+    int max_args;
+    bool rest_is_text;  // the last argument is the rest of the line
+    std::string (*check)(const Args&);
+    std::string (*run)(Runner&, const Args&);
+};
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"load", 1, 1, true, nullptr,
+         [](Runner& r, const Args& a) -> std::string {
+             if (!r.engine.load_scene(a[0])) return fmt::format("scene \"{}\" is not in the scene list", a[0]);
+             r.frame();
+             if (!r.engine.scene() || r.engine.scene()->name() != a[0]) return fmt::format("scene \"{}\" did not load", a[0]);
+             return {};
+         }},
+        {"frames", 1, 1, false,
+         [](const Args& a) -> std::string {
+             int n = 0;
+             if (!parse_int(a[0], n) || n < 0 || n > kMaxFrames)
+                 return fmt::format("the frame count must be a whole number from 0 to {}, found \"{}\"", kMaxFrames, a[0]);
+             return {};
+         },
+         [](Runner& r, const Args& a) -> std::string {
+             int n = 0;
+             parse_int(a[0], n);
+             for (int i = 0; i < n; ++i) r.frame();
+             return {};
+         }},
+        {"seconds", 1, 1, false,
+         [](const Args& a) { return check_number(a[0], 0, kMaxSeconds, "the time in seconds"); },
+         [](Runner& r, const Args& a) -> std::string {
+             double s = 0;
+             parse_double(a[0], s);
+             const double until = r.engine.unscaled_time() + s - 1e-9;
+             while (r.engine.unscaled_time() < until) r.frame();
+             return {};
+         }},
+        {"click", 1, 1, false, nullptr, [](Runner& r, const Args& a) { return ui_action(r, a, "click"); }},
+        {"press", 1, 1, false, nullptr, [](Runner& r, const Args& a) { return ui_action(r, a, "press"); }},
+        {"release", 1, 1, false, nullptr, [](Runner& r, const Args& a) { return ui_action(r, a, "release"); }},
+        {"axis", 2, 2, false,
+         [](const Args& a) { return check_number(a[1], -1, 1, "the axis value"); },
+         [](Runner& r, const Args& a) -> std::string {
+             double v = 0;
+             parse_double(a[1], v);
+             if (!r.hooks.set_axis) return "needs the input layer, which this build does not have";
+             r.hooks.set_axis(a[0], static_cast<float>(v));
+             return {};
+         }},
+        {"key", 1, 1, false, nullptr,
+         [](Runner& r, const Args& a) -> std::string {
+             if (!r.hooks.key) return "needs the input layer, which this build does not have";
+             std::string why;
+             if (!r.hooks.key(a[0], why)) return why;
+             return {};
+         }},
+        {"call", 1, 3, false, nullptr, call_operation},
+        {"analytics", 1, 1, false,
+         [](const Args& a) -> std::string { return a[0] == "on" ? "" : "only \"analytics on\" is known"; },
+         [](Runner& r, const Args&) -> std::string {
+             if (!r.hooks.analytics_on) return "this build has no analytics switch";
+             r.hooks.analytics_on();
+             return {};
+         }},
+        {"autopilot", 1, 1, false,
+         [](const Args& a) { return check_number(a[0], 0, kMaxSeconds, "the time limit in seconds"); },
+         [](Runner& r, const Args& a) -> std::string {
+             double s = 0;
+             parse_double(a[0], s);
+             if (!r.hooks.autopilot) return "the autopilot is not part of this build yet";
+             std::string why;
+             if (!r.hooks.autopilot(s, why)) return why;
+             return {};
+         }},
+        {"set-int", 2, 2, false, [](const Args& a) { return check_int(a[1], "the value"); },
+         [](Runner&, const Args& a) -> std::string {
+             int v = 0;
+             parse_int(a[1], v);
+             engine::save_store().set_int(a[0], v);
+             return {};
+         }},
+        {"set-str", 1, 2, true, nullptr,
+         [](Runner&, const Args& a) -> std::string {
+             engine::save_store().set_string(a[0], a.size() > 1 ? a[1] : "");
+             return {};
+         }},
+        {"expect-int", 2, 2, false, [](const Args& a) { return check_int(a[1], "the value"); },
+         [](Runner&, const Args& a) -> std::string {
+             int v = 0;
+             parse_int(a[1], v);
+             const int found = engine::save_store().get_int(a[0]);
+             if (found != v) return expected(fmt::format("{} = {}", a[0], v), fmt::format("{} = {}", a[0], found));
+             return {};
+         }},
+        {"expect-str", 1, 2, true, nullptr,
+         [](Runner&, const Args& a) -> std::string {
+             const std::string want = a.size() > 1 ? a[1] : "";
+             const std::string found = engine::save_store().get_string(a[0]);
+             if (found != want) return expected(fmt::format("{} = \"{}\"", a[0], want), fmt::format("\"{}\"", found));
+             return {};
+         }},
+        {"expect-scene", 1, 1, true, nullptr,
+         [](Runner& r, const Args& a) -> std::string {
+             const std::string found = r.engine.scene() ? r.engine.scene()->name() : "(no scene)";
+             if (found != a[0]) return expected(fmt::format("scene \"{}\"", a[0]), fmt::format("\"{}\"", found));
+             return {};
+         }},
+        {"expect-active", 2, 2, false,
+         [](const Args& a) -> std::string { return a[1] == "true" || a[1] == "false" ? "" : "expected true or false"; },
+         [](Runner& r, const Args& a) -> std::string {
+             engine::Node* n = r.engine.scene() ? r.engine.scene()->find_path(a[0]) : nullptr;
+             if (!n) return expected(fmt::format("{} {}", a[0], a[1]), "no such node");
+             const bool want = a[1] == "true";
+             if (n->active_in_hierarchy() != want)
+                 return expected(fmt::format("{} active {}", a[0], a[1]),
+                                 fmt::format("active {}", n->active_in_hierarchy() ? "true" : "false"));
+             return {};
+         }},
+        {"expect-text", 1, 2, true, nullptr,
+         [](Runner& r, const Args& a) -> std::string {
+             if (!r.hooks.text_of) return "needs the UI layer, which this build does not have";
+             const std::string want = a.size() > 1 ? a[1] : "";
+             const auto found = r.hooks.text_of(a[0]);
+             if (!found) return expected(fmt::format("text \"{}\"", want), fmt::format("no text at {}", a[0]));
+             if (*found != want) return expected(fmt::format("\"{}\"", want), fmt::format("\"{}\"", *found));
+             return {};
+         }},
+        {"expect-timescale", 1, 1, false,
+         [](const Args& a) { return check_number(a[0], 0, kMaxTimeScale, "the time scale"); },
+         [](Runner& r, const Args& a) -> std::string {
+             double v = 0;
+             parse_double(a[0], v);
+             if (std::abs(r.engine.time_scale() - v) > 1e-9)
+                 return expected(fmt::format("time scale {}", engine::number_text(v)),
+                                 engine::number_text(r.engine.time_scale()));
+             return {};
+         }},
+        {"expect-log", 0, 1, true, nullptr,
+         [](Runner&, const Args& a) -> std::string {
+             const std::string want = a.empty() ? "" : a[0];
+             if (!engine::Log::contains(want)) return expected(fmt::format("a log line with \"{}\"", want), "none");
+             return {};
+         }},
+        {"expect-not-log", 0, 1, true, nullptr,
+         [](Runner&, const Args& a) -> std::string {
+             const std::string want = a.empty() ? "" : a[0];
+             if (engine::Log::contains(want)) return expected(fmt::format("no log line with \"{}\"", want), "one");
+             return {};
+         }},
+        {"screenshot", 1, 1, true, nullptr,
+         [](Runner& r, const Args& a) -> std::string {
+             if (!r.hooks.screenshot) return "screenshots need a window (run without --headless)";
+             std::string why;
+             if (!r.hooks.screenshot(a[0], why)) return why;
+             return {};
+         }},
+    };
+    return table;
+}
+
+const Command* find_command(const std::string& name) {
+    for (const Command& c : commands())
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
 }  // namespace
 
 std::vector<ScenarioLine> parse_scenario(const std::string& text, const std::string& file,
@@ -84,12 +323,12 @@ std::vector<ScenarioLine> parse_scenario(const std::string& text, const std::str
         const auto sp = line.find(' ');
         sl.command = line.substr(0, sp);
         std::string rest = sp == std::string::npos ? "" : trim(line.substr(sp + 1));
-        auto it = commands().find(sl.command);
-        if (it == commands().end()) {
-            problems.push_back(fmt::format("{}:{}: unknown command \"{}\"", file, number, sl.command));
+        const Command* found = find_command(sl.command);
+        if (!found) {
+            problems.push_back(fmt::format("{}:{}: unknown command \"{}\"", file, number, excerpt(sl.command)));
             continue;
         }
-        const CommandShape& shape = it->second;
+        const Command& shape = *found;
         // Split the leading arguments; with a text argument the rest of the line is the last one.
         while (!rest.empty()) {
             if (shape.rest_is_text && static_cast<int>(sl.args.size()) == shape.max_args - 1) {
@@ -113,11 +352,18 @@ std::vector<ScenarioLine> parse_scenario(const std::string& text, const std::str
             sl.args.push_back("");  // an empty text
         const int n = static_cast<int>(sl.args.size());
         if (n < shape.min_args || n > shape.max_args) {
-            problems.push_back(fmt::format("{}:{}: \"{}\" takes {} argument(s), found {}", file, number, sl.command,
+            problems.push_back(fmt::format("{}:{}: \"{}\" takes {} argument(s), found {}", file, number, shape.name,
                                            shape.min_args == shape.max_args ? std::to_string(shape.min_args)
                                                                           : fmt::format("{} to {}", shape.min_args, shape.max_args),
                                            n));
             continue;
+        }
+        if (shape.check) {
+            const std::string wrong = shape.check(sl.args);
+            if (!wrong.empty()) {
+                problems.push_back(fmt::format("{}:{}: `{}`: {}", file, number, excerpt(sl.text), excerpt(wrong)));
+                continue;
+            }
         }
         out.push_back(std::move(sl));
     }
@@ -126,131 +372,11 @@ std::vector<ScenarioLine> parse_scenario(const std::string& text, const std::str
 
 ScenarioResult run_scenario(engine::Engine& engine, const std::vector<ScenarioLine>& lines, const std::string& file,
                             double dt, const ScenarioHooks& hooks) {
-    auto frame = [&] {
-        if (hooks.frame)
-            hooks.frame(dt);
-        else
-            engine.frame(dt);
-    };
+    Runner runner{engine, hooks, dt};
     for (const ScenarioLine& l : lines) {
-        auto fail = [&](const std::string& what) {
-            return ScenarioResult{false, fmt::format("{}:{}: `{}`: {}", file, l.number, l.text, what)};
-        };
-        auto expected = [&](const std::string& want, const std::string& found) {
-            return fail(fmt::format("expected {}, found {}", want, found));
-        };
-        const auto& a = l.args;
-        const std::string& c = l.command;
-        if (c == "load") {
-            if (!engine.load_scene(a[0])) return fail(fmt::format("scene \"{}\" is not in the scene list", a[0]));
-            frame();
-            if (!engine.scene() || engine.scene()->name() != a[0]) return fail(fmt::format("scene \"{}\" did not load", a[0]));
-        } else if (c == "frames") {
-            int n = 0;
-            if (!parse_int(a[0], n) || n < 0) return fail("the frame count must be a whole number");
-            for (int i = 0; i < n; ++i) frame();
-        } else if (c == "seconds") {
-            double s = 0;
-            if (!parse_double(a[0], s) || s < 0) return fail("the time must be a number of seconds");
-            const double until = engine.unscaled_time() + s - 1e-9;
-            while (engine.unscaled_time() < until) frame();
-        } else if (c == "click" || c == "press" || c == "release") {
-            if (!hooks.ui_action) return fail("needs the UI layer, which this build does not have");
-            std::string why;
-            if (!hooks.ui_action(a[0], c, why)) return fail(why);
-        } else if (c == "expect-text") {
-            if (!hooks.text_of) return fail("needs the UI layer, which this build does not have");
-            const std::string want = a.size() > 1 ? a[1] : "";
-            const auto found = hooks.text_of(a[0]);
-            if (!found) return expected(fmt::format("text \"{}\"", want), fmt::format("no text at {}", a[0]));
-            if (*found != want) return expected(fmt::format("\"{}\"", want), fmt::format("\"{}\"", *found));
-        } else if (c == "axis") {
-            double v = 0;
-            if (!parse_double(a[1], v)) return fail("the axis value must be a number");
-            if (!hooks.set_axis) return fail("needs the input layer, which this build does not have");
-            hooks.set_axis(a[0], static_cast<float>(v));
-        } else if (c == "key") {
-            if (!hooks.key) return fail("needs the input layer, which this build does not have");
-            std::string why;
-            if (!hooks.key(a[0], why)) return fail(why);
-        } else if (c == "call") {
-            // call Type.op [arg] | call /Path Type.op [arg]
-            std::size_t i = 0;
-            std::string path;
-            if (!a[0].empty() && a[0].front() == '/') path = a[i++];
-            if (i >= a.size()) return fail("expected Type.operation");
-            const std::string target = a[i++];
-            const auto dot = target.find('.');
-            if (dot == std::string::npos) return fail("expected Type.operation");
-            const std::string type = target.substr(0, dot), op = target.substr(dot + 1);
-            engine::OpValue value;
-            if (i < a.size()) value = a[i];
-            engine::Component* comp = nullptr;
-            if (!path.empty()) {
-                engine::Node* n = engine.scene() ? engine.scene()->find_path(path) : nullptr;
-                if (!n) return fail(fmt::format("no node at {}", path));
-                for (auto& cp : n->components())
-                    if (cp->type_name() == type) comp = cp.get();
-            } else {
-                for (engine::Component* cp : engine.ordered_components())
-                    if (cp->type_name() == type) {
-                        comp = cp;
-                        break;
-                    }
-            }
-            if (!comp) return fail(fmt::format("no {} script in scene \"{}\"", type, engine.scene() ? engine.scene()->name() : ""));
-            if (!engine::Registry::call(*comp, op, value)) return fail(fmt::format("cannot call {}.{}", type, op));
-        } else if (c == "analytics") {
-            if (a[0] != "on") return fail("only \"analytics on\" is known");
-            if (!hooks.analytics_on) return fail("this build has no analytics switch");
-            hooks.analytics_on();
-        } else if (c == "autopilot") {
-            double s = 0;
-            if (!parse_double(a[0], s)) return fail("the time limit must be a number of seconds");
-            if (!hooks.autopilot) return fail("the autopilot is not part of this build yet");
-            std::string why;
-            if (!hooks.autopilot(s, why)) return fail(why);
-        } else if (c == "set-int") {
-            int v = 0;
-            if (!parse_int(a[1], v)) return fail("the value must be an integer");
-            engine::save_store().set_int(a[0], v);
-        } else if (c == "set-str") {
-            engine::save_store().set_string(a[0], a.size() > 1 ? a[1] : "");
-        } else if (c == "expect-int") {
-            int v = 0;
-            if (!parse_int(a[1], v)) return fail("the value must be an integer");
-            const int found = engine::save_store().get_int(a[0]);
-            if (found != v) return expected(fmt::format("{} = {}", a[0], v), fmt::format("{} = {}", a[0], found));
-        } else if (c == "expect-str") {
-            const std::string want = a.size() > 1 ? a[1] : "";
-            const std::string found = engine::save_store().get_string(a[0]);
-            if (found != want) return expected(fmt::format("{} = \"{}\"", a[0], want), fmt::format("\"{}\"", found));
-        } else if (c == "expect-scene") {
-            const std::string found = engine.scene() ? engine.scene()->name() : "(no scene)";
-            if (found != a[0]) return expected(fmt::format("scene \"{}\"", a[0]), fmt::format("\"{}\"", found));
-        } else if (c == "expect-active") {
-            if (a[1] != "true" && a[1] != "false") return fail("expected true or false");
-            engine::Node* n = engine.scene() ? engine.scene()->find_path(a[0]) : nullptr;
-            if (!n) return expected(fmt::format("{} {}", a[0], a[1]), "no such node");
-            const bool want = a[1] == "true";
-            if (n->active_in_hierarchy() != want)
-                return expected(fmt::format("{} active {}", a[0], a[1]),
-                                fmt::format("active {}", n->active_in_hierarchy() ? "true" : "false"));
-        } else if (c == "expect-timescale") {
-            double v = 0;
-            if (!parse_double(a[0], v)) return fail("the time scale must be a number");
-            if (std::abs(engine.time_scale() - v) > 1e-9)
-                return expected(fmt::format("time scale {}", engine::number_text(v)), engine::number_text(engine.time_scale()));
-        } else if (c == "expect-log" || c == "expect-not-log") {
-            const std::string want = a.empty() ? "" : a[0];
-            const bool found = engine::Log::contains(want);
-            if (c == "expect-log" && !found) return expected(fmt::format("a log line with \"{}\"", want), "none");
-            if (c == "expect-not-log" && found) return expected(fmt::format("no log line with \"{}\"", want), "one");
-        } else if (c == "screenshot") {
-            if (!hooks.screenshot) return fail("screenshots need a window (run without --headless)");
-            std::string why;
-            if (!hooks.screenshot(a[0], why)) return fail(why);
-        }
+        const Command* command = find_command(l.command);
+        const std::string wrong = command ? command->run(runner, l.args) : "unknown command";
+        if (!wrong.empty()) return ScenarioResult{false, fmt::format("{}:{}: `{}`: {}", file, l.number, l.text, wrong)};
     }
     return {};
 }

@@ -17,4 +17,8 @@ bash scripts/build.sh build-sanitize -DAT_SANITIZE=ON -DAT_BENCH=OFF -DCMAKE_BUI
 gl_tests='^(Render|Window|Screenshot|gl\.)'
 (cd build-sanitize && ctest --output-on-failure --parallel "$jobs" --timeout 900 -E "$gl_tests")
 (cd build-sanitize && ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" ctest --output-on-failure --parallel "$jobs" --timeout 900 -R "$gl_tests")
+# A short fuzzing pass of each harness (the long runs are tests/fuzz/run.sh by hand).
+if command -v clang++-14 > /dev/null || command -v clang++ > /dev/null; then
+  FUZZ_BUILD_JOBS="$jobs" bash tests/fuzz/run.sh 20
+fi
 echo "All tests passed."

@@ -360,6 +360,7 @@ struct Renderer::Gpu {
 
     GLuint ui_vao = 0, ui_vbo = 0, ui_ibo = 0;
     std::size_t ui_index_quads = 0;
+    bool ui_upload_failed = false;  // logged once until an upload works again
     GLuint atlas_tex = 0;
     int atlas_version = -1;
 
@@ -740,6 +741,9 @@ struct Renderer::Gpu {
     void draw_ui(UiSystem& ui_system, int width, int height, Renderer::Stats& stats) {
         ui_list.quads.clear();
         ui_system.build_draw_list(width, height, ui_list);
+        // Text layout is capped already; this bounds the upload whatever the UI hands over.
+        constexpr std::size_t kMaxUiQuads = 1u << 18;
+        if (ui_list.quads.size() > kMaxUiQuads) ui_list.quads.resize(kMaxUiQuads);
         const auto& quads = ui_list.quads;
         if (quads.empty()) return;
         Font& font = ui_system.font();
@@ -761,6 +765,8 @@ struct Renderer::Gpu {
             ui_vertices.push_back({{x0, y1}, {q.uv.x, q.uv.w}, q.color, textured});
         }
         glBindVertexArray(ui_vao);
+        while (glGetError() != GL_NO_ERROR) {  // earlier errors are not this upload's
+        }
         if (quads.size() > ui_index_quads) {
             const std::size_t capacity = std::max<std::size_t>(quads.size() * 2, 256);
             std::vector<std::uint32_t> indices;
@@ -774,6 +780,15 @@ struct Renderer::Gpu {
         glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_vertices.size() * sizeof(UiVertex)),
                      ui_vertices.data(), GL_STREAM_DRAW);
+        if (const GLenum err = glGetError(); err != GL_NO_ERROR) {
+            // Out of memory in the driver: skip the UI this frame rather than draw from a bad buffer.
+            if (!ui_upload_failed) Log::errorf("renderer: cannot upload {} UI quads (OpenGL error 0x{:x})", quads.size(), err);
+            ui_upload_failed = true;
+            ui_index_quads = 0;  // the index buffer may be gone too: rebuild it next time
+            glBindVertexArray(0);
+            return;
+        }
+        ui_upload_failed = false;
         ui.use();
         glUniform2f(ui_screen, static_cast<float>(width), static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);

@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <climits>
+#include <cstdint>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <set>
@@ -38,6 +41,67 @@ std::pair<int, int> line_column(const std::string& text, std::size_t offset) {
     return {line, col};
 }
 
+// Checks the nesting of arrays and objects before the parser builds anything, so that no
+// later step (copying, printing, freeing a value) walks a tree deeper than kMaxNesting.
+// Returns the byte offset of the first bracket past the limit, or npos.
+std::size_t too_deep_at(const std::string& text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// The library's own tree builder, keeping the reader's position of the first error instead of
+// throwing (a number beyond double range is reported as an error too, with its place).
+class PositionedParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    explicit PositionedParser(Json& root) : json_sax_dom_parser(root, false) {}
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+        error = e.what();
+        syntax = e.id < 400;  // parse_error ids are 1xx; out_of_range 4xx
+        // A syntax error points at the character that broke it, a number at its first digit.
+        error_at = syntax ? (position == 0 ? 0 : position - 1) : position - std::min(position, token.size());
+        return false;
+    }
+    std::size_t error_at = 0;
+    std::string error;
+    bool syntax = true;
+};
+
+// The first integer in a value that does not fit 32 bits (content never needs one; the
+// library would otherwise wrap it silently). Walks without recursion.
+const Json* wide_integer(const Json& value) {
+    std::vector<const Json*> todo{&value};
+    while (!todo.empty()) {
+        const Json* v = todo.back();
+        todo.pop_back();
+        if (v->is_number_unsigned()) {
+            if (v->get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)) return v;
+        } else if (v->is_number_integer()) {
+            const std::int64_t i = v->get<std::int64_t>();
+            if (i < INT32_MIN || i > INT32_MAX) return v;
+        } else if (v->is_structured()) {
+            for (const auto& e : *v) todo.push_back(&e);
+        }
+    }
+    return nullptr;
+}
+
 // One node of the expanded tree: prefabs already merged in.
 struct Draft {
     std::string name;
@@ -60,23 +124,81 @@ std::string draft_path(const Draft& d) {
     return p;
 }
 
+// The scene's drafts parents first, in file order (the order nodes are built in).
+std::vector<Draft*> in_tree_order(const std::vector<std::unique_ptr<Draft>>& roots) {
+    std::vector<Draft*> out, todo;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) todo.push_back(it->get());
+    while (!todo.empty()) {
+        Draft* d = todo.back();
+        todo.pop_back();
+        out.push_back(d);
+        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) todo.push_back(it->get());
+    }
+    return out;
+}
+
+// A prefab file read and parsed once per load, however many instances use it.
+struct PrefabFile {
+    bool found = false;
+    bool parsed = false;
+    std::string path;
+    Json json;
+};
+
 class Builder {
 public:
     Builder(const SceneLoader& loader, std::vector<std::string>& problems) : loader_(loader), problems_(problems) {}
 
     void problem(const std::string& file, const std::string& path, const std::string& what) {
-        problems_.push_back(fmt::format("{}: {}: {}", file, path.empty() ? "/" : path, what));
+        ++problem_count_;
+        if (problem_count_ > SceneLoader::kMaxProblems) return;
+        std::string line = fmt::format("{}: {}: {}", file, path.empty() ? "/" : path, what);
+        if (line.size() > SceneLoader::kMaxProblemChars) {
+            std::size_t cut = SceneLoader::kMaxProblemChars;
+            while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+            line.resize(cut);
+            line += "...";
+        }
+        problems_.push_back(std::move(line));
+    }
+    bool failed() const { return problem_count_ > 0; }
+    std::size_t problem_count() const { return problem_count_; }
+    // A last line for the problems beyond the shown ones.
+    void finish(const std::string& file) {
+        if (problem_count_ > SceneLoader::kMaxProblems)
+            problems_.push_back(fmt::format("{}: /: {} more problems not shown", file,
+                                            problem_count_ - SceneLoader::kMaxProblems));
     }
 
     bool parse(const std::string& text, const std::string& file, Json& out) {
-        try {
-            out = Json::parse(text);
-            return true;
-        } catch (const Json::parse_error& e) {
-            const auto [line, col] = line_column(text, e.byte == 0 ? 0 : e.byte - 1);
-            problem(file, "", fmt::format("syntax error at line {}, column {}: {}", line, col, e.what()));
+        const std::size_t deep = too_deep_at(text, SceneLoader::kMaxNesting);
+        if (deep != std::string::npos) {
+            const auto [line, col] = line_column(text, deep);
+            problem(file, "", fmt::format("values nested deeper than {} levels at line {}, column {}",
+                                          SceneLoader::kMaxNesting, line, col));
             return false;
         }
+        try {
+            PositionedParser parser(out);
+            if (Json::sax_parse(text, &parser) && parser.error.empty()) return true;
+            const auto [line, col] = line_column(text, parser.error_at);
+            problem(file, "", fmt::format("{} at line {}, column {}: {}",
+                                          parser.syntax ? "syntax error" : "number out of range", line, col,
+                                          parser.error));
+        } catch (const std::exception& e) {
+            problem(file, "", fmt::format("cannot read the file: {}", e.what()));
+        }
+        out = Json();
+        return false;
+    }
+
+    // Reports an integer beyond 32 bits in a value; true when there is none.
+    bool narrow_integers(const Json& value, const std::string& file, const std::string& path,
+                         const std::string& where) {
+        const Json* wide = wide_integer(value);
+        if (!wide) return true;
+        problem(file, path, fmt::format("{}: {} is beyond the 32-bit integer range", where, wide->dump()));
+        return false;
     }
 
     // Reads the standard keys of a node object into a draft (overrides only what is given).
@@ -102,6 +224,7 @@ public:
         }
         auto vec = [&](const char* key, glm::vec3& out) {
             if (!j.contains(key)) return;
+            if (!narrow_integers(j[key], file, path, fmt::format("\"{}\"", key))) return;
             try {
                 out = decode_value<glm::vec3>(j[key]);
             } catch (const FieldValueError& e) {
@@ -136,81 +259,253 @@ public:
         }
     }
 
-    std::unique_ptr<Draft> expand(const Json& j, const std::string& file, Draft* parent, Draft* prefab_root,
-                                  std::vector<std::string>& prefab_stack) {
-        auto d = std::make_unique<Draft>();
-        d->parent = parent;
-        d->file = file;
-        d->prefab_root = prefab_root;
-        if (!j.is_object()) {
-            problem(file, parent ? draft_path(*parent) : "", "a node must be an object");
-            return d;
+    const PrefabFile& prefab_file(const std::string& name) {
+        auto [it, added] = prefabs_.try_emplace(name);
+        PrefabFile& p = it->second;
+        if (!added) return p;
+        const fs::path file = loader_.content_dir() / "prefabs" / (name + ".json");
+        p.path = file.string();
+        std::string text;
+        p.found = read_text(file, text);
+        if (p.found) p.parsed = parse(text, p.path, p.json);
+        return p;
+    }
+
+    // Pass 1: the scene's node tree with every prefab instance expanded in place, its own keys
+    // and overrides applied. Depth is data here, so the walk keeps its own stack.
+    void expand_tree(const Json& nodes, const std::string& file) {
+        for (const auto& n : nodes) {
+            if (too_many_) break;
+            roots.emplace_back();
+            expand(n, file, &roots.back());
         }
-        std::string path_hint = (parent ? draft_path(*parent) : "") + "/" + j.value("name", std::string("?"));
-        if (j.contains("prefab")) {
-            if (!j["prefab"].is_string()) {
-                problem(file, path_hint, "\"prefab\" must be a text");
-                return d;
+    }
+
+    // Pass 2: every component field checked against its type, references resolved in the
+    // tree, nothing built yet.
+    void check_fields(const std::vector<Draft*>& drafts) {
+        for (Draft* d : drafts) visit_fields(*d, FieldPass::Check);
+    }
+
+    // Pass 3: nodes and components created, parents before children.
+    void build_nodes(const std::vector<Draft*>& drafts, Scene& scene) {
+        for (Draft* d : drafts) {
+            auto node = std::make_unique<Node>(d->name);
+            node->set_tag(d->tag);
+            node->set_active(d->active);
+            node->local_position = d->position;
+            node->local_rotation = quat_from_euler_degrees(d->rotation);
+            node->local_scale = d->scale;
+            for (const auto& cj : d->components) {
+                const ScriptType* type = Registry::find(cj["type"].get<std::string>());
+                d->built.push_back(&node->add_component(type->instantiate()));
             }
-            const std::string prefab = j["prefab"].get<std::string>();
-            if (std::find(prefab_stack.begin(), prefab_stack.end(), prefab) != prefab_stack.end()) {
-                std::string chain;
-                for (const auto& p : prefab_stack) chain += p + " -> ";
-                problem(file, path_hint, fmt::format("prefab cycle: {}{}", chain, prefab));
-                return d;
-            }
-            const fs::path pfile = loader_.content_dir() / "prefabs" / (prefab + ".json");
-            std::string text;
-            if (!read_text(pfile, text)) {
-                problem(file, path_hint, fmt::format("prefab \"{}\" not found ({})", prefab, pfile.string()));
-                return d;
-            }
-            Json pj;
-            if (!parse(text, pfile.string(), pj)) return d;
-            prefab_stack.push_back(prefab);
-            d = expand(pj, pfile.string(), parent, nullptr, prefab_stack);
-            prefab_stack.pop_back();
-            d->prefab_root = d.get();
-            mark_prefab(*d, d.get());
-            d->file = file;
-        }
-        const std::string before = d->name;
-        apply_keys(*d, j, file, path_hint);
-        if (d->name.empty()) problem(file, path_hint, "a node needs a \"name\"");
-        const std::string path = draft_path(*d);
-        if (j.contains("children")) {
-            if (!j["children"].is_array())
-                problem(file, path, "\"children\" must be an array");
+            d->node = node.get();
+            if (d->parent)
+                d->parent->node->add_child(std::move(node));
             else
-                for (const auto& c : j["children"])
-                    d->children.push_back(expand(c, file, d.get(), d->prefab_root == d.get() ? d.get() : prefab_root,
-                                                 prefab_stack));
+                scene.add_root(std::move(node));
         }
-        if (j.contains("overrides")) {
-            if (!j["overrides"].is_object()) {
-                problem(file, path, "\"overrides\" must be an object");
-            } else {
-                for (auto it = j["overrides"].begin(); it != j["overrides"].end(); ++it) {
-                    Draft* target = find_relative(*d, it.key());
-                    if (!target) {
-                        problem(file, path, fmt::format("override of missing node \"{}\"", it.key()));
-                        continue;
+    }
+
+    // Pass 4: plain values into the built components.
+    void set_values(const std::vector<Draft*>& drafts) {
+        for (Draft* d : drafts) visit_fields(*d, FieldPass::SetValues);
+    }
+
+    // Pass 5: references, once every object they may point at exists.
+    void set_references(const std::vector<Draft*>& drafts) {
+        for (Draft* d : drafts) visit_fields(*d, FieldPass::SetReferences);
+    }
+
+    std::unique_ptr<Scene> run(const std::string& text, const std::string& file, const std::string& name, int index) {
+        Json j;
+        if (!parse(text, file, j)) return nullptr;
+        if (!j.is_object() || !j.contains("nodes") || !j["nodes"].is_array()) {
+            problem(file, "", "a scene file needs a \"nodes\" array");
+            return nullptr;
+        }
+        expand_tree(j["nodes"], file);
+        if (failed()) return nullptr;
+        const std::vector<Draft*> drafts = in_tree_order(roots);
+        check_fields(drafts);
+        if (failed()) return nullptr;
+        auto scene = std::make_unique<Scene>(name, index);
+        build_nodes(drafts, *scene);
+        set_values(drafts);
+        set_references(drafts);
+        if (failed()) return nullptr;
+        return scene;
+    }
+
+    std::vector<std::unique_ptr<Draft>> roots;
+
+private:
+    enum class FieldPass { Check, SetValues, SetReferences };
+
+    // One node object of a file being expanded: where it goes, and how far it has got.
+    struct Step {
+        Step(const Json* json, std::string file, Draft* parent, Draft* prefab_root, int depth,
+             std::unique_ptr<Draft>* out)
+            : json(json), file(std::move(file)), parent(parent), prefab_root(prefab_root), depth(depth), out(out) {}
+        const Json* json;
+        std::string file;
+        Draft* parent;
+        Draft* prefab_root;
+        int depth;
+        std::unique_ptr<Draft>* out;  // filled when the step is done
+        enum Stage { Start, AfterPrefab, Children, Finish } stage = Start;
+        std::unique_ptr<Draft> draft;
+        bool in_prefab = false;
+        std::size_t next_child = 0;
+        std::string path_hint;
+    };
+
+    void expand(const Json& top, const std::string& file, std::unique_ptr<Draft>* out) {
+        std::deque<Step> steps;  // a deque: pushing keeps the references to earlier steps valid
+        steps.emplace_back(&top, file, nullptr, nullptr, 1, out);
+        while (!steps.empty()) {
+            Step& s = steps.back();
+            const Json& j = *s.json;
+            auto done = [&] {
+                *s.out = std::move(s.draft);
+                steps.pop_back();
+            };
+            switch (s.stage) {
+                case Step::Start: {
+                    s.draft = std::make_unique<Draft>();
+                    Draft& d = *s.draft;
+                    d.parent = s.parent;
+                    d.file = s.file;
+                    d.prefab_root = s.prefab_root;
+                    const std::string parent_path = s.parent ? draft_path(*s.parent) : "";
+                    if (too_many_) {
+                        done();
+                        break;
                     }
-                    if (!it.value().is_object()) {
-                        problem(file, path, fmt::format("override \"{}\" must be an object", it.key()));
-                        continue;
+                    if (++node_count_ > SceneLoader::kMaxNodes) {
+                        too_many_ = true;
+                        problem(s.file, parent_path,
+                                fmt::format("more than {} nodes once prefabs are expanded", SceneLoader::kMaxNodes));
+                        done();
+                        break;
                     }
-                    apply_keys(*target, it.value(), file, draft_path(*target));
+                    if (s.depth > SceneLoader::kMaxNodeDepth) {
+                        if (!too_deep_)
+                            problem(s.file, parent_path,
+                                    fmt::format("nodes nested deeper than {} levels", SceneLoader::kMaxNodeDepth));
+                        too_deep_ = true;
+                        done();
+                        break;
+                    }
+                    if (!j.is_object()) {
+                        problem(s.file, parent_path, "a node must be an object");
+                        done();
+                        break;
+                    }
+                    const auto name = j.find("name");
+                    s.path_hint = parent_path + "/" + (name != j.end() && name->is_string() ? name->get<std::string>() : "?");
+                    s.stage = Step::AfterPrefab;
+                    if (!j.contains("prefab")) break;
+                    if (!j["prefab"].is_string()) {
+                        problem(s.file, s.path_hint, "\"prefab\" must be a text");
+                        done();
+                        break;
+                    }
+                    const std::string prefab = j["prefab"].get<std::string>();
+                    if (std::find(prefab_stack_.begin(), prefab_stack_.end(), prefab) != prefab_stack_.end()) {
+                        std::string chain;
+                        for (const auto& p : prefab_stack_) chain += p + " -> ";
+                        problem(s.file, s.path_hint, fmt::format("prefab cycle: {}{}", chain, prefab));
+                        done();
+                        break;
+                    }
+                    const PrefabFile& pf = prefab_file(prefab);
+                    if (!pf.found) {
+                        problem(s.file, s.path_hint, fmt::format("prefab \"{}\" not found ({})", prefab, pf.path));
+                        done();
+                        break;
+                    }
+                    if (!pf.parsed) {  // its problem was reported when it was read
+                        done();
+                        break;
+                    }
+                    prefab_stack_.push_back(prefab);
+                    s.in_prefab = true;
+                    // The prefab's root takes this node's place; its result replaces the draft.
+                    steps.emplace_back(&pf.json, pf.path, s.parent, nullptr, s.depth, &s.draft);
+                    break;
+                }
+                case Step::AfterPrefab: {
+                    Draft& d = *s.draft;
+                    if (s.in_prefab) {
+                        prefab_stack_.pop_back();
+                        d.prefab_root = &d;
+                        mark_prefab(d);
+                        d.file = s.file;
+                    }
+                    apply_keys(d, j, s.file, s.path_hint);
+                    if (d.name.empty()) problem(s.file, s.path_hint, "a node needs a \"name\"");
+                    if (j.contains("children") && !j["children"].is_array())
+                        problem(s.file, draft_path(d), "\"children\" must be an array");
+                    s.stage = Step::Children;
+                    break;
+                }
+                case Step::Children: {
+                    Draft& d = *s.draft;
+                    const auto children = j.find("children");
+                    if (too_many_ || too_deep_ || children == j.end() || !children->is_array() ||
+                        s.next_child >= children->size()) {
+                        s.stage = Step::Finish;
+                        break;
+                    }
+                    d.children.emplace_back();
+                    std::unique_ptr<Draft>* slot = &d.children.back();
+                    steps.emplace_back(&(*children)[s.next_child++], s.file, &d,
+                                       d.prefab_root == &d ? &d : s.prefab_root, s.depth + 1, slot);
+                    break;
+                }
+                case Step::Finish: {
+                    apply_overrides(*s.draft, j, s.file);
+                    done();
+                    break;
                 }
             }
         }
-        return d;
     }
 
-    static void mark_prefab(Draft& d, Draft* root) {
-        for (auto& c : d.children) {
-            if (!c->prefab_root || c->prefab_root == d.prefab_root) c->prefab_root = root;
-            mark_prefab(*c, root);
+    void apply_overrides(Draft& d, const Json& j, const std::string& file) {
+        if (!j.contains("overrides")) return;
+        const std::string path = draft_path(d);
+        if (!j["overrides"].is_object()) {
+            problem(file, path, "\"overrides\" must be an object");
+            return;
+        }
+        for (auto it = j["overrides"].begin(); it != j["overrides"].end(); ++it) {
+            Draft* target = find_relative(d, it.key());
+            if (!target) {
+                problem(file, path, fmt::format("override of missing node \"{}\"", it.key()));
+                continue;
+            }
+            if (!it.value().is_object()) {
+                problem(file, path, fmt::format("override \"{}\" must be an object", it.key()));
+                continue;
+            }
+            apply_keys(*target, it.value(), file, draft_path(*target));
+        }
+    }
+
+    // Makes `root` the prefab root of the nodes below it that had none or shared their
+    // parent's.
+    static void mark_prefab(Draft& root) {
+        std::vector<Draft*> todo{&root};
+        while (!todo.empty()) {
+            Draft* d = todo.back();
+            todo.pop_back();
+            for (auto& c : d->children) {
+                if (!c->prefab_root || c->prefab_root == d->prefab_root) c->prefab_root = &root;
+                todo.push_back(c.get());
+            }
         }
     }
 
@@ -311,7 +606,10 @@ public:
         return true;
     }
 
-    void check_and_set_fields(Draft& d, bool build) {
+    // Goes through the fields a node's components set: checks them (FieldPass::Check, against
+    // a scratch object), or stores the plain values or the references into the built objects.
+    void visit_fields(Draft& d, FieldPass pass) {
+        const bool build = pass != FieldPass::Check;
         for (std::size_t ci = 0; ci < d.components.size(); ++ci) {
             const Json& cj = d.components[ci];
             const std::string type_name = cj["type"].get<std::string>();
@@ -339,7 +637,8 @@ public:
                 }
                 switch (f->kind) {
                     case FieldKind::Value:
-                        if (build && deferred_refs_) break;
+                        if (pass == FieldPass::SetReferences) break;
+                        if (!build && !narrow_integers(it.value(), d.file, draft_path(d), where)) break;
                         try {
                             f->set_value(*target, it.value());
                         } catch (const std::exception& e) {
@@ -348,14 +647,14 @@ public:
                         break;
                     case FieldKind::NodeRef:
                     case FieldKind::ComponentRef: {
-                        if (build && !deferred_refs_) break;
+                        if (pass == FieldPass::SetValues) break;
                         Object* o = nullptr;
                         if (check_ref(d, *f, it.value(), where, build ? &o : nullptr) && build) f->set_ref(*target, o);
                         break;
                     }
                     case FieldKind::NodeRefArray:
                     case FieldKind::ComponentRefArray: {
-                        if (build && !deferred_refs_) break;
+                        if (pass == FieldPass::SetValues) break;
                         if (!it.value().is_array()) {
                             problem(d.file, draft_path(d), where + ": expected an array of references");
                             break;
@@ -372,7 +671,6 @@ public:
                 }
             }
         }
-        for (auto& c : d.children) check_and_set_fields(*c, build);
     }
 
     Component* scratch(const ScriptType& type) {
@@ -381,54 +679,15 @@ public:
         return s.get();
     }
 
-    void build_nodes(Draft& d, Node* parent, Scene& scene) {
-        auto node = std::make_unique<Node>(d.name);
-        node->set_tag(d.tag);
-        node->set_active(d.active);
-        node->local_position = d.position;
-        node->local_rotation = quat_from_euler_degrees(d.rotation);
-        node->local_scale = d.scale;
-        for (const auto& cj : d.components) {
-            const ScriptType* type = Registry::find(cj["type"].get<std::string>());
-            d.built.push_back(&node->add_component(type->instantiate()));
-        }
-        d.node = node.get();
-        if (parent)
-            parent->add_child(std::move(node));
-        else
-            scene.add_root(std::move(node));
-        for (auto& c : d.children) build_nodes(*c, d.node, scene);
-    }
-
-    std::unique_ptr<Scene> run(const std::string& text, const std::string& file, const std::string& name, int index) {
-        Json j;
-        if (!parse(text, file, j)) return nullptr;
-        if (!j.is_object() || !j.contains("nodes") || !j["nodes"].is_array()) {
-            problem(file, "", "a scene file needs a \"nodes\" array");
-            return nullptr;
-        }
-        std::vector<std::string> stack;
-        for (const auto& n : j["nodes"]) roots.push_back(expand(n, file, nullptr, nullptr, stack));
-        if (!problems_.empty()) return nullptr;
-        for (auto& r : roots) check_and_set_fields(*r, false);
-        if (!problems_.empty()) return nullptr;
-        auto scene = std::make_unique<Scene>(name, index);
-        for (auto& r : roots) build_nodes(*r, nullptr, *scene);
-        deferred_refs_ = false;
-        for (auto& r : roots) check_and_set_fields(*r, true);  // values
-        deferred_refs_ = true;
-        for (auto& r : roots) check_and_set_fields(*r, true);  // references, once every object exists
-        if (!problems_.empty()) return nullptr;
-        return scene;
-    }
-
-    std::vector<std::unique_ptr<Draft>> roots;
-
-private:
     const SceneLoader& loader_;
     std::vector<std::string>& problems_;
+    std::size_t problem_count_ = 0;
     std::map<std::string, std::unique_ptr<Component>> scratch_;
-    bool deferred_refs_ = false;
+    std::map<std::string, PrefabFile> prefabs_;
+    std::vector<std::string> prefab_stack_;  // the prefabs being expanded, outermost first
+    int node_count_ = 0;
+    bool too_many_ = false;
+    bool too_deep_ = false;
 };
 
 }  // namespace
@@ -483,10 +742,11 @@ std::unique_ptr<Scene> SceneLoader::load_text(const std::string& text, const std
     const std::size_t before = out.size();
     Builder b(*this, out);
     auto scene = b.run(text, file, name, index);
+    b.finish(file);
     if (!problems)
         for (std::size_t i = before; i < out.size(); ++i) Log::error(out[i]);
-    if (!scene && out.size() > before)
-        Log::errorf("scene \"{}\" not loaded: {} problem(s) in {}", name, out.size() - before, file);
+    if (!scene && b.failed())
+        Log::errorf("scene \"{}\" not loaded: {} problem(s) in {}", name, b.problem_count(), file);
     return scene;
 }
 

@@ -2,7 +2,9 @@
 // Scene files: JSON trees of nodes with components, prefab instances with overrides, and
 // references by path. A file is checked whole before anything is built; every problem is
 // reported as file, node path and field (with line and column for syntax errors), and a
-// file with problems builds nothing.
+// file with problems builds nothing. Files a modder or a broken tool could write (values nested
+// thousands deep, prefabs multiplying out of bounds, numbers beyond range, megabyte values) are
+// refused with a problem line like any other mistake.
 //
 //   {"nodes": [{"name": "Gameplay", "tag": "Untagged", "active": true,
 //               "position": [0,0,0], "rotation": [0,90,0], "scale": [1,1,1],
@@ -28,6 +30,14 @@ namespace engine {
 
 class SceneLoader {
 public:
+    // Limits far above anything the game's content needs, low enough that no file can exhaust
+    // the stack, memory or the log.
+    static constexpr int kMaxNesting = 128;             // arrays and objects inside one another
+    static constexpr int kMaxNodeDepth = 100;           // nodes below one another, prefabs included
+    static constexpr int kMaxNodes = 100000;            // nodes of one scene after prefab expansion
+    static constexpr std::size_t kMaxProblemChars = 400;  // longer problem lines are cut
+    static constexpr std::size_t kMaxProblems = 100;      // further problems are only counted
+
     explicit SceneLoader(std::filesystem::path content_dir);
 
     // Reads content/scene_list.json: {"scenes": ["Boot", "MainMenu", ...]}. Problems are logged.

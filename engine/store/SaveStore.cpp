@@ -99,6 +99,47 @@ std::string one_line(std::string text) {
     return text;
 }
 
+// The store creates two tables and nothing else. Triggers, views and indexes added to the file
+// by hand could run on every save (deleting values, failing each write), so they are dropped
+// before the first read; the saved values themselves stay.
+void drop_foreign_objects(sqlite3* db, const fs::path& file) {
+    std::vector<std::pair<std::string, std::string>> found;  // type, name
+    {
+        Stmt list = prepare(db, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view', 'index') "
+                                "AND sql IS NOT NULL ORDER BY type, name", "list schema objects");
+        int rc;
+        while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0));
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 1));
+            found.emplace_back(type ? type : "", name ? name : "");
+        }
+        if (rc != SQLITE_DONE) fail(db, rc, "list schema objects");
+    }
+    if (found.empty()) return;
+    std::string sql = "BEGIN IMMEDIATE;";
+    std::string names;
+    for (const auto& [type, name] : found) {
+        char* statement = sqlite3_mprintf(" DROP %s IF EXISTS \"%w\";", type == "trigger" ? "TRIGGER"
+                                                                      : type == "view"  ? "VIEW"
+                                                                                        : "INDEX",
+                                          name.c_str());
+        if (!statement) throw SqlError(SQLITE_NOMEM, "drop schema objects: out of memory");
+        sql += statement;
+        sqlite3_free(statement);
+        names += fmt::format("{}{} \"{}\"", names.empty() ? "" : ", ", type, name);
+    }
+    sql += " COMMIT;";
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string why = sqlite3_errmsg(db);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw SqlError(rc, "drop schema objects: " + why);
+    }
+    Log::warningf("save store: '{}': dropped {} schema object(s) the store does not create ({}); the saved values "
+                  "are kept",
+                  file.string(), found.size(), one_line(names));
+}
+
 // Steps a prepared statement to completion and resets it for the next use. Returns false and
 // fills `error` on failure.
 bool run(sqlite3* db, sqlite3_stmt* stmt, std::string& error) {
@@ -207,6 +248,10 @@ void SaveStore::Impl::open_database() {
     if (rc != SQLITE_OK) fail(raw, rc, "open");
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
+    // The file may have been edited: no statement may write the schema tables directly, and
+    // nothing stored in the schema may call functions with side effects.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 
     // Garbage fails here already ("file is not a database").
     const int app_id = query_int(raw, "PRAGMA application_id");
@@ -221,6 +266,7 @@ void SaveStore::Impl::open_database() {
                                                       kSchemaVersion));
         const std::string check = query_text(raw, "PRAGMA quick_check");
         if (check != "ok") throw SqlError(SQLITE_CORRUPT, "integrity check: " + one_line(check));
+        drop_foreign_objects(raw, file);
     }
 
     // WAL + synchronous=NORMAL: a commit is one append to the log without fsync, and survives

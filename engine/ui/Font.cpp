@@ -95,6 +95,13 @@ std::size_t utf8_length(std::string_view s) {
     return n;
 }
 
+std::string utf8_prefix(std::string_view s, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && seen++ == count) return std::string(s.substr(0, i));
+    return std::string(s);
+}
+
 // --- baking -------------------------------------------------------------------------------------
 
 Font::Font() { use_fallback_metrics(); }
@@ -270,8 +277,14 @@ TextLayout Font::layout(const std::vector<TextRun>& runs, const LayoutOptions& o
         float advance;
     };
     std::vector<Ch> chars;
-    for (const TextRun& r : runs)
-        for (char32_t c : decode_utf8(r.text)) chars.push_back({c, &r.style, advance(c, r.style.size, r.style.bold)});
+    for (const TextRun& r : runs) {
+        const std::size_t room = kMaxLayoutChars - chars.size();
+        if (room == 0) break;
+        // A code point is at most four bytes: decode no more of a long run than can be laid out.
+        const std::u32string decoded = decode_utf8(std::string_view(r.text).substr(0, room * 4));
+        for (std::size_t i = 0; i < decoded.size() && i < room; ++i)
+            chars.push_back({decoded[i], &r.style, advance(decoded[i], r.style.size, r.style.bold)});
+    }
 
     struct Line {
         std::size_t begin, end;  // chars [begin, end)

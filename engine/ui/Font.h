@@ -72,6 +72,9 @@ public:
     float text_width(std::string_view utf8, float size, bool bold = false) const;
     float advance(char32_t c, float size, bool bold = false) const;
 
+    // At most kMaxLayoutChars characters are laid out (a text longer than any screen shows is
+    // cut there), so a huge text from a save file or a mod costs no more than a full screen.
+    static constexpr std::size_t kMaxLayoutChars = 10000;
     TextLayout layout(const std::vector<TextRun>& runs, const LayoutOptions& options) const;
 
 private:
@@ -104,5 +107,7 @@ std::u32string decode_utf8(std::string_view s);
 // Removes the last code point of a UTF-8 string.
 void pop_utf8(std::string& s);
 std::size_t utf8_length(std::string_view s);
+// The first `count` code points of a UTF-8 string (all of it when shorter).
+std::string utf8_prefix(std::string_view s, std::size_t count);
 
 }  // namespace engine

@@ -12,9 +12,7 @@
 namespace engine {
 
 void InputField::set_text(const std::string& t) {
-    std::string capped = t;
-    if (character_limit > 0)
-        while (utf8_length(capped) > static_cast<std::size_t>(character_limit)) pop_utf8(capped);
+    std::string capped = character_limit > 0 ? utf8_prefix(t, static_cast<std::size_t>(character_limit)) : t;
     if (capped == text) return;
     text = std::move(capped);
     changed();

@@ -4,6 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
+#include "engine/ui/Font.h"
 #include "game/ads/Vex_AdIDs.h"
 #include "game/flow/SceneNames.h"
 #include "game/frontend/WebPages.h"
@@ -17,8 +18,12 @@ void MainMenu::start() {
         store.set_int(keys::User, 1);
         UserPanel->set_active(true);
     }
-    UserName->set_text(store.get_string(keys::user));
-    UserAge->set_text(store.get_string(keys::age));
+    // The store may hold anything (an edited file): show no more than the fields let a player type.
+    const auto shown = [](const std::string& saved, int limit) {
+        return limit > 0 ? engine::utf8_prefix(saved, static_cast<std::size_t>(limit)) : saved;
+    };
+    UserName->set_text(shown(store.get_string(keys::user), userfield->character_limit));
+    UserAge->set_text(shown(store.get_string(keys::age), ageField->character_limit));
     engine::Platform::keep_screen_awake(true);
 }
 

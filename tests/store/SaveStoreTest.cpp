@@ -330,6 +330,118 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- schema objects planted in a store ----
+
+int schema_objects(const fs::path& p) {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open(p.c_str(), &db) == SQLITE_OK)
+        sqlite3_exec(
+            db, "SELECT count(*) FROM sqlite_master",
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &count, nullptr);
+    sqlite3_close(db);
+    return count;
+}
+
+TEST_F(SaveStoreTest, PlantedTriggersViewsAndIndexesAreDroppedAndNeverRun) {
+    struct Planted {
+        const char* what;
+        const char* sql;
+        const char* named;  // in the warning line
+    };
+    const std::vector<Planted> cases = {
+        {"trigger wiping values on update",
+         "CREATE TRIGGER wipe AFTER UPDATE ON ints BEGIN DELETE FROM ints; DELETE FROM strings; END", "trigger \"wipe\""},
+        {"trigger failing every save",
+         "CREATE TRIGGER refuse BEFORE INSERT ON ints BEGIN SELECT RAISE(ABORT, 'no saving'); END", "trigger \"refuse\""},
+        {"trigger with a quote in its name",
+         "CREATE TRIGGER \"odd\"\"name\" AFTER INSERT ON strings BEGIN DELETE FROM strings; END",
+         "trigger \"odd\"name\""},
+        {"view", "CREATE VIEW everything AS SELECT * FROM ints", "view \"everything\""},
+        {"unique index failing saves of equal values", "CREATE UNIQUE INDEX one_each ON ints(value)",
+         "index \"one_each\""},
+    };
+    for (const Planted& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file());
+        make_store(3);
+        const int own_objects = schema_objects(file());
+        RawDb(file()).exec(c.sql);
+        Log::clear();
+        {
+            SaveStore store(file());
+            EXPECT_EQ(store.get_int("level2"), 2);
+            store.set_int("level1", 7);    // an update of an existing row
+            store.set_int("level9", 2);    // a new row with a value another key has
+            store.set_string("note9", "x");
+            store.flush();
+        }
+        SaveStore reopened(file());
+        EXPECT_EQ(reopened.get_int("level0"), 0);
+        EXPECT_EQ(reopened.get_int("level1"), 7);
+        EXPECT_EQ(reopened.get_int("level2"), 2);
+        EXPECT_EQ(reopened.get_int("level9"), 2);
+        EXPECT_EQ(reopened.get_string("note9"), "x");
+        EXPECT_EQ(reopened.get_string("note2"), std::string(300, 'c'));
+        EXPECT_EQ(Log::error_count(), 0);
+        ASSERT_EQ(Log::lines().size(), 1u);
+        EXPECT_NE(Log::lines()[0].find("dropped 1 schema object(s) the store does not create"), std::string::npos)
+            << Log::lines()[0];
+        EXPECT_NE(Log::lines()[0].find(c.named), std::string::npos) << Log::lines()[0];
+        EXPECT_EQ(schema_objects(file()), own_objects);
+        EXPECT_TRUE(moved_aside().empty());
+    }
+}
+
+// A game writing a value every frame, killed at random moments over and over: every start reads
+// back at least the last value that was certainly saved, and nothing is ever moved aside.
+TEST_F(SaveStoreTest, FrameWritesSurviveFiftyKillsAtRandomMoments) {
+    std::mt19937 rng(20261224);
+    int certainly_saved = 0;
+    for (int round = 0; round < 50; ++round) {
+        int flushed[2];
+        ASSERT_EQ(pipe(flushed), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(flushed[0]);
+            auto* store = new SaveStore(file());  // never destroyed: the process is killed
+            for (int value = store->get_int("frame") + 1;; ++value) {
+                store->set_int("frame", value);
+                store->set_string("frame", std::to_string(value));
+                store->flush();
+                // Reported only once flush() has returned: this value is certainly saved.
+                if (write(flushed[1], &value, sizeof value) != sizeof value) _exit(1);
+            }
+        }
+        close(flushed[1]);
+        // Let it open the store and run some frames, then kill it somewhere in a frame.
+        int value = 0;
+        const int frames = static_cast<int>(rng() % 40) + 1;
+        for (int i = 0; i < frames && read(flushed[0], &value, sizeof value) == sizeof value; ++i)
+            certainly_saved = std::max(certainly_saved, value);
+        usleep(static_cast<useconds_t>(rng() % 2000));
+        kill(child, SIGKILL);
+        while (read(flushed[0], &value, sizeof value) == sizeof value) certainly_saved = std::max(certainly_saved, value);
+        close(flushed[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        SaveStore store(file());
+        const int read_back = store.get_int("frame");
+        EXPECT_GE(read_back, certainly_saved) << "after kill " << round + 1;
+        EXPECT_EQ(store.get_string("frame"), std::to_string(read_back)) << "a half-saved frame after kill " << round + 1;
+    }
+    EXPECT_GT(certainly_saved, 50);
+    EXPECT_EQ(Log::error_count(), 0);
+    EXPECT_TRUE(moved_aside().empty());
+}
+
 TEST_F(SaveStoreTest, EmptyFileIsAdoptedAsANewStore) {
     // SQLite creates its files empty, so a 0-byte file is a store that was never written.
     write_bytes(file(), "");
@@ -469,7 +581,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& p) -> std::function<void()> {
                        RawDb(p).exec("CREATE TRIGGER reject BEFORE INSERT ON strings "
                                      "BEGIN SELECT RAISE(ABORT, 'rejected'); END");
-                       return [p] { RawDb(p).exec("DROP TRIGGER reject"); };
+                       // The store drops triggers it finds when it opens, so the test's second
+                       // reader may have ended the fault already.
+                       return [p] { RawDb(p).exec("DROP TRIGGER IF EXISTS reject"); };
                    }},
         // A file size limit fails writes the way a full disk does.
         FlushFault{"DiskFull",

@@ -141,6 +141,22 @@ TEST_F(FontTest, WrapsAtWordsWithinTheWidth) {
     EXPECT_EQ(lay("no wrap here", {40, 500}, UpperLeft, /*wrap=*/false).lines, 1);
 }
 
+TEST_F(FontTest, HugeTextsLayOutNoMoreThanTheCap) {
+    // A ten-megabyte name from a save file, in one run and split over runs by mark-up, in
+    // one- and multi-byte characters.
+    const std::string ascii(10'000'000, 'W');
+    std::string wide;
+    for (int i = 0; i < 1'000'000; ++i) wide += "\xC3\xA9";  // é
+    const std::string runs = "<b>" + std::string(6000, 'a') + "</b>" + std::string(6000, 'b');
+    for (const std::string* text : std::vector<const std::string*>{&ascii, &wide, &runs}) {
+        const TextLayout l = lay(*text, {400, 60}, UpperLeft, /*wrap=*/false);
+        EXPECT_EQ(l.glyphs.size(), Font::kMaxLayoutChars);
+        EXPECT_EQ(l.lines, 1);
+    }
+    // What a screen shows is untouched.
+    EXPECT_EQ(lay("Ada Lovelace", {400, 60}, UpperLeft).glyphs.size(), 11u);
+}
+
 TEST_F(FontTest, NineWayAlignment) {
     const glm::vec2 box(400, 200);
     auto bounds = [](const TextLayout& l) {
