@@ -75,6 +75,8 @@ void service_call(const char* what) {
     throw std::runtime_error(std::string("ad service: ") + what + ": " + message);
 }
 
+void refresh_drawing();
+
 Engine& engine_or_throw(const char* what) {
     Engine* e = Engine::current_or_null();
     if (!e) throw std::runtime_error(std::string("ad service: ") + what + " with no engine running");
@@ -196,12 +198,16 @@ void AdService::show_banner(int view, const std::string& placement_name) {
     if (!placement(placement_name)) throw std::runtime_error("ad service: no placement \"" + placement_name + "\"");
     s.shown[view] = placement_name;
     Log::infof("ads: banner {} shown at {}", view, placement_name);
+    refresh_drawing();
 }
 
 void AdService::hide_banner(int view) {
     service_call("hide banner");
     State& s = state();
-    if (s.shown.erase(view)) Log::infof("ads: banner {} hidden", view);
+    if (s.shown.erase(view)) {
+        Log::infof("ads: banner {} hidden", view);
+        refresh_drawing();
+    }
 }
 
 std::vector<ShownBanner> AdService::banners() {
@@ -231,6 +237,7 @@ bool AdService::show_interstitial(const std::string& placement_name) {
     s.showing_at = placement_name;
     ++s.shown_count;
     Log::infof("ads: interstitial shown at {}", placement_name);
+    refresh_drawing();
     return true;
 }
 
@@ -244,6 +251,7 @@ void AdService::close_interstitial() {
     s.showing = false;
     s.showing_at.clear();
     Log::info("ads: interstitial closed");
+    refresh_drawing();
 }
 
 void AdService::load_rewarded() {
@@ -305,7 +313,20 @@ void AdServiceSystem::begin_frame() {
     }
 }
 
-void AdServiceSystem::end_frame() { draw(); }
+void AdServiceSystem::end_frame() { draw(true); }
+
+void AdServiceSystem::refresh() {
+    if (root_.try_get()) draw(false);
+}
+
+namespace {
+// What is on screen follows the service at once, as a phone's ad overlay does; the overlay
+// itself is only made at the end of a frame, never in the middle of a scene change.
+void refresh_drawing() {
+    if (Engine* engine = Engine::current_or_null())
+        if (AdServiceSystem* system = engine->find_system<AdServiceSystem>()) system->refresh();
+}
+}  // namespace
 
 // The persistent UI root, made on the first frame that has a scene.
 Node* AdServiceSystem::overlay() {
@@ -366,14 +387,16 @@ Node* AdServiceSystem::overlay() {
     return &root;
 }
 
-void AdServiceSystem::draw() {
+void AdServiceSystem::draw(bool may_create) {
     const auto shown = AdService::banners();
     const bool showing = AdService::interstitial_showing();
     if (shown.empty() && !showing && !root_.try_get()) return;  // nothing drawn yet: stay out of the scene
+    if (!may_create && !root_.try_get()) return;
     Node* root = overlay();
     if (!root) return;
     Node* banners = root->find_child("Banners");
-    // One strip per shown banner, named after its placement ("Default", "Default 2", ...).
+    // One strip per shown banner, named after its placement ("Default", "Default 2", ...); the
+    // shown ones come first, so a name finds the shown strip before a hidden one.
     while (strips_.size() < shown.size()) {
         auto made = std::make_unique<Node>("Banner");
         Node& strip = banners->add_child(std::move(made));
@@ -405,8 +428,7 @@ void AdServiceSystem::draw() {
         Node* strip = strips_[i].try_get();
         if (!strip) continue;
         if (i >= shown.size()) {
-            strip->set_active(false);
-            strip->set_name("Banner");
+            strip->set_active(false);  // keeps its last name: "/AdService/Banners/<placement>" reads inactive
             continue;
         }
         const ShownBanner& b = shown[i];

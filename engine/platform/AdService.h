@@ -92,9 +92,11 @@ public:
     int order() const override { return 90; }
     void begin_frame() override;
     void end_frame() override;
+    // Brings the drawn ads up to date with the service (only once the overlay exists).
+    void refresh();
 
 private:
-    void draw();
+    void draw(bool may_create);
     Node* overlay();
     Ref<Node> root_;
     std::vector<Ref<Node>> strips_;
