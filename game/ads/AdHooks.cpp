@@ -13,10 +13,12 @@ namespace {
 // Placement of the interstitial that a loading screen fires.
 constexpr char kLoadingInterstitial[] = "MainMenu";
 
-// The facade, or nullptr after one line in the log.
+bool g_said_no_facade = false;
+
+// The facade, or nullptr after one line in the log (once per run).
 Vex_Ads* facade(const engine::Component& hook, const char* hook_name) {
     if (Vex_Ads* ads = Vex_Ads::find()) return ads;
-    static bool said = false;
+    bool& said = g_said_no_facade;
     if (!said) {
         engine::Log::warningf("{} on {}: no Vex_Ads in the game, so no ads (the splash puts one up)", hook_name,
                               hook.node().path());
@@ -26,6 +28,8 @@ Vex_Ads* facade(const engine::Component& hook, const char* hook_name) {
 }
 
 }  // namespace
+
+AT_CLASS_STATE_RESET(AdHooks) { g_said_no_facade = false; }
 
 bool BackToMainMenuAd::isBack = false;
 AT_CLASS_STATE_RESET(BackToMainMenuAd) { BackToMainMenuAd::isBack = false; }
