@@ -439,7 +439,7 @@ void AdServiceSystem::draw(bool may_create) {
         r.anchor_min = r.anchor_max = r.pivot = layout.anchor;
         r.position = {0, 0};
         r.size = layout.size;
-        strip->find_child("Label")->get<Text>().text = "AD  \xC2\xB7  " + b.placement + " banner";
+        strip->find_child("Label")->get<Text>().text = "AD  \xC2\xB7  " + b.placement;
         strip->set_active(true);
     }
     if (Node* inter = interstitial_.try_get()) {

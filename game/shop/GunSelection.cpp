@@ -35,7 +35,10 @@ bool GunSelection::owned(int index) {
     return ownable(index) && engine::save_store().get_int(ownership_key(index)) == 1;
 }
 
-void GunSelection::awake() { engine::save_store().set_int(ownership_key(0), 1); }
+void GunSelection::awake() {
+    engine::save_store().set_int(ownership_key(0), 1);
+    source = node().find<engine::AudioSource>();  // a step before start-up still has its sound
+}
 
 void GunSelection::start() {
     IsCoins = false;
