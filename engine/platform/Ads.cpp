@@ -1,5 +1,7 @@
 #include "engine/platform/Ads.h"
 
+#include "engine/platform/AdService.h"
+
 #include "engine/core/ClassState.h"
 #include "engine/core/Log.h"
 
@@ -66,6 +68,7 @@ void Ads::configure(const nlohmann::json& config) {
     if (!s.banner_on) s.banner = false;
     if (!s.interstitial_on) s.showing = false;
     load_interstitial();
+    AdService::configure(config);  // the service behind the game's ad facade reads the same file
 }
 
 bool Ads::banner_enabled() { return state().banner_on; }

@@ -3,7 +3,8 @@
 // ad service has (a banner shown or hidden; a full-screen interstitial that is loaded
 // ("ready"), shown, and closed with its close button) and the switches from
 // content/config.json: {"ads": {"banner": true, "interstitial": true, "interstitial_ready": true}}.
-// The UI draws the placeholders from these states. Every change is logged ("ads: ...").
+// Every change is logged ("ads: ..."). The game's ad facade uses AdService (AdService.h),
+// which this configuration also sets up and which draws the ads.
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>

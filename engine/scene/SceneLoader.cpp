@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -712,10 +713,47 @@ std::vector<std::string> SceneLoader::read_scene_list() const {
     }
 }
 
+std::map<std::string, std::string> SceneLoader::read_scene_aliases() const {
+    const fs::path file = content_dir_ / "scene_list.json";
+    std::string text;
+    if (!read_text(file, text)) return {};
+    std::map<std::string, std::string> aliases;
+    try {
+        const Json j = Json::parse(text);
+        if (!j.contains("aliases")) return {};
+        const std::vector<std::string> names = read_scene_list();
+        for (auto it = j.at("aliases").begin(); it != j.at("aliases").end(); ++it) {
+            const std::string target = it.value().get<std::string>();
+            if (std::find(names.begin(), names.end(), it.key()) != names.end())
+                Log::errorf("{}: alias \"{}\" is already a listed scene", file.string(), it.key());
+            else if (std::find(names.begin(), names.end(), target) == names.end())
+                Log::errorf("{}: alias \"{}\" stands for \"{}\", which is not in the list", file.string(), it.key(),
+                            target);
+            else
+                aliases[it.key()] = target;
+        }
+    } catch (const std::exception& e) {
+        Log::errorf("{}: aliases: {}", file.string(), e.what());
+        return {};
+    }
+    return aliases;
+}
+
 void SceneLoader::install(Engine& engine) const {
-    engine.set_scene_list(read_scene_list());
+    std::vector<std::string> names = read_scene_list();
+    const std::size_t listed = names.size();
+    const std::map<std::string, std::string> aliases = read_scene_aliases();
+    for (const auto& [alias, target] : aliases) names.push_back(alias);
+    engine.set_scene_list(names);
     const SceneLoader copy = *this;
-    engine.set_scene_factory([copy](const std::string& name, int index) {
+    engine.set_scene_factory([copy, names, listed, aliases](const std::string& asked, int asked_index) {
+        std::string name = asked;
+        int index = asked_index;
+        if (const auto it = aliases.find(asked); it != aliases.end()) {
+            name = it->second;
+            index = static_cast<int>(std::find(names.begin(), names.begin() + static_cast<long>(listed), name) -
+                                     names.begin());
+        }
         return copy.load_file(copy.content_dir() / "scenes" / (name + ".json"), name, index);
     });
 }

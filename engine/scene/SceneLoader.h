@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,9 +41,15 @@ public:
 
     explicit SceneLoader(std::filesystem::path content_dir);
 
-    // Reads content/scene_list.json: {"scenes": ["Boot", "MainMenu", ...]}. Problems are logged.
+    // Reads content/scene_list.json: {"scenes": ["Splash", "MainMenu", ...]}. Problems are logged.
     std::vector<std::string> read_scene_list() const;
+    // The aliases of the same file: {"aliases": {"MainMenu333": "MainMenu", ...}}, names that
+    // stand for listed scenes. An alias of an unlisted scene, or one that shadows a listed
+    // name, is logged and left out.
+    std::map<std::string, std::string> read_scene_aliases() const;
     // Sets the engine's scene list and lets it build scenes from content/scenes/<name>.json.
+    // Aliases follow the listed names at the end of the engine's list, so loading one by name
+    // works; the scene built is the one it stands for, under that scene's own name and index.
     void install(Engine& engine) const;
 
     // Builds a scene from a file; nullptr when it has problems (each appended to problems,

@@ -8,7 +8,13 @@
 namespace game {
 
 bool Vex_AdIDs::Check_Analytics = false;
-AT_CLASS_STATE_RESET(Vex_AdIDs) { Vex_AdIDs::Check_Analytics = false; }
+bool Vex_AdIDs::Check_Banner = true;
+bool Vex_AdIDs::Check_FullScreen = true;
+AT_CLASS_STATE_RESET(Vex_AdIDs) {
+    Vex_AdIDs::Check_Analytics = false;
+    Vex_AdIDs::Check_Banner = true;
+    Vex_AdIDs::Check_FullScreen = true;
+}
 
 void LogAnalyticsEvent(const std::string& name) { engine::Analytics::log_event(name); }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The analytics switch and the log-analytics-event operation. The switch is off when the
-// app starts and comes on only once the analytics service has answered "available";
-// events raised before that are dropped, not queued.
+// The ad kit's switches and the log-analytics-event operation. The analytics switch is off
+// when the app starts and comes on only once the analytics service has answered "available";
+// events raised before that are dropped, not queued. The banner and interstitial switches
+// start on; the kit's configuration may clear them.
 #include <string>
 
 namespace game {
@@ -9,6 +10,8 @@ namespace game {
 class Vex_AdIDs {
 public:
     static bool Check_Analytics;
+    static bool Check_Banner;
+    static bool Check_FullScreen;
 };
 
 // Sends one event with no parameters to the analytics service. Callers test

@@ -1,6 +1,6 @@
 #pragma once
-// The first scene's script: goes on to the scene at index 1 of the scene list, where the
-// game's own screens begin.
+// The quick-start scene "Boot": goes straight on to the scene at index 1 of the scene list (the
+// main menu), skipping the consent splash; for tests and development.
 #include "engine/core/Behaviour.h"
 
 namespace game {

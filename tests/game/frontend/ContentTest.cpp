@@ -47,11 +47,11 @@ struct Game {
     engine::SaveStore& store() { return engine::save_store(); }
 };
 
-TEST(FrontEndContent, SceneListStartsWithBootAndTheMainMenuAndNamesEveryScreen) {
+TEST(FrontEndContent, SceneListStartsWithTheSplashAndTheMainMenuAndNamesEveryScreen) {
     Game g;
     const auto list = g.loader.read_scene_list();
     ASSERT_GE(list.size(), 2u);
-    EXPECT_EQ(list[0], "Boot");
+    EXPECT_EQ(list[0], "Splash");
     EXPECT_EQ(list[1], "MainMenu");
     for (const char* name : {"Gun Selection", "mode_selection", "LevelSelection", "Gameplay", "lvl_selection_heli",
                              "Gameplayhelicopter"})

@@ -1,0 +1,215 @@
+// The truck shop: the GunSelection rules on the "Shop" scene as the game loads it.
+#include "../ContentGame.h"
+
+#include "engine/ui/Button.h"
+#include "game/shop/GunSelection.h"
+#include "game/state/Keys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using game::GunSelection;
+
+constexpr int kPrices[10] = {0, 500, 1200, 2000, 3000, 4500, 6000, 7500, 9000, 12000};
+
+struct Shop : test::ContentGame {
+    Shop() { load("Shop"); }
+    GunSelection& shop() { return node("/Shop").get<GunSelection>(); }
+    void step_to(int index) {
+        while (shop().vehicleindex < index) shop().NextVehicle();
+        frames(1);  // the refresh
+    }
+    bool locked_on_screen() { return active("/Canvas/Shop/Lock"); }
+};
+
+TEST(TruckShop, AFreshInstallOwnsOnlyTheFirstTruckAndShowsNoMoney) {
+    Shop s;
+    EXPECT_EQ(s.store().get_int("Gun1"), 1);
+    EXPECT_EQ(s.text("/Canvas/Shop/Money/Text"), "$ 0");
+    EXPECT_FALSE(s.shop().isLocked);
+    for (int i = 1; i < 10; ++i) {
+        s.step_to(i);
+        EXPECT_TRUE(s.locked_on_screen()) << i;
+        EXPECT_TRUE(s.active("/Canvas/Shop/Buy")) << i;
+        EXPECT_FALSE(s.active("/Canvas/Shop/Play")) << i;
+    }
+}
+
+TEST(TruckShop, BuyingWithExactlyThePriceOwnsThatTruckAloneAndLeavesNoMoney) {
+    for (int i = 1; i <= 9; ++i) {
+        SCOPED_TRACE(i);
+        Shop s;
+        s.store().set_int("TotalEarning", kPrices[i]);
+        s.step_to(i);
+        ASSERT_TRUE(s.locked_on_screen());
+        s.click("/Canvas/Shop/Buy");  // Play on a locked truck is a purchase
+        EXPECT_EQ(s.store().get_int("TotalEarning"), 0);
+        for (int k = 1; k < 10; ++k)
+            EXPECT_EQ(s.store().get_int(game::keys::Gun[static_cast<std::size_t>(k)]), k == i ? 1 : 0) << k;
+        EXPECT_FALSE(s.active("/Canvas/GunPenal"));
+        s.frames(1);
+        EXPECT_FALSE(s.locked_on_screen());
+        EXPECT_FALSE(s.active("/Canvas/Shop/Buy"));
+        EXPECT_TRUE(s.active("/Canvas/Shop/Play"));
+        EXPECT_EQ(s.text("/Canvas/Shop/Money/Text"), "$ 0");
+        EXPECT_EQ(s.scene_name(), "Shop") << "a purchase does not start the game";
+    }
+}
+
+TEST(TruckShop, OneBelowThePriceShowsTheSecondPanelAndWritesNothing) {
+    Shop s;
+    s.store().set_int("TotalEarning", kPrices[4] - 1);
+    s.step_to(4);
+    s.click("/Canvas/Shop/Buy");
+    EXPECT_TRUE(s.active("/Canvas/GunPenal"));
+    EXPECT_FALSE(s.active("/Canvas/Shop"));
+    EXPECT_EQ(s.store().get_int("TotalEarning"), kPrices[4] - 1);
+    EXPECT_EQ(s.store().get_int("Gun5"), 0);
+    s.click("/Canvas/GunPenal/Dialog/Ok");
+    EXPECT_TRUE(s.active("/Canvas/Shop"));
+    EXPECT_FALSE(s.active("/Canvas/GunPenal"));
+}
+
+TEST(TruckShop, AnOwnedTruckOrTheFirstOneCannotBeBoughtAgain) {
+    Shop s;
+    s.store().set_int("TotalEarning", 100000);
+    s.shop().ShowDialogs();  // index 0
+    EXPECT_TRUE(s.active("/Canvas/GunPenal"));
+    s.shop().nobuy();
+    s.store().set_int("Gun3", 1);
+    s.step_to(2);
+    s.shop().ShowDialogs();
+    EXPECT_TRUE(s.active("/Canvas/GunPenal"));
+    EXPECT_EQ(s.store().get_int("TotalEarning"), 100000);
+}
+
+TEST(TruckShop, IndexTenAndAboveStaysLockedAndCannotBeBought) {
+    for (int index : {10, 11, 25}) {
+        SCOPED_TRACE(index);
+        Shop s;
+        s.store().set_int("TotalEarning", 1000000);
+        GunSelection::activeObjectIdx = index;
+        s.shop().setLocks();
+        s.shop().LockFree();
+        EXPECT_TRUE(s.shop().isLocked);
+        s.shop().Play();
+        EXPECT_TRUE(s.active("/Canvas/GunPenal"));
+        EXPECT_EQ(s.store().get_int("TotalEarning"), 1000000);
+        EXPECT_EQ(s.store().get_int("Gun"), 0);
+        s.frames(1);
+        EXPECT_EQ(s.scene_name(), "Shop");
+    }
+}
+
+TEST(TruckShop, PlayOnOwnedTruckThreeStoresFiveAndLeavesThroughTheGamePlayAlias) {
+    Shop s;
+    s.store().set_int("Gun4", 1);
+    s.step_to(3);
+    ASSERT_FALSE(s.shop().isLocked);
+    s.shop().Play();
+    EXPECT_EQ(s.store().get_int("Gun"), 5);
+    EXPECT_TRUE(engine::Log::contains("Gun selected :5"));
+    EXPECT_TRUE(s.active("/Canvas/Loading"));
+    s.frames(1);
+    // "GamePlay" stands for "mode_selection": the scene itself, under its own name and index.
+    EXPECT_EQ(s.scene_name(), "mode_selection");
+    EXPECT_EQ(s.engine.scene()->index(), s.engine.scene_list_index("mode_selection"));
+}
+
+TEST(TruckShop, TheOtherExitsLandOnTheScenesTheirAliasesStandFor) {
+    struct Case {
+        void (GunSelection::*exit)();
+        const char* scene;
+    } cases[] = {{&GunSelection::Back, "MainMenu"},
+                 {&GunSelection::gotomap, "mode_selection"},
+                 {&GunSelection::Bact_To_MainMenu, "MainMenu"}};
+    for (const Case& c : cases) {
+        Shop s;
+        s.store().set_int("GunSelect", 7);
+        (s.shop().*c.exit)();
+        if (c.exit == &GunSelection::gotomap) {
+            EXPECT_TRUE(engine::Log::contains("The cuurent player value:7"));
+        }
+        s.frames(1);
+        EXPECT_EQ(s.scene_name(), c.scene);
+    }
+}
+
+TEST(TruckShop, TheCarouselStopsAtBothEndsAndDisablesThatArrow) {
+    Shop s;
+    auto& left = s.node("/Canvas/Shop/Prev").get<engine::Button>();
+    auto& right = s.node("/Canvas/Shop/Next").get<engine::Button>();
+    s.step_to(8);
+    s.shop().NextVehicle();
+    EXPECT_EQ(s.shop().vehicleindex, 9);
+    EXPECT_EQ(GunSelection::activeObjectIdx, 9);
+    EXPECT_TRUE(s.active("/Showroom/Turntable/Car9"));
+    EXPECT_EQ(s.text("/Canvas/Shop/NamePlate/Name"), "Golden Giant");
+    EXPECT_FALSE(right.interactable);
+    EXPECT_TRUE(left.interactable);
+    s.shop().NextVehicle();  // past the end: clamped
+    EXPECT_EQ(s.shop().vehicleindex, 9);
+    EXPECT_TRUE(s.active("/Showroom/Turntable/Car9"));
+    while (s.shop().vehicleindex > 1) s.shop().PreviousVehicle();
+    EXPECT_TRUE(right.interactable);
+    s.shop().PreviousVehicle();
+    EXPECT_EQ(s.shop().vehicleindex, 0);
+    EXPECT_FALSE(left.interactable);
+    s.shop().PreviousVehicle();
+    EXPECT_EQ(s.shop().vehicleindex, 0);
+    EXPECT_EQ(GunSelection::activeObjectIdx, 0);
+    EXPECT_EQ(s.store().get_int("GunSelect"), 0);
+    int shown = 0;
+    for (int i = 0; i < 10; ++i) shown += s.active("/Showroom/Turntable/Car" + std::to_string(i));
+    EXPECT_EQ(shown, 1);
+}
+
+TEST(TruckShop, TheTruckBrowsedLastStaysChosenAcrossVisitsUntilThePlayerSteps) {
+    Shop s;
+    s.store().set_int("Gun5", 1);
+    s.step_to(4);
+    s.load("MainMenu");
+    s.load("Shop");
+    EXPECT_EQ(s.shop().vehicleindex, 0);
+    EXPECT_EQ(GunSelection::activeObjectIdx, 4);
+    EXPECT_FALSE(s.shop().isLocked) << "the lock state is that of truck 4";
+    s.shop().Play();
+    EXPECT_EQ(s.store().get_int("Gun"), 6);
+}
+
+TEST(TruckShop, TheTimedBarShowsHalfAfterFiveSecondsAndPlaysWhenFull) {
+    Shop s;
+    s.click("/Canvas/Shop/Play");  // Loading
+    EXPECT_TRUE(s.active("/Canvas/Loading"));
+    EXPECT_FALSE(s.active("/Canvas/Shop"));
+    s.seconds(5.0);
+    EXPECT_EQ(s.text("/Canvas/Loading/Percent"), "50%");
+    EXPECT_EQ(s.scene_name(), "Shop");
+    s.seconds(5.1);
+    EXPECT_EQ(s.store().get_int("Gun"), 2);
+    EXPECT_EQ(s.scene_name(), "mode_selection");
+}
+
+TEST(TruckShop, PanelsSwapWithTheCarouselAndSetGunValuesOwnsTheFirstFiveWithoutMoney) {
+    Shop s;
+    s.click("/Canvas/Shop/Rank");
+    EXPECT_TRUE(s.active("/Canvas/RankPanel"));
+    EXPECT_FALSE(s.active("/Canvas/Shop"));
+    s.click("/Canvas/RankPanel/Dialog/Close");
+    EXPECT_FALSE(s.active("/Canvas/RankPanel"));
+    s.shop().BuyGuns();
+    EXPECT_TRUE(s.active("/Canvas/GunPenal"));
+    s.shop().nobuy();
+    s.node("/Canvas/InsufficientCash").set_active(true);
+    s.click("/Canvas/InsufficientCash/Ok");
+    EXPECT_FALSE(s.active("/Canvas/InsufficientCash"));
+    s.shop().Set_Gun_Values();
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(s.store().get_int(game::keys::Gun[static_cast<std::size_t>(k)]), k < 5);
+    EXPECT_EQ(s.store().get_int("TotalEarning"), 0);
+    s.click("/Canvas/Shop/MoreGames");
+    EXPECT_TRUE(engine::Log::contains("open url: https://"));
+    EXPECT_EQ(engine::Log::error_count(), 0);
+}
+
+}  // namespace
