@@ -17,4 +17,8 @@ bash scripts/build.sh build-sanitize -DAT_SANITIZE=ON -DAT_BENCH=OFF -DCMAKE_BUI
 gl_tests='^(Render|Window|Screenshot|gl\.)'
 (cd build-sanitize && ctest --output-on-failure --parallel "$jobs" --timeout 900 -E "$gl_tests")
 (cd build-sanitize && ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" ctest --output-on-failure --parallel "$jobs" --timeout 900 -R "$gl_tests")
+# The benchmarks in a Release build, compiled but not run, so an optimised build that breaks
+# (warnings the optimiser finds) shows here.
+bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release
+
 echo "All tests passed."

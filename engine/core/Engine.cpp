@@ -149,7 +149,7 @@ void Engine::frame(double real_dt) {
     run_physics();
     for_each_system([](System& s) { s.ui_events(); });
     {
-        const auto& list = order();
+        const auto& list = order_of(Callback::Update);
         for (std::size_t i = 0; i < list.size(); ++i) {
             Component* c = list[i];
             if (c->live_ && c->started_) guarded(*c, "update", [&] { c->update(); });
@@ -158,7 +158,7 @@ void Engine::frame(double real_dt) {
     run_due_routines();
     run_due_invokes();
     {
-        const auto& list = order();
+        const auto& list = order_of(Callback::LateUpdate);
         for (std::size_t i = 0; i < list.size(); ++i) {
             Component* c = list[i];
             if (c->live_ && c->started_) guarded(*c, "late_update", [&] { c->late_update(); });
@@ -205,7 +205,7 @@ void Engine::run_physics() {
         ++steps;
         in_physics_ = true;
         {
-            const auto& list = order();
+            const auto& list = order_of(Callback::FixedUpdate);
             for (std::size_t i = 0; i < list.size(); ++i) {
                 Component* c = list[i];
                 if (c->live_ && c->started_) guarded(*c, "fixed_update", [&] { c->fixed_update(); });
@@ -235,7 +235,27 @@ void Engine::rebuild_order() const {
     if (scene_)
         for (auto& root : scene_->roots_)
             if (root) collect_order(*root, order_);
+    updates_.clear();
+    fixed_updates_.clear();
+    late_updates_.clear();
+    for (Component* c : order_) {
+        // A type the registry does not know may override anything.
+        const ScriptType* t = c->type_;
+        if (!t || t->has_update) updates_.push_back(c);
+        if (!t || t->has_fixed_update) fixed_updates_.push_back(c);
+        if (!t || t->has_late_update) late_updates_.push_back(c);
+    }
     order_dirty_ = false;
+}
+
+const std::vector<Component*>& Engine::order_of(Callback callback) const {
+    if (order_dirty_) rebuild_order();
+    switch (callback) {
+        case Callback::Update: return updates_;
+        case Callback::FixedUpdate: return fixed_updates_;
+        case Callback::LateUpdate: break;
+    }
+    return late_updates_;
 }
 
 const std::vector<Component*>& Engine::order() const {

@@ -181,6 +181,8 @@ private:
     void for_each_system(const std::function<void(System&)>& fn);
     void rebuild_order() const;
     const std::vector<Component*>& order() const;
+    enum class Callback { Update, FixedUpdate, LateUpdate };
+    const std::vector<Component*>& order_of(Callback callback) const;
     void run_starts();
     void run_physics();
     void run_due_routines();
@@ -215,6 +217,8 @@ private:
     std::vector<System*> ordered_systems_;
 
     mutable std::vector<Component*> order_;
+    // The components of order_ whose type overrides update, fixed_update, late_update.
+    mutable std::vector<Component*> updates_, fixed_updates_, late_updates_;
     mutable bool order_dirty_ = true;
     std::vector<Node*> to_destroy_;
     int pending_starts_ = 0;

@@ -181,6 +181,7 @@ void Node::set_parent(Node* new_parent, bool keep_world_pose) {
         return;  // a free root has no owner to take it from
     }
     parent_ = new_parent;
+    transform_changed();
     if (new_parent)
         new_parent->children_.push_back(std::move(self));
     else if (scene)
@@ -200,6 +201,7 @@ void Node::set_parent(Node* new_parent, bool keep_world_pose) {
 Node& Node::add_child(std::unique_ptr<Node> child) {
     Node& c = *child;
     c.parent_ = this;
+    c.transform_changed();
     children_.push_back(std::move(child));
     if (engine_) {
         c.attach_to(engine_);
@@ -285,30 +287,50 @@ Component& Node::add_component(std::unique_ptr<Component> component) {
 // --- transform ----------------------------------------------------------------------------
 
 glm::mat4 Node::local_matrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position);
-    m *= glm::mat4_cast(local_rotation);
-    return glm::scale(m, local_scale);
+    // Translation * rotation * scale, written out: the rotation's columns scaled, then the offset.
+    const glm::mat3 r = glm::mat3_cast(local_rotation.value());
+    const glm::vec3& s = local_scale;
+    return {glm::vec4(r[0] * s.x, 0.0f), glm::vec4(r[1] * s.y, 0.0f), glm::vec4(r[2] * s.z, 0.0f),
+            glm::vec4(local_position.value(), 1.0f)};
 }
 
-glm::mat4 Node::world_matrix() const {
-    return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+void Node::refresh_world() const {
+    const glm::mat4 local = local_matrix();
+    if (!parent_) {
+        world_ = local;
+    } else {
+        // Both matrices are affine (last row 0, 0, 0, 1): three rows of products are enough.
+        const glm::mat4& p = parent_->world_matrix();
+        for (int c = 0; c < 3; ++c)
+            world_[c] = glm::vec4(glm::vec3(p[0]) * local[c].x + glm::vec3(p[1]) * local[c].y +
+                                      glm::vec3(p[2]) * local[c].z,
+                                  0.0f);
+        world_[3] = glm::vec4(glm::vec3(p[0]) * local[3].x + glm::vec3(p[1]) * local[3].y +
+                                  glm::vec3(p[2]) * local[3].z + glm::vec3(p[3]),
+                              1.0f);
+    }
+    world_dirty_ = false;
 }
 
-glm::vec3 Node::position() const {
-    return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(local_position, 1.0f)) : local_position;
+void Node::invalidate_world() {
+    world_dirty_ = true;
+    for (auto& ch : children_)
+        if (!ch->world_dirty_) ch->invalidate_world();
 }
+
+glm::vec3 Node::position() const { return parent_ ? glm::vec3(world_matrix()[3]) : local_position.value(); }
 
 void Node::set_position(const glm::vec3& world) {
     local_position = parent_ ? glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(world, 1.0f)) : world;
 }
 
-glm::quat Node::rotation() const { return parent_ ? parent_->rotation() * local_rotation : local_rotation; }
+glm::quat Node::rotation() const { return parent_ ? parent_->rotation() * local_rotation : local_rotation.value(); }
 
 void Node::set_rotation(const glm::quat& world) {
     local_rotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
 }
 
-glm::vec3 Node::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_scale : local_scale; }
+glm::vec3 Node::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_scale : local_scale.value(); }
 
 glm::vec3 Node::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Node::right() const { return rotation() * glm::vec3(1, 0, 0); }

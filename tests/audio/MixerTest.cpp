@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace engine;
 
 namespace {
 
-ClipPtr constant_clip(float value, std::size_t frames, const char* name = "c") {
+ClipPtr constant_clip(float value, std::size_t frames, std::string name = "c") {
     auto c = std::make_shared<AudioClip>();
-    c->name = name;
+    c->name = std::move(name);
     c->samples.assign(frames, value);
     return c;
 }
