@@ -61,8 +61,8 @@ BENCHMARK(BM_Frame5000Nodes1000Behaviours)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 // The same scene, like for like with other engines' frame benches: every behaviour turns its
-// node about the vertical axis, and then every node's world matrix is brought up to date, as
-// drawing the scene needs.
+// node about the vertical axis, and every node's world matrix is brought up to date, as
+// drawing the scene needs (the frame does that for the nodes that moved).
 namespace {
 
 class Turner : public engine::Behaviour {
@@ -109,12 +109,13 @@ void BM_Frame5000NodesTurnAndWorldMatrices(benchmark::State& state) {
     std::vector<engine::Node*> nodes;
     for (const auto& root : engine.scene()->roots()) collect_nodes(*root, nodes);
     engine.frame(1.0 / 60);
-    float sum = 0;
+    for (engine::Node* n : nodes) n->world_matrix();  // as the first drawn frame leaves them
     for (auto _ : state) {
         engine.frame(1.0 / 60);
-        for (engine::Node* n : nodes) sum += n->world_matrix()[3][0];
-        benchmark::DoNotOptimize(sum);
+        engine.update_world_matrices();  // what drawing the frame starts with
     }
+    for (engine::Node* n : nodes)
+        if (!n->world_matrix_current()) state.SkipWithError("a world matrix was left out of date");
     state.counters["nodes"] = static_cast<double>(nodes.size());
     state.counters["behaviours"] = static_cast<double>(engine.ordered_components().size());
 }

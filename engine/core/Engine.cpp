@@ -21,6 +21,7 @@ Engine::~Engine() {
     if (scene_) end_scene(*scene_);
     scene_.reset();
     async_loads_.clear();
+    forget_all_moved();
     for (auto& s : routines_)
         if (s.handle) s.handle.destroy();
     routines_.clear();
@@ -139,6 +140,7 @@ void Engine::finish_async_loads() {
 
 void Engine::frame(double real_dt) {
     ++frame_;
+    forget_all_moved();
     unscaled_delta_ = std::clamp(real_dt, 0.0, kMaxFrame);
     delta_ = unscaled_delta_ * time_scale_;
     time_ += delta_;
@@ -462,6 +464,33 @@ void Engine::report_fault(const Component& c, const char* callback, const std::e
 // --- destroying -----------------------------------------------------------------------------------
 
 void Engine::queue_destroy(Node& node) { to_destroy_.push_back(&node); }
+
+// --- world matrices -------------------------------------------------------------------------------
+
+void Engine::queue_moved(Node& node) {
+    node.moved_slot_ = static_cast<int>(moved_.size());
+    moved_.push_back(&node);
+}
+
+void Engine::forget_moved(Node& node) {
+    moved_[static_cast<std::size_t>(node.moved_slot_)] = nullptr;
+    node.moved_slot_ = -1;
+}
+
+void Engine::forget_all_moved() {
+    for (Node* n : moved_)
+        if (n) n->moved_slot_ = -1;
+    moved_.clear();
+}
+
+void Engine::update_world_matrices() {
+    for (Node* n : moved_) {
+        if (!n) continue;
+        n->moved_slot_ = -1;
+        if (n->world_dirty_) n->update_world_subtree();
+    }
+    moved_.clear();
+}
 
 void Engine::destroy_subtree(Node& node) {
     for (auto& ch : node.children_) destroy_subtree(*ch);

@@ -154,6 +154,12 @@ public:
     // A component became live before its start-up: the next frame runs start-ups.
     void note_pending_start() { ++pending_starts_; }
     void queue_destroy(Node& node);
+    // Nodes whose local transform changed since the last update_world_matrices().
+    void queue_moved(Node& node);
+    void forget_moved(Node& node);
+    // Brings the world matrix of every node moved in this frame (and its subtree's) up to
+    // date; the renderer does this before drawing. Others are worked out when asked for.
+    void update_world_matrices();
 
 private:
     static constexpr double kStep = 0.02;
@@ -191,6 +197,7 @@ private:
     void record_wait(RoutineSlot& slot);
     void compact_routines();
     void destroy_pending();
+    void forget_all_moved();
     void destroy_subtree(Node& node);
     void end_scene(Scene& scene);
     void start_scene(std::unique_ptr<Scene> scene);
@@ -221,6 +228,7 @@ private:
     mutable std::vector<Component*> updates_, fixed_updates_, late_updates_;
     mutable bool order_dirty_ = true;
     std::vector<Node*> to_destroy_;
+    std::vector<Node*> moved_;
     int pending_starts_ = 0;
 
     std::vector<RoutineSlot> routines_;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -44,7 +45,9 @@ glm::vec3 euler_degrees_from_quat(const glm::quat& q) {
 }
 
 Node::Node(std::string name) : name_(std::move(name)) {}
-Node::~Node() = default;
+Node::~Node() {
+    if (moved_slot_ >= 0 && engine_) engine_->forget_moved(*this);
+}
 
 Node& Node::root() {
     Node* n = this;
@@ -127,6 +130,8 @@ void Node::propagate_active(bool parent_active) {
 
 void Node::attach_to(Engine* engine) {
     engine_ = engine;
+    // The top of each subtree whose world matrix is not worked out yet joins the moved nodes.
+    if (engine_ && world_dirty_ && moved_slot_ < 0 && !(parent_ && parent_->world_dirty_)) engine_->queue_moved(*this);
     for (auto& ch : children_) ch->attach_to(engine);
 }
 
@@ -294,28 +299,59 @@ glm::mat4 Node::local_matrix() const {
             glm::vec4(local_position.value(), 1.0f)};
 }
 
+namespace {
+// Four floats in one register: the columns of the world matrix are worked out four lanes at a time.
+typedef float Lanes __attribute__((vector_size(16)));
+static_assert(sizeof(glm::vec4) == sizeof(Lanes) && sizeof(glm::mat4) == 4 * sizeof(Lanes));
+Lanes lanes(const glm::vec4& v) {
+    Lanes l;
+    std::memcpy(&l, &v, sizeof l);
+    return l;
+}
+}  // namespace
+
 void Node::refresh_world() const {
-    const glm::mat4 local = local_matrix();
+    // The columns of rotation * scale, from the quaternion.
+    const glm::quat& q = local_rotation;
+    const glm::vec3& s = local_scale;
+    const glm::vec3& t = local_position;
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    const float m[3][3] = {{(1.0f - 2.0f * (yy + zz)) * s.x, 2.0f * (xy + wz) * s.x, 2.0f * (xz - wy) * s.x},
+                           {2.0f * (xy - wz) * s.y, (1.0f - 2.0f * (xx + zz)) * s.y, 2.0f * (yz + wx) * s.y},
+                           {2.0f * (xz + wy) * s.z, 2.0f * (yz - wx) * s.z, (1.0f - 2.0f * (xx + yy)) * s.z}};
+    Lanes out[4];
     if (!parent_) {
-        world_ = local;
+        for (int c = 0; c < 3; ++c) out[c] = Lanes{m[c][0], m[c][1], m[c][2], 0.0f};
+        out[3] = Lanes{t.x, t.y, t.z, 1.0f};
     } else {
-        // Both matrices are affine (last row 0, 0, 0, 1): three rows of products are enough.
-        const glm::mat4& p = parent_->world_matrix();
-        for (int c = 0; c < 3; ++c)
-            world_[c] = glm::vec4(glm::vec3(p[0]) * local[c].x + glm::vec3(p[1]) * local[c].y +
-                                      glm::vec3(p[2]) * local[c].z,
-                                  0.0f);
-        world_[3] = glm::vec4(glm::vec3(p[0]) * local[3].x + glm::vec3(p[1]) * local[3].y +
-                                  glm::vec3(p[2]) * local[3].z + glm::vec3(p[3]),
-                              1.0f);
+        // parent * local; the local matrix is affine, so its last row adds only the offset.
+        const glm::mat4& pm = parent_->world_matrix();
+        const Lanes p0 = lanes(pm[0]), p1 = lanes(pm[1]), p2 = lanes(pm[2]), p3 = lanes(pm[3]);
+        for (int c = 0; c < 3; ++c) out[c] = p0 * m[c][0] + p1 * m[c][1] + p2 * m[c][2];
+        out[3] = p0 * t.x + p1 * t.y + p2 * t.z + p3;
     }
+    std::memcpy(static_cast<void*>(&world_), out, sizeof out);
     world_dirty_ = false;
 }
 
+void Node::update_world_subtree() {
+    world_matrix();
+    for (auto& ch : children_)
+        if (ch->world_dirty_) ch->update_world_subtree();
+}
+
 void Node::invalidate_world() {
+    mark_world_dirty();
+    // The engine brings moved subtrees up to date once a frame, before drawing.
+    if (engine_ && moved_slot_ < 0) engine_->queue_moved(*this);
+}
+
+void Node::mark_world_dirty() {
     world_dirty_ = true;
     for (auto& ch : children_)
-        if (!ch->world_dirty_) ch->invalidate_world();
+        if (!ch->world_dirty_) ch->mark_world_dirty();
 }
 
 glm::vec3 Node::position() const { return parent_ ? glm::vec3(world_matrix()[3]) : local_position.value(); }

@@ -71,6 +71,15 @@ glm::quat quat_from_euler_degrees(const glm::vec3& degrees);
 glm::vec3 euler_degrees_from_quat(const glm::quat& q);
 
 class Node : public Object {
+    // First, so that a node's transform work touches few cache lines.
+    Node* parent_ = nullptr;
+    mutable glm::mat4 world_{1.0f};
+    // A dirty node's descendants are dirty too, so marking a subtree stops at dirty nodes.
+    mutable bool world_dirty_ = true;
+    int moved_slot_ = -1;  // where the engine's list of moved nodes holds this node
+    Engine* engine_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+
 public:
     explicit Node(std::string name);
     ~Node() override;
@@ -120,6 +129,8 @@ public:
     TransformValue<glm::vec3> local_scale{*this, glm::vec3(1.0f)};
 
     glm::mat4 local_matrix() const;
+    // Brought up to date for the nodes that moved by the renderer before it draws, and worked
+    // out on the spot when asked for in between.
     const glm::mat4& world_matrix() const {
         if (world_dirty_) refresh_world();
         return world_;
@@ -128,6 +139,8 @@ public:
     void transform_changed() {
         if (!world_dirty_) invalidate_world();
     }
+    // Whether world_matrix() would return the kept matrix without working it out.
+    bool world_matrix_current() const { return !world_dirty_; }
     glm::vec3 position() const;
     void set_position(const glm::vec3& world);
     glm::quat rotation() const;
@@ -182,6 +195,8 @@ private:
     void mark_hierarchy(bool parent_active);
     void run_creation();
     void refresh_world() const;
+    void mark_world_dirty();
+    void update_world_subtree();
     void invalidate_world();
 
     std::string name_;
@@ -190,13 +205,7 @@ private:
     bool active_in_hierarchy_ = false;
     bool pending_destroy_ = false;
     bool persistent_ = false;
-    Engine* engine_ = nullptr;
-    Node* parent_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    mutable glm::mat4 world_{1.0f};
-    // A dirty node's descendants are dirty too, so marking a subtree stops at dirty nodes.
-    mutable bool world_dirty_ = true;
 };
 
 template <typename V>

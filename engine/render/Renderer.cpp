@@ -829,6 +829,7 @@ void Renderer::render() {
     const int height = std::max(window_->height(), 1);
     g.resize(width, height);
 
+    engine_->update_world_matrices();
     RenderScene* scene = engine_->find_system<RenderScene>();
     Camera* camera = scene ? scene->active_camera() : nullptr;
 
