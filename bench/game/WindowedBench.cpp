@@ -1,7 +1,8 @@
 // The game as a player sees it: sheep level 1 in a 1280x720 window on whatever GL the machine
 // has (Mesa's software renderer under Xvfb here), frames per second including the present,
-// with the memory of the process once the level runs. Needs a display (DISPLAY set); run it
-// under `taskset -c 0,1` for the two-core figure.
+// with the memory of the process once the level runs, at the quality the game would choose
+// (AT_RENDER_QUALITY=low|medium|high sets it). Needs a display (DISPLAY set); run it under
+// `taskset -c 0,1` for the two-core figure.
 //
 // The cold start: process start of the game to its exit after the first presented frame
 // of the main menu (`--frames 1`), in milliseconds.
@@ -66,7 +67,9 @@ void BM_WindowedSheepLevel1(benchmark::State& state) {
         const auto data = std::filesystem::temp_directory_path() / ("at-bench-" + std::to_string(getpid()));
         e.system<engine::StoreSystem>().open(data / "save.db");
         engine::SceneLoader(AT_CONTENT_DIR).install(e);
-        engine::Renderer::create(e, *window);
+        engine::Renderer& renderer = engine::Renderer::create(e, *window);
+        renderer.set_quality(engine::Renderer::default_quality());  // as the game starts
+        state.SetLabel(std::string("quality ") + engine::Renderer::quality_name(renderer.quality()));
         e.system<engine::Input>().set_window_size(window->width(), window->height());
         engine::save_store().set_int("MSheep", 1);
         engine::save_store().set_int("SLevel", 1);
@@ -91,7 +94,8 @@ void BM_WindowedSheepLevel1(benchmark::State& state) {
     }
     engine::Log::set_echo(true);
 }
-BENCHMARK(BM_WindowedSheepLevel1)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+// The CPU column is the work of every thread of the process (the renderer shades on many).
+BENCHMARK(BM_WindowedSheepLevel1)->Unit(benchmark::kMillisecond)->MinTime(5.0)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
