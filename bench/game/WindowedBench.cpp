@@ -5,7 +5,8 @@
 // `taskset -c 0,1` for the two-core figure.
 //
 // The cold start: process start of the game to its exit after the first presented frame
-// of the main menu (`--frames 1`), in milliseconds.
+// of the main menu (`--frames 1`; AT_COLD_FRAMES=2 for a game that shows an empty boot frame
+// first), in milliseconds.
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -105,8 +106,10 @@ void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
     const auto data = std::filesystem::temp_directory_path() / ("at-cold-" + std::to_string(getpid()));
     const std::string data_dir = data.string();
     const std::string exe = AT_GAME_EXE;
+    const char* frames_env = std::getenv("AT_COLD_FRAMES");
+    const std::string frames = frames_env && *frames_env ? frames_env : "1";
     for (auto _ : state) {
-        char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("--frames"), const_cast<char*>("1"),
+        char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("--frames"), const_cast<char*>(frames.c_str()),
                         const_cast<char*>("--data-dir"), const_cast<char*>(data_dir.c_str()), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

@@ -136,6 +136,29 @@ void Engine::finish_async_loads() {
     std::erase_if(async_loads_, [](const auto& l) { return l->done_ || l->failed_; });
 }
 
+bool Engine::load_pending_scene_now() {
+    if (pending_load_index_ < 0) return false;
+    const int index = std::exchange(pending_load_index_, -1);
+    const std::string name = scene_list_[static_cast<std::size_t>(index)];
+    std::unique_ptr<Scene> next = factory_ ? factory_(name, index) : nullptr;
+    if (!next) {
+        if (!factory_) Log::errorf("cannot load scene \"{}\": no scene factory", name);
+        return false;
+    }
+    if (scene_) end_scene(*scene_);
+    start_scene(std::move(next));
+    return true;
+}
+
+int Engine::load_scenes_before_first_frame(int max_loads) {
+    int loaded = 0;
+    while (loaded < max_loads && load_pending_scene_now()) {
+        ++loaded;
+        run_starts();
+    }
+    return loaded;
+}
+
 // --- the frame ----------------------------------------------------------------------------------
 
 void Engine::frame(double real_dt) {
@@ -169,17 +192,7 @@ void Engine::frame(double real_dt) {
     for_each_system([](System& s) { s.present(); });
 
     destroy_pending();
-    if (pending_load_index_ >= 0) {
-        const int index = std::exchange(pending_load_index_, -1);
-        const std::string name = scene_list_[static_cast<std::size_t>(index)];
-        std::unique_ptr<Scene> next = factory_ ? factory_(name, index) : nullptr;
-        if (next) {
-            if (scene_) end_scene(*scene_);
-            start_scene(std::move(next));
-        } else if (!factory_) {
-            Log::errorf("cannot load scene \"{}\": no scene factory", name);
-        }
-    }
+    load_pending_scene_now();
     finish_async_loads();
     compact_routines();
     for_each_system([](System& s) { s.end_frame(); });

@@ -78,6 +78,15 @@ public:
     bool load_scene(int index);
     std::shared_ptr<AsyncLoad> load_scene_async(const std::string& name);
     bool scene_load_pending() const { return pending_load_index_ >= 0; }
+    // Carries out a pending load at once instead of at the end of the next frame (so that a
+    // game's first frame already shows its first scene). False when none was pending or the
+    // scene could not be built.
+    bool load_pending_scene_now();
+    // Before a game's first frame: carries out the pending load and runs the start-ups of the
+    // scene it brings, again while they ask for another load (a boot scene handing over to
+    // the menu), at most max_loads times. The first frame drawn then shows the scene the
+    // player sees. Returns the number of scenes loaded.
+    int load_scenes_before_first_frame(int max_loads = 4);
 
     // One frame of the given real length (capped at 0.3333 s).
     void frame(double real_dt);
