@@ -88,6 +88,11 @@ void BM_WindowedSheepLevel1(benchmark::State& state) {
         state.counters["peak_rss_MiB"] = proc_mib("/proc/self/status", "VmHWM:");
         state.counters["anon_MiB"] = proc_mib("/proc/self/smaps_rollup", "Anonymous:");
         state.counters["rss_MiB"] = proc_mib("/proc/self/status", "VmRSS:");
+        // AT_BENCH_SMAPS=path keeps the process's memory map, to see where the memory goes.
+        if (const char* smaps = std::getenv("AT_BENCH_SMAPS"); smaps && *smaps) {
+            std::ifstream in("/proc/self/smaps");
+            std::ofstream(smaps) << in.rdbuf();
+        }
         if (const char* shot = std::getenv("AT_BENCH_SCREENSHOT"); shot && *shot)
             e.system<engine::Renderer>().screenshot(shot);
         std::error_code ec;
