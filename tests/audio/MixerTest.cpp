@@ -121,4 +121,27 @@ TEST(Mixer, EmptyClipEndsAtOnce) {
     EXPECT_TRUE(m.voices().empty());
 }
 
+// Advancing without sound leaves every voice where mixing would: looped, ended, slowed, stopped.
+TEST(Mixer, AdvanceMovesVoicesAsMixingWould) {
+    struct Case {
+        float pitch;
+        bool loop;
+        int frames;
+    };
+    for (const Case c : {Case{1.0f, false, 30}, Case{1.0f, false, 150}, Case{1.0f, true, 250}, Case{0.5f, true, 230},
+                         Case{-1.0f, false, 40}, Case{1.5f, false, 70}}) {
+        Mixer mixed, advanced;
+        for (Mixer* m : {&mixed, &advanced}) {
+            m->play(constant_clip(0.5f, 100), 1.0f, c.pitch, c.loop);
+            m->play(constant_clip(0.5f, 40, "short"));
+        }
+        mix(mixed, c.frames);
+        advanced.advance(static_cast<std::size_t>(c.frames));
+        ASSERT_EQ(advanced.voices().size(), mixed.voices().size()) << "pitch " << c.pitch << ", " << c.frames;
+        for (std::size_t i = 0; i < mixed.voices().size(); ++i)
+            EXPECT_NEAR(advanced.voices()[i].position, mixed.voices()[i].position, 1e-6)
+                << "pitch " << c.pitch << ", " << c.frames << " frames";
+    }
+}
+
 }  // namespace
