@@ -497,7 +497,13 @@ void Engine::forget_all_moved() {
 }
 
 void Engine::update_world_matrices() {
-    for (Node* n : moved_) {
+    constexpr std::size_t kAhead = 4;  // nodes live apart in memory: ask for the next ones early
+    for (std::size_t i = 0; i < moved_.size(); ++i) {
+        if (i + kAhead < moved_.size() && moved_[i + kAhead]) {
+            const char* ahead = reinterpret_cast<const char*>(moved_[i + kAhead]);
+            for (std::size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(ahead + line);
+        }
+        Node* n = moved_[i];
         if (!n) continue;
         n->moved_slot_ = -1;
         if (n->world_dirty_) n->update_world_subtree();

@@ -321,18 +321,25 @@ void Node::refresh_world() const {
     const float m[3][3] = {{(1.0f - 2.0f * (yy + zz)) * s.x, 2.0f * (xy + wz) * s.x, 2.0f * (xz - wy) * s.x},
                            {2.0f * (xy - wz) * s.y, (1.0f - 2.0f * (xx + zz)) * s.y, 2.0f * (yz + wx) * s.y},
                            {2.0f * (xz + wy) * s.z, 2.0f * (yz - wx) * s.z, (1.0f - 2.0f * (xx + yy)) * s.z}};
-    Lanes out[4];
+    Lanes out0, out1, out2, out3;
     if (!parent_) {
-        for (int c = 0; c < 3; ++c) out[c] = Lanes{m[c][0], m[c][1], m[c][2], 0.0f};
-        out[3] = Lanes{t.x, t.y, t.z, 1.0f};
+        out0 = Lanes{m[0][0], m[0][1], m[0][2], 0.0f};
+        out1 = Lanes{m[1][0], m[1][1], m[1][2], 0.0f};
+        out2 = Lanes{m[2][0], m[2][1], m[2][2], 0.0f};
+        out3 = Lanes{t.x, t.y, t.z, 1.0f};
     } else {
         // parent * local; the local matrix is affine, so its last row adds only the offset.
         const glm::mat4& pm = parent_->world_matrix();
         const Lanes p0 = lanes(pm[0]), p1 = lanes(pm[1]), p2 = lanes(pm[2]), p3 = lanes(pm[3]);
-        for (int c = 0; c < 3; ++c) out[c] = p0 * m[c][0] + p1 * m[c][1] + p2 * m[c][2];
-        out[3] = p0 * t.x + p1 * t.y + p2 * t.z + p3;
+        out0 = p0 * m[0][0] + p1 * m[0][1] + p2 * m[0][2];
+        out1 = p0 * m[1][0] + p1 * m[1][1] + p2 * m[1][2];
+        out2 = p0 * m[2][0] + p1 * m[2][1] + p2 * m[2][2];
+        out3 = p0 * t.x + p1 * t.y + p2 * t.z + p3;
     }
-    std::memcpy(static_cast<void*>(&world_), out, sizeof out);
+    std::memcpy(static_cast<void*>(&world_[0]), &out0, sizeof out0);
+    std::memcpy(static_cast<void*>(&world_[1]), &out1, sizeof out1);
+    std::memcpy(static_cast<void*>(&world_[2]), &out2, sizeof out2);
+    std::memcpy(static_cast<void*>(&world_[3]), &out3, sizeof out3);
     world_dirty_ = false;
 }
 

@@ -77,8 +77,6 @@ class Node : public Object {
     // A dirty node's descendants are dirty too, so marking a subtree stops at dirty nodes.
     mutable bool world_dirty_ = true;
     int moved_slot_ = -1;  // where the engine's list of moved nodes holds this node
-    Engine* engine_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
 
 public:
     explicit Node(std::string name);
@@ -205,6 +203,8 @@ private:
     bool active_in_hierarchy_ = false;
     bool pending_destroy_ = false;
     bool persistent_ = false;
+    Engine* engine_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
