@@ -480,11 +480,6 @@ void Engine::queue_destroy(Node& node) { to_destroy_.push_back(&node); }
 
 // --- world matrices -------------------------------------------------------------------------------
 
-void Engine::queue_moved(Node& node) {
-    node.moved_slot_ = static_cast<int>(moved_.size());
-    moved_.push_back(&node);
-}
-
 void Engine::forget_moved(Node& node) {
     moved_[static_cast<std::size_t>(node.moved_slot_)] = nullptr;
     node.moved_slot_ = -1;

@@ -164,7 +164,10 @@ public:
     void note_pending_start() { ++pending_starts_; }
     void queue_destroy(Node& node);
     // Nodes whose local transform changed since the last update_world_matrices().
-    void queue_moved(Node& node);
+    void queue_moved(Node& node) {
+        node.moved_slot_ = static_cast<int>(moved_.size());
+        moved_.push_back(&node);
+    }
     void forget_moved(Node& node);
     // Brings the world matrix of every node moved in this frame (and its subtree's) up to
     // date; the renderer does this before drawing. Others are worked out when asked for.
