@@ -53,7 +53,11 @@ public:
     float roll_influence = 0.1f;          // below 1 keeps the vehicle from rolling over
     float max_engine_force = 9000.0f;     // N, over all driven wheels
     float max_brake = 15000.0f;           // N, over all wheels
-    float max_steer_angle = 30.0f;        // degrees
+    // Steering lock, degrees: low_speed_steer_angle up to full_lock_speed (km/h), narrowing
+    // to half of max_steer_angle at top_speed.
+    float max_steer_angle = 30.0f;
+    float low_speed_steer_angle = 40.0f;
+    float full_lock_speed = 8.0f;
     float top_speed = 70.0f;              // km/h
     float reverse_speed = 20.0f;          // km/h
     float steer_speed = 120.0f;           // degrees per second the wheels turn
@@ -72,6 +76,8 @@ public:
     // Forward speed, negative when reversing.
     float speed_kmh() const { return speed_kmh_; }
     float steer_angle() const { return steer_deg_; }  // degrees, + to the right
+    // The largest wheel angle at a speed (km/h, either direction).
+    float steer_lock(float speed_kmh) const;
     float engine_force() const { return engine_; }
     float brake_force() const { return brake_; }
     int wheel_count() const;
