@@ -74,7 +74,6 @@ void FollowCamera::follow_cab(const Node& anchor) {
 void FollowCamera::follow(float dt) {
     Node* t = target.try_get();
     if (!t) return;
-    if (placed_ && dt <= 0.0f) return;  // no time passed: nothing moves
 
     const int v = effective_view();
     if (v == Cab) {

@@ -25,7 +25,8 @@
 //   smoothness                  how quickly the pivot catches up, per second (0 = at once)
 //   rotation_smoothness         how quickly the heading catches up, per second (0 = at once)
 //   view, cab                   see above
-//   collide, collision_radius   keep clear of solid props (default on, 0.3 m)
+//   collide, collision_radius   keep clear of solid props (default off: the component also
+//                               carries loads that ride on the truck; 0.3 m)
 // The first frame with a target places the camera at once; snap() does that again.
 // DriveCamera ("DriveCamera") is the same with values tuned for the truck: further back,
 // higher, and a slower swing round.
@@ -52,7 +53,7 @@ public:
     float rotation_smoothness = 4.0f;
     int view = Chase;
     Ref<Node> cab;
-    bool collide = true;
+    bool collide = false;
     float collision_radius = 0.3f;
 
     void set_target(Node* node) { target.set(node); }

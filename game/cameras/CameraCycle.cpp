@@ -49,7 +49,8 @@ void CameraCycle::apply() {
     // The animal has no cab: it is shown in the chase view instead.
     if (FollowCamera* follow = camera_on(follow_camera))
         follow->set_view(v == FollowCamera::Cab ? FollowCamera::Chase : v);
-    if (engine::Text* text = label.try_get()) text->set_text(view_name(shown_view()));
+    if (engine::Text* text = label.try_get(); text && text->text != view_name(shown_view()))
+        text->set_text(view_name(shown_view()));
 }
 
 void CameraCycle::CycleCamera() {
