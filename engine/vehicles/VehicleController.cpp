@@ -108,11 +108,14 @@ void VehicleController::drop() {
 }
 
 float VehicleController::steer_lock(float speed_kmh) const {
-    // Full lock up to a walking pace, so the truck turns tightly when manoeuvring; narrower as
-    // it speeds up, so it stays steady on the road.
-    const float fast = std::max(top_speed, full_lock_speed + 1.0f);
-    const float share = std::clamp((std::abs(speed_kmh) - full_lock_speed) / (fast - full_lock_speed), 0.0f, 1.0f);
-    return low_speed_steer_angle + (max_steer_angle * 0.5f - low_speed_steer_angle) * share;
+    // On the road the lock narrows from max_steer_angle to half of it at top speed, so the
+    // truck stays steady. Below low_speed_range it widens towards low_speed_steer_angle, all of
+    // it up to full_lock_speed, so it turns tightly when manoeuvring from a standstill.
+    const float speed = std::abs(speed_kmh);
+    const float road = max_steer_angle * (1.0f - 0.5f * std::clamp(speed / std::max(top_speed, 1.0f), 0.0f, 1.0f));
+    const float range = std::max(low_speed_range, full_lock_speed + 0.1f);
+    const float extra = std::clamp((range - speed) / (range - full_lock_speed), 0.0f, 1.0f);
+    return road + std::max(low_speed_steer_angle - road, 0.0f) * extra;
 }
 
 int VehicleController::wheel_count() const { return bullet_ ? bullet_->vehicle->getNumWheels() : 0; }
@@ -293,6 +296,7 @@ AT_REGISTER(VehicleController, s) {
     s.field("steer_speed", &VehicleController::steer_speed);
     s.field("low_speed_steer_angle", &VehicleController::low_speed_steer_angle);
     s.field("full_lock_speed", &VehicleController::full_lock_speed);
+    s.field("low_speed_range", &VehicleController::low_speed_range);
     s.field("wheels", &VehicleController::wheels);
     s.field("engine_sounds", &VehicleController::engine_sounds);
     s.op("enable_input", &VehicleController::enable_input);

@@ -53,11 +53,13 @@ public:
     float roll_influence = 0.1f;          // below 1 keeps the vehicle from rolling over
     float max_engine_force = 9000.0f;     // N, over all driven wheels
     float max_brake = 15000.0f;           // N, over all wheels
-    // Steering lock, degrees: low_speed_steer_angle up to full_lock_speed (km/h), narrowing
-    // to half of max_steer_angle at top_speed.
+    // Steering lock, degrees: max_steer_angle on the road, narrowing to half of it at top
+    // speed; wider at a manoeuvring pace: low_speed_steer_angle up to full_lock_speed (km/h),
+    // blending back into the road lock by low_speed_range (km/h).
     float max_steer_angle = 30.0f;
     float low_speed_steer_angle = 40.0f;
-    float full_lock_speed = 8.0f;
+    float full_lock_speed = 3.0f;
+    float low_speed_range = 10.0f;
     float top_speed = 70.0f;              // km/h
     float reverse_speed = 20.0f;          // km/h
     float steer_speed = 120.0f;           // degrees per second the wheels turn

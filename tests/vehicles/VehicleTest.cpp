@@ -189,14 +189,16 @@ TEST(Vehicle, SteeringLockIsWideAtLowSpeedAndNarrowsAtSpeed) {
     EXPECT_FLOAT_EQ(v.steer_lock(v.top_speed), v.max_steer_angle * 0.5f);
     EXPECT_GT(v.low_speed_steer_angle, v.max_steer_angle);
 
-    // From a standstill, full right with gentle throttle: the wheels reach the full lock and the
-    // truck comes round a quarter turn within a few seconds.
+    EXPECT_FLOAT_EQ(v.steer_lock(v.low_speed_range), v.max_steer_angle * (1.0f - 0.5f * v.low_speed_range / v.top_speed));
+
+    // From a standstill, full right with gentle throttle: while the truck creeps the wheels turn
+    // past the road lock, and it comes round a quarter turn within a few seconds.
     Truck t;
     t.axis("Vertical", 0.4f);
     t.axis("Horizontal", 1);
-    t.seconds(0.5);
-    EXPECT_LT(t.vehicle.speed_kmh(), t.vehicle.full_lock_speed);
-    EXPECT_NEAR(t.vehicle.steer_angle(), t.vehicle.low_speed_steer_angle, 0.5f);
+    t.seconds(0.36);
+    EXPECT_LT(t.vehicle.speed_kmh(), t.vehicle.low_speed_range);
+    EXPECT_GT(t.vehicle.steer_angle(), v.max_steer_angle + 2.0f);
     t.seconds(4);
     EXPECT_GT(t.heading_deg(), 90.0f);
 
