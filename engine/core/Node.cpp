@@ -351,7 +351,9 @@ void Node::update_world_subtree() {
 }
 
 void Node::invalidate_world() {
-    mark_world_dirty();
+    world_dirty_ = true;
+    for (auto& ch : children_)
+        if (!ch->world_dirty_) ch->mark_world_dirty();
     // The engine brings moved subtrees up to date once a frame, before drawing.
     if (engine_ && moved_slot_ < 0) engine_->queue_moved(*this);
 }
