@@ -175,8 +175,10 @@ AutopilotResult run_autopilot(engine::Engine& engine, double max_game_seconds, c
     engine::Ref<GameplayFlow> mood_ref(engine.find_component<GameplayFlow>());
     engine::Ref<HerdMission> herd_ref(engine.find_component<HerdMission>());
     for (;;) {
-        if (!mood_ref) mood_ref = engine.find_component<GameplayFlow>();
-        if (!herd_ref) herd_ref = engine.find_component<HerdMission>();
+        if (!mood_ref) {
+            mood_ref = engine.find_component<GameplayFlow>();
+            herd_ref = engine.find_component<HerdMission>();
+        }
         GameplayFlow* mood = mood_ref.try_get();
         HerdMission* herd = herd_ref.try_get();  // the herd mission has end panels of its own
         if ((mood && panel_up(mood->levelcomplete)) || (herd && panel_up(herd->level_complete))) {
