@@ -17,14 +17,15 @@ namespace {
 
 // One row per screen, in AnimalMode order.
 constexpr std::array<LevelScreenRules, 6> kRules = {{
-    // mode              "levels" "in"   lock child  each wait of OnBack
-    {AnimalMode::Horse, true, false, 0, 2.0},  // HorseLevelScreen
-    {AnimalMode::Lion, false, false, 0, 2.0},  // LionLevelScreen
-    {AnimalMode::Sheep, true, true, 1, 2.0},   // SheepLevelScreen
-    {AnimalMode::Cow, true, false, 0, 2.0},    // CowLevelScreen
-    {AnimalMode::Deer, true, false, 0, 2.0},   // DeerLevelScreen
-    {AnimalMode::Dog, true, false, 0, 1.0},    // DogLevelScreen
+    // unlocked count        chosen level    "levels" "in"  lock child  each wait of OnBack
+    {keys::HUnlockLevels, keys::HLevel, true, false, 0, 2.0},      // HorseLevelScreen
+    {keys::LUnlockLevels, keys::LLevel, false, false, 0, 2.0},     // LionLevelScreen
+    {keys::SUnlockLevels, keys::SLevel, true, true, 1, 2.0},       // SheepLevelScreen
+    {keys::CUnlockLevels, keys::CLevel, true, false, 0, 2.0},      // CowLevelScreen
+    {keys::DUnlockLevels, keys::DLevel, true, false, 0, 2.0},      // DeerLevelScreen
+    {keys::DogUnlockLevels, keys::DogLevel, true, false, 0, 1.0},  // DogLevelScreen
 }};
+constexpr LevelScreenRules kHerdRules = {{}, keys::LeveNo, true, false, 0, 2.0};  // HerdLevelScreen
 
 // The background load fills the bar in 10 seconds of scaled time.
 constexpr float kBarFillPerSecond = 0.1f;
@@ -33,13 +34,16 @@ constexpr float kBarFillPerSecond = 0.1f;
 
 LevelScreen::LevelScreen(AnimalMode mode) : rules_(kRules[static_cast<std::size_t>(mode)]) {}
 
+HerdLevelScreen::HerdLevelScreen() : LevelScreen(kHerdRules) {}
+
 void LevelScreen::start() {
     lastno = 0;
     auto& store = engine::save_store();
-    const auto key = keys_of(rules_.mode).unlocked;
-    int count = store.get_int(key);
+    const auto key = rules_.unlocked_key;
+    // Without an unlocked count every button is open.
+    int count = key.empty() ? levelsContent.length() : store.get_int(key);
     // A count below 1 (never opened, or a damaged save) opens the first level.
-    if (count < 1) {
+    if (!key.empty() && count < 1) {
         store.set_int(key, 1);
         count = 1;
     }
@@ -59,7 +63,7 @@ void LevelScreen::OnLevelSelect(int no) {
 void LevelScreen::OnPlay() {
     Loading->set_active(true);
     if (rules_.logs_levels) engine::Log::info("levels");
-    engine::save_store().set_int(keys_of(rules_.mode).level, lastno);
+    engine::save_store().set_int(rules_.level_key, lastno);
     LoadScene();
 }
 
@@ -122,5 +126,6 @@ AT_REGISTER_AS(SheepLevelScreen, "LevelSelection2", s) { describe_level_screen(s
 AT_REGISTER_AS(CowLevelScreen, "LevelSelection3", s) { describe_level_screen(s); }
 AT_REGISTER_AS(DeerLevelScreen, "LevelSelection4", s) { describe_level_screen(s); }
 AT_REGISTER_AS(DogLevelScreen, "levelselectiondog", s) { describe_level_screen(s); }
+AT_REGISTER_AS(HerdLevelScreen, "herdlevelselection", s) { describe_level_screen(s); }
 
 }  // namespace game

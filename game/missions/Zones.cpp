@@ -138,6 +138,7 @@ void HerdPen::herd_check() {
         nodes.truck_back = nullptr;
         give_control_to_truck(truck->node(), nodes);
         show_next_destination();
+        if (ArrowTarget* arrow = pointer.try_get()) arrow->_target = next_arrows;
     } else {
         HerdMission::walking += 1;  // the next animal of the herd takes over
     }
@@ -178,6 +179,7 @@ AT_REGISTER_AS(HerdPen, "detectanimal1", s) {
     s.field("_player", &HerdPen::truck);
     s.field("_nextarrows", &HerdPen::next_arrows);
     s.field("_nextdestinations", &HerdPen::next_destinations);
+    s.field("_arrow", &HerdPen::pointer);
     s.op("_nextpoints", &HerdPen::show_next_destination);
 }
 
