@@ -122,3 +122,54 @@ TEST(RiderController, ButtonsWorkBeforeTheFirstStep) {
 }
 
 }  // namespace
+
+// In the game's own content the level-2 elephant is the mount: the pad's arrows hold its
+// direction flags, wired so that each arrow turns the way it points.
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/store/StoreSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/state/AnimalMode.h"
+
+namespace {
+
+TEST(RiderControllerContent, TheLevelTwoPadWalksTheElephantAndEachArrowTurnsItsOwnWay) {
+    engine::ClassState::reset_all();
+    engine::Log::clear();
+    engine::Platform::set_headless(true);
+    engine::Engine engine;
+    engine::SceneLoader loader{"content"};
+    loader.install(engine);
+    for (const auto& m : game::kModes) engine::save_store().set_int(m.flag, m.mode == game::AnimalMode::Horse ? 1 : 0);
+    engine::save_store().set_int("HLevel", 2);
+    ASSERT_TRUE(engine.load_scene("Gameplay"));
+    engine.frames(3, test::kFrame);
+
+    const std::string pad = "/Modes/HorseMode/Levels/Level2/RiderPad/";
+    Node* elephant = engine.scene()->find_path("/Modes/HorseMode/Levels/Level2/Elephant");
+    ASSERT_NE(elephant, nullptr);
+    ASSERT_NE(elephant->find<game::RiderController>(), nullptr);
+    auto& ui = engine.system<engine::UiSystem>();
+    auto hold = [&](const std::string& button, double seconds) {
+        std::string why;
+        ASSERT_TRUE(ui.press(pad + button, &why)) << why;
+        engine.frames(static_cast<int>(seconds * 60), test::kFrame);
+        ASSERT_TRUE(ui.release(pad + button, &why)) << why;
+        engine.frames(2, test::kFrame);
+    };
+
+    const glm::vec3 start = elephant->position();
+    const glm::vec3 ahead = elephant->forward();
+    hold("Forward", 1.0);
+    EXPECT_GT(glm::dot(elephant->position() - start, ahead), 1.5f);
+    EXPECT_FALSE(elephant->get<game::RiderController>().forward);  // the release cleared it
+
+    const float facing = heading(*elephant);
+    hold("Left", 0.5);
+    EXPECT_LT(heading(*elephant), facing - 10.0f);
+    hold("Right", 1.0);
+    EXPECT_GT(heading(*elephant), facing + 10.0f);
+    EXPECT_EQ(engine::Log::error_count(), 0);
+}
+
+}  // namespace
