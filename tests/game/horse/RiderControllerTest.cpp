@@ -145,7 +145,7 @@ TEST(RiderControllerContent, TheLevelTwoPadWalksTheElephantAndEachArrowTurnsItsO
     ASSERT_TRUE(engine.load_scene("Gameplay"));
     engine.frames(3, test::kFrame);
 
-    const std::string pad = "/Modes/HorseMode/Levels/Level2/RiderPad/";
+    const std::string pad = "/Modes/HorseMode/Levels/Level2/Elephant/RiderPad/";
     Node* elephant = engine.scene()->find_path("/Modes/HorseMode/Levels/Level2/Elephant");
     ASSERT_NE(elephant, nullptr);
     ASSERT_NE(elephant->find<game::RiderController>(), nullptr);
