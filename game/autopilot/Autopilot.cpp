@@ -8,6 +8,7 @@
 #include "engine/vehicles/VehicleController.h"
 #include "game/autopilot/AutopilotRoute.h"
 #include "game/heli/HeliPickup.h"
+#include "game/horse/RiderController.h"
 #include "game/missions/GameplayFlow.h"
 #include "game/missions/WalkingAnimal.h"
 #include "game/missions/HerdMission.h"
@@ -60,7 +61,7 @@ public:
         if (!heli_ && !route->heli_path.empty()) heli_ = engine_.find_component<engine::HeliController>();
         if (engine::HeliController* heli = heli_.try_get()) {
             c = fly(*route, heli->node());
-        } else if (WalkingAnimal* animal = walked_animal()) {
+        } else if (engine::Behaviour* animal = walked_animal()) {
             c = walk(*route, animal->node());
         } else {
             if (!truck_) truck_ = engine_.find_component<engine::VehicleController>();
@@ -80,17 +81,18 @@ public:
     }
 
 private:
-    // The level's walkable animals, looked up once: scanning the scene every frame would cost
-    // more than the frame itself.
+    // The level's walkable animals and mounts, looked up once: scanning the scene every frame
+    // would cost more than the frame itself.
     void collect_animals() {
         animals_.clear();
         for (engine::Component* c : engine_.ordered_components())
-            if (auto* h = dynamic_cast<WalkingAnimal*>(c)) animals_.emplace_back(h);
+            if (dynamic_cast<WalkingAnimal*>(c) || dynamic_cast<RiderController*>(c))
+                animals_.emplace_back(static_cast<engine::Behaviour*>(c));
     }
 
-    WalkingAnimal* walked_animal() const {
+    engine::Behaviour* walked_animal() const {
         for (const auto& a : animals_)
-            if (WalkingAnimal* h = a.try_get(); h && h->is_active_and_enabled()) return h;
+            if (engine::Behaviour* h = a.try_get(); h && h->is_active_and_enabled()) return h;
         return nullptr;
     }
 
@@ -183,7 +185,7 @@ private:
     engine::Ref<AutopilotRoute> route_;
     engine::Ref<engine::VehicleController> truck_;
     engine::Ref<engine::HeliController> heli_;
-    std::vector<engine::Ref<WalkingAnimal>> animals_;
+    std::vector<engine::Ref<engine::Behaviour>> animals_;
     int frames_without_route_ = 0;
     int truck_index_ = 0;
     int animal_index_ = 0;
