@@ -124,6 +124,7 @@ int run_game(const Options& o) {
             last = now;
         }
         engine.frame(dt);
+        if (o.after_frame) o.after_frame();
     };
 
     // A scenario starts on no scene until its first load; otherwise start on --scene or index 0.
@@ -188,7 +189,7 @@ int run_game(const Options& o) {
         // Headless without a scenario runs a second of frames unless told otherwise.
         const int frames = o.frames >= 0 ? o.frames : 60;
         for (int i = 0; i < frames && !engine::Platform::quit_requested(); ++i) frame(o.dt);
-    } else {
+    } else if (!o.main_loop) {
         while (!engine::Platform::quit_requested()) frame(o.dt);
     }
     if (!o.screenshot.empty()) {
@@ -200,6 +201,7 @@ int run_game(const Options& o) {
             code = code ? code : 2;
         }
     }
+    if (o.main_loop && window) o.main_loop(code, [&frame, &o] { frame(o.dt); });
     return code;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Sets up one run of the game from the command line and runs it.
+#include <functional>
 #include <string>
 
 namespace app {
@@ -12,6 +13,11 @@ struct Options {
     int frames = -1;
     double dt = 1.0 / 60.0;
     std::string screenshot;
+    // Embedding hooks (the browser build): run after every frame, and, when set, handed the
+    // frame function once the scenario (if any) is done instead of looping here. It is given
+    // the run's exit code so far and need not return.
+    std::function<void()> after_frame;
+    std::function<void(int code, std::function<void()> frame)> main_loop;
 };
 
 int run_game(const Options& options);

@@ -1,0 +1,133 @@
+// The page around the game: checks for WebGL 2, shows a loading bar while the program and its
+// content download, keeps the save folder on IndexedDB, starts sound on the first touch, click
+// or key, and passes the query string (?scene=NAME, ?scenario=e2e/sheep_level1) to the game.
+(function () {
+  'use strict';
+  var params = new URLSearchParams(window.location.search);
+  var canvas = document.getElementById('canvas');
+  var loading = document.getElementById('loading');
+  var fill = document.getElementById('loading-fill');
+  var loadingText = document.getElementById('loading-text');
+
+  // What the page knows about the run, for people and for the browser test.
+  var stats = window.animalTransport = {
+    started: false, firstFrameMs: null, scenario: null, syncs: 0, syncing: false, syncErrors: 0
+  };
+
+  function showError(title, text) {
+    loading.hidden = true;
+    canvas.style.display = 'none';
+    document.getElementById('error-title').textContent = title;
+    document.getElementById('error-text').textContent = text;
+    document.getElementById('error').hidden = false;
+  }
+
+  function hasWebGL2() {
+    try {
+      return !!document.createElement('canvas').getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+  }
+  if (!hasWebGL2()) {
+    showError('This browser cannot show the game',
+      'Animal Transport draws with WebGL 2, which this browser or device does not offer ' +
+      '(or has switched off). Try a current Chrome, Firefox, Edge or Safari, or turn on ' +
+      'hardware acceleration in the browser settings.');
+    console.error('animal-transport: no WebGL 2');
+    return;
+  }
+
+  var args = [];
+  if (params.get('scene')) args.push('--scene', params.get('scene'));
+  if (params.get('scenario')) args.push('--scenario', params.get('scenario'));
+
+  // The save folder lives on IndexedDB: read before the game starts, written back after each
+  // frame that changed it. One sync at a time; changes during a sync trigger one more.
+  var syncAgain = false;
+  function syncSaves() {
+    if (stats.syncing) { syncAgain = true; return; }
+    stats.syncing = true;
+    FS.syncfs(false, function (err) {
+      stats.syncing = false;
+      if (err) { stats.syncErrors++; console.error('animal-transport: saving to IndexedDB failed: ' + err); }
+      else stats.syncs++;
+      if (syncAgain) { syncAgain = false; syncSaves(); }
+    });
+  }
+
+  // Browsers start sound only after the player touches the page.
+  var soundHint = document.getElementById('sound-hint');
+  function audioContext() {
+    return window.Module && Module.SDL2 && Module.SDL2.audioContext;
+  }
+  function startSound() {
+    var ctx = audioContext();
+    if (ctx && ctx.state !== 'running') ctx.resume();
+    soundHint.hidden = true;
+    canvas.focus();
+  }
+  ['pointerdown', 'touchstart', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, startSound, { capture: true, passive: true });
+  });
+
+  window.Module = {
+    canvas: canvas,
+    arguments: args,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.error(text); },
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+      if (m) {
+        var pct = Math.round(100 * parseFloat(m[1]) / Math.max(1, parseFloat(m[2])));
+        fill.style.width = pct + '%';
+        loadingText.textContent = 'Downloading… ' + pct + '%';
+      } else if (text) {
+        loadingText.textContent = text.replace('...', '…');
+      }
+    },
+    monitorRunDependencies: function (left) {
+      if (left === 0) { fill.style.width = '100%'; loadingText.textContent = 'Starting…'; }
+    },
+    preRun: [function () {
+      FS.mkdir('/data');
+      FS.mount(IDBFS, {}, '/data');
+      Module.addRunDependency('saves');
+      FS.syncfs(true, function (err) {
+        if (err) console.error('animal-transport: reading saves from IndexedDB failed: ' + err);
+        Module.removeRunDependency('saves');
+      });
+    }],
+    syncSaves: syncSaves,
+    frameDone: function () { stats.frames = (stats.frames || 0) + 1; },
+    gameStarted: function () {
+      if (stats.started) return;
+      stats.started = true;
+      requestAnimationFrame(function () {
+        stats.firstFrameMs = performance.now();
+        loading.hidden = true;
+        var ctx = audioContext();
+        if (ctx && ctx.state !== 'running') soundHint.hidden = false;
+      });
+    },
+    scenarioDone: function (code) {
+      stats.scenario = { done: true, code: code };
+    },
+    gameFailed: function (code) {
+      showError('The game stopped', 'It could not start (code ' + code + '); the browser console says why.');
+    },
+    onAbort: function (what) {
+      showError('The game stopped', String(what));
+    }
+  };
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  canvas.addEventListener('webglcontextlost', function (e) {
+    e.preventDefault();
+    showError('The graphics stopped', 'The browser lost the WebGL context; reload the page to go on.');
+  });
+
+  var script = document.createElement('script');
+  script.src = 'animal-transport.js';
+  script.onerror = function () { showError('The game cannot start', 'animal-transport.js did not load.'); };
+  document.body.appendChild(script);
+})();
