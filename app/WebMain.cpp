@@ -1,7 +1,7 @@
 // animal-transport in a browser page (web/index.html). The page passes the query string's
 // `scene` and `scenario` as arguments and mounts the save folder on IndexedDB before this
 // runs. The browser drives the frames (emscripten_set_main_loop), so nothing blocks; while a
-// scenario runs, each frame yields to the browser so the page keeps drawing. Every frame in
+// scenario runs, and after it, each frame yields to the browser so the page keeps drawing. Every frame in
 // which the save folder changed is followed by a sync to IndexedDB.
 #include "app/Game.h"
 
@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 constexpr const char* kDataDir = "/data";     // mounted on IndexedDB by the page
 constexpr const char* kScenarioDir = "/scenarios";  // the scenario files packed with the content
 
-bool in_scenario = false;
+bool in_scenario = false;        // a scenario was asked for
+bool yield_after_frame = false;  // frames run in a loop of ours rather than the browser's
 std::function<void()> browser_frame;
 
 // A cheap fingerprint of the save folder: names, sizes and modification times.
@@ -48,24 +49,30 @@ void after_frame() {
         EM_ASM({ if (Module.syncSaves) Module.syncSaves(); });
     }
     // A scenario runs its frames in a loop; give the browser the turn between them.
-    if (in_scenario) emscripten_sleep(0);
+    if (yield_after_frame) emscripten_sleep(0);
 }
 
 void run_browser_frame() { browser_frame(); }
 
 void main_loop(int code, std::function<void()> frame) {
-    if (in_scenario) {
-        in_scenario = false;
-        // The page and the browser test read this line.
-        if (code == 0)
-            engine::Log::info("scenario: passed");
-        else
-            engine::Log::errorf("scenario: failed (exit code {})", code);
-        EM_ASM({ if (Module.scenarioDone) Module.scenarioDone($0); }, code);
-    }
     browser_frame = std::move(frame);
+    if (!in_scenario) {
+        EM_ASM({ if (Module.gameStarted) Module.gameStarted(); });
+        // Leaves main without unwinding its stack: the game set up there lives on.
+        emscripten_set_main_loop(run_browser_frame, 0, 1);
+        return;
+    }
+    // The page and the browser test read this line.
+    if (code == 0)
+        engine::Log::info("scenario: passed");
+    else
+        engine::Log::errorf("scenario: failed (exit code {})", code);
+    EM_ASM({ if (Module.scenarioDone) Module.scenarioDone($0); }, code);
     EM_ASM({ if (Module.gameStarted) Module.gameStarted(); });
-    emscripten_set_main_loop(run_browser_frame, 0, 1);
+    // The scenario's frames yielded to the browser, so main now runs resumed from a sleep,
+    // where leaving through emscripten_set_main_loop's throw is not caught (and a sleeping
+    // main pauses that loop). So the game goes on in this loop, yielding after each frame.
+    for (;;) browser_frame();
 }
 
 // A scenario name from the page: "e2e/sheep_level1" is /scenarios/e2e/sheep_level1.scenario.
@@ -97,6 +104,7 @@ int main(int argc, char** argv) {
         }
     }
     in_scenario = !o.scenario.empty();
+    yield_after_frame = in_scenario;
     o.after_frame = after_frame;
     o.main_loop = main_loop;
     const int code = app::run_game(o);

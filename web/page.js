@@ -11,7 +11,7 @@
 
   // What the page knows about the run, for people and for the browser test.
   var stats = window.animalTransport = {
-    started: false, firstFrameMs: null, scenario: null, syncs: 0, syncing: false, syncErrors: 0
+    started: false, frames: 0, firstFrameMs: null, scenario: null, syncs: 0, syncing: false, syncErrors: 0
   };
 
   function showError(title, text) {
@@ -70,12 +70,25 @@
   ['pointerdown', 'touchstart', 'keydown'].forEach(function (type) {
     window.addEventListener(type, startSound, { capture: true, passive: true });
   });
+  // SDL's audio driver hands its context to this helper, which newer emscripten releases
+  // provide and Debian's does not: resume the context on the first touch, click or key.
+  window.autoResumeAudioContext = function (ctx) {
+    ['keydown', 'mousedown', 'touchstart', 'pointerdown'].forEach(function (type) {
+      window.addEventListener(type, function () {
+        if (ctx.state !== 'running') ctx.resume();
+      }, { once: true, capture: true, passive: true });
+    });
+  };
 
   window.Module = {
     canvas: canvas,
     arguments: args,
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.error(text); },
+    printErr: function (text) {
+      if (/^error: /.test(text)) console.error(text);
+      else if (/^warning: /.test(text)) console.warn(text);
+      else console.log(text);
+    },
     setStatus: function (text) {
       var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
       if (m) {
@@ -99,17 +112,17 @@
       });
     }],
     syncSaves: syncSaves,
-    frameDone: function () { stats.frames = (stats.frames || 0) + 1; },
-    gameStarted: function () {
-      if (stats.started) return;
-      stats.started = true;
-      requestAnimationFrame(function () {
-        stats.firstFrameMs = performance.now();
-        loading.hidden = true;
-        var ctx = audioContext();
-        if (ctx && ctx.state !== 'running') soundHint.hidden = false;
-      });
+    // After every game frame: the first one takes the loading screen away.
+    frameDone: function () {
+      stats.frames++;
+      if (stats.frames !== 1) return;
+      stats.firstFrameMs = performance.now();
+      loading.hidden = true;
+      var ctx = audioContext();
+      if (ctx && ctx.state !== 'running') soundHint.hidden = false;
     },
+    // The browser's frame loop has taken over (after the scenario, if one ran).
+    gameStarted: function () { stats.started = true; },
     scenarioDone: function (code) {
       stats.scenario = { done: true, code: code };
     },
