@@ -17,4 +17,12 @@ bash scripts/build.sh build-sanitize -DAT_SANITIZE=ON -DAT_BENCH=OFF -DCMAKE_BUI
 gl_tests='^(Render|Window|Screenshot|gl\.)'
 (cd build-sanitize && ctest --output-on-failure --parallel "$jobs" --timeout 900 -E "$gl_tests")
 (cd build-sanitize && ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" ctest --output-on-failure --parallel "$jobs" --timeout 900 -R "$gl_tests")
+
+# The web build and its browser test (headless Chromium), in build-web apart from the desktop
+# builds and after their tests: in CI, which installs the web toolchain, and wherever Debian's
+# emscripten is installed. AT_WEB_TEST=0 leaves it out; AT_WEB_TEST=1 asks for it anywhere.
+if [ "${AT_WEB_TEST:-}" = 1 ] || { [ "${AT_WEB_TEST:-}" != 0 ] && { [ "${CI:-}" = true ] || [ -x /usr/bin/emcc ]; }; }; then
+  bash scripts/web.sh --build-only
+  /usr/bin/python3 tests/web/browser_test.py build-web/game/web
+fi
 echo "All tests passed."

@@ -11,7 +11,7 @@
 
   // What the page knows about the run, for people and for the browser test.
   var stats = window.animalTransport = {
-    started: false, frames: 0, firstFrameMs: null, scenario: null, syncs: 0, syncing: false, syncErrors: 0
+    started: false, frames: 0, frameTimes: [], firstFrameMs: null, scenario: null, syncs: 0, syncing: false, syncErrors: 0
   };
 
   function showError(title, text) {
@@ -115,6 +115,7 @@
     // After every game frame: the first one takes the loading screen away.
     frameDone: function () {
       stats.frames++;
+      if (stats.frames <= 3) stats.frameTimes.push(performance.now());
       if (stats.frames !== 1) return;
       stats.firstFrameMs = performance.now();
       loading.hidden = true;

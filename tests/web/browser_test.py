@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game's web build in headless Chromium, driven by selenium:
 
-  1. loads the page on a fresh browser profile and plays sheep level 1 with the autopilot
+  1. loads the page on a fresh browser profile, loads every scene in it (web/every_scene), and
+     plays sheep level 1 with the autopilot
      (the scenario e2e/sheep_level1, from the query string);
   2. checks the scenario's result: the level-complete panel is up and level 2 is unlocked;
   3. reloads the page and checks that the unlock is still in the save store, which lives on
@@ -121,6 +122,9 @@ def main():
         return 2
     run = Run(driver, base, out)
     try:
+        code, lines = run.run_scenario("web/every_scene")
+        run.check(code == 0, f"every scene loads and runs in the page (exit code {code})")
+
         t0 = time.time()
         code, lines = run.run_scenario("e2e/sheep_level1")
         print(f"      sheep level 1 took {time.time() - t0:.0f} s in the page", flush=True)
