@@ -38,6 +38,22 @@
     return;
   }
 
+  // The game is landscape. A window at least 4:3 wide gets the whole of it; a narrower one (a
+  // phone held upright) gets a 16:9 picture across its width and a hint to turn the phone.
+  var rotateHint = document.getElementById('rotate-hint');
+  function fitCanvas() {
+    var w = window.innerWidth, h = window.innerHeight;
+    var narrow = w / h < 4 / 3;
+    var ch = narrow ? Math.round(w * 9 / 16) : h;
+    canvas.style.width = w + 'px';
+    canvas.style.height = ch + 'px';
+    canvas.style.top = Math.round((h - ch) / 2) + 'px';
+    rotateHint.hidden = !narrow;
+  }
+  fitCanvas();
+  // Registered before the game's own listener, so SDL reads the new size.
+  window.addEventListener('resize', fitCanvas);
+
   var args = [];
   if (params.get('scene')) args.push('--scene', params.get('scene'));
   if (params.get('scenario')) args.push('--scenario', params.get('scenario'));
