@@ -8,7 +8,8 @@
   3. reloads the page and checks that the unlock is still in the save store, which lives on
      IndexedDB (scenario web/unlock_kept), then opens level 2;
   4. takes a screenshot and checks that it shows the world: many colours, none covering the
-     whole page.
+     whole page;
+  5. opens the page in a browser without WebGL 2 and checks that it shows its error panel.
 
 usage: browser_test.py WEB_DIR [OUT_DIR]   (WEB_DIR holds index.html and animal-transport.*;
 screenshots and the browser log go to OUT_DIR, default WEB_DIR/../browser-test)
@@ -44,10 +45,10 @@ def serve(directory):
     return server
 
 
-def start_browser(profile):
+def start_browser(profile, extra_args=()):
     options = webdriver.ChromeOptions()
     for arg in ["--headless", "--window-size=1280,720", "--user-data-dir=" + profile,
-                "--enable-unsafe-swiftshader", "--mute-audio", "--no-first-run"]:
+                "--enable-unsafe-swiftshader", "--mute-audio", "--no-first-run", *extra_args]:
         options.add_argument(arg)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
@@ -147,6 +148,20 @@ def main():
         run.drain_log()
         with open(os.path.join(out, "browser.log"), "w") as f:
             f.write("\n".join(run.log) + "\n")
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+    # A browser without WebGL 2 gets the error panel, not a blank page.
+    driver = start_browser(profile, ["--disable-webgl2"])
+    try:
+        driver.get(f"{base}/index.html")
+        time.sleep(1)
+        shown = driver.execute_script(
+            "var e = document.getElementById('error'); return !e.hidden && e.textContent.indexOf('WebGL 2') >= 0")
+        loaded = driver.execute_script(
+            "return !!window.Module || !!document.querySelector('script[src=\"animal-transport.js\"]')")
+        run.check(shown and not loaded, "without WebGL 2 the page shows its error panel and starts nothing")
+        driver.save_screenshot(os.path.join(out, "no-webgl2.png"))
+    finally:
         driver.quit()
         server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
