@@ -26,6 +26,7 @@ constexpr const char* kScenarioDir = "/scenarios";  // the scenario files packed
 bool in_scenario = false;        // a scenario was asked for
 bool yield_after_frame = false;  // frames run in a loop of ours rather than the browser's
 std::function<void()> browser_frame;
+std::uint64_t synced_fingerprint = 0;  // of the save folder as IndexedDB last got it
 
 // A cheap fingerprint of the save folder: names, sizes and modification times.
 std::uint64_t data_fingerprint() {
@@ -43,9 +44,8 @@ std::uint64_t data_fingerprint() {
 
 void after_frame() {
     EM_ASM({ if (Module.frameDone) Module.frameDone(); });
-    static std::uint64_t synced = data_fingerprint();
-    if (const std::uint64_t now = data_fingerprint(); now != synced) {
-        synced = now;
+    if (const std::uint64_t now = data_fingerprint(); now != synced_fingerprint) {
+        synced_fingerprint = now;
         EM_ASM({ if (Module.syncSaves) Module.syncSaves(); });
     }
     // A scenario runs its frames in a loop; give the browser the turn between them.
@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
             }
         }
     }
+    synced_fingerprint = data_fingerprint();  // the folder as the page read it from IndexedDB
     in_scenario = !o.scenario.empty();
     yield_after_frame = in_scenario;
     o.after_frame = after_frame;

@@ -50,8 +50,10 @@ def start_browser(profile, extra_args=()):
     for arg in ["--headless", "--window-size=1280,720", "--user-data-dir=" + profile,
                 "--enable-unsafe-swiftshader", "--mute-audio", "--no-first-run", *extra_args]:
         options.add_argument(arg)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
+    # The page is our own: no sandbox (which root and many CI containers cannot have), and no
+    # reliance on a container's small /dev/shm.
+    options.add_argument("--no-sandbox")
+    options.add_argument("--disable-dev-shm-usage")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     return webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"), options=options)
 
