@@ -96,6 +96,41 @@
     });
   };
 
+  // The loading bar: bytes of the program and the content package together.
+  var parts = {};
+  function progress(name, loaded, total) {
+    parts[name] = { loaded: loaded, total: total };
+    var l = 0, t = 0;
+    Object.keys(parts).forEach(function (k) { l += parts[k].loaded; t += parts[k].total; });
+    if (!parts.wasm || !parts.data || t <= 0) return;
+    var pct = Math.min(100, Math.round(100 * l / t));
+    fill.style.width = pct + '%';
+    loadingText.textContent = 'Downloading… ' + pct + '%';
+  }
+  function download(url, name) {
+    return fetch(url).then(function (response) {
+      if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+      var total = parseInt(response.headers.get('Content-Length') || '0', 10);
+      if (!response.body || !total) return response.arrayBuffer();
+      var reader = response.body.getReader(), chunks = [], loaded = 0;
+      progress(name, 0, total);
+      function pump() {
+        return reader.read().then(function (r) {
+          if (r.done) {
+            var bytes = new Uint8Array(loaded), at = 0;
+            chunks.forEach(function (c) { bytes.set(c, at); at += c.length; });
+            return bytes.buffer;
+          }
+          chunks.push(r.value);
+          loaded += r.value.length;
+          progress(name, Math.min(loaded, total), total);
+          return pump();
+        });
+      }
+      return pump();
+    });
+  }
+
   window.Module = {
     canvas: canvas,
     arguments: args,
@@ -105,15 +140,22 @@
       else if (/^warning: /.test(text)) console.warn(text);
       else console.log(text);
     },
+    // The content package reports its download here as "(loaded/total)".
     setStatus: function (text) {
       var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (m) {
-        var pct = Math.round(100 * parseFloat(m[1]) / Math.max(1, parseFloat(m[2])));
-        fill.style.width = pct + '%';
-        loadingText.textContent = 'Downloading… ' + pct + '%';
-      } else if (text) {
-        loadingText.textContent = text.replace('...', '…');
-      }
+      if (m) progress('data', parseFloat(m[1]), parseFloat(m[2]));
+    },
+    // The program is fetched here rather than by the loader, so the bar counts its bytes too.
+    instantiateWasm: function (imports, receive) {
+      download('animal-transport.wasm', 'wasm').then(function (bytes) {
+        loadingText.textContent = 'Starting…';
+        return WebAssembly.instantiate(bytes, imports);
+      }).then(function (result) {
+        receive(result.instance, result.module);
+      }).catch(function (e) {
+        showError('The game cannot start', 'animal-transport.wasm did not load: ' + e);
+      });
+      return {};
     },
     monitorRunDependencies: function (left) {
       if (left === 0) { fill.style.width = '100%'; loadingText.textContent = 'Starting…'; }
