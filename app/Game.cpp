@@ -150,6 +150,7 @@ void run_frame(Session& s, double dt) {
         s.last_frame = now;
     }
     s.engine.frame(dt);
+    if (s.o.after_frame) s.o.after_frame();
 }
 
 // What scenario commands reach: frames, UI actions, texts, input, the autopilot, screenshots.
@@ -215,8 +216,9 @@ int run_loop(Session& s, const ScenarioHooks& hooks) {
         engine::Log::error(r.message);
         return 1;
     }
-    // Headless without a scenario runs a second of frames unless told otherwise.
-    const int frames = s.o.frames >= 0 ? s.o.frames : (s.window ? -1 : 60);
+    // Headless without a scenario runs a second of frames unless told otherwise; an embedder's
+    // own main loop takes over the endless windowed loop.
+    const int frames = s.o.frames >= 0 ? s.o.frames : (s.window ? (s.o.main_loop ? 0 : -1) : 60);
     for (int i = 0; (frames < 0 || i < frames) && !engine::Platform::quit_requested(); ++i) {
         if (i == 1) open_sound_after_first_frame(s);
         run_frame(s, s.o.dt);
@@ -247,6 +249,10 @@ int run_game(const Options& o) {
     const int code = write_screenshot(s, run_loop(s, frame_hooks(s)));
     // The window and its GL context go with the process: tearing the driver down takes
     // longer than the rest of the exit. The engine still ends its scene and saves.
+    if (o.main_loop && s.window) {
+        open_sound_after_first_frame(s);
+        o.main_loop(code, [&s] { run_frame(s, s.o.dt); });
+    }
     if (s.window && o.leave_window_to_exit) static_cast<void>(s.window.release());
     return code;
 }

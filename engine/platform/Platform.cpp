@@ -75,7 +75,14 @@ bool Platform::open_url(const std::string& url) {
     }
     Log::infof("open url: {}", url);
     if (state().headless) return true;
-
+#if defined(__EMSCRIPTEN__)
+    // In a browser page the address opens in a new tab.
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::errorf("open url: {}", SDL_GetError());
+        return false;
+    }
+    return true;
+#else
     std::vector<char*> argv;
     for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -88,6 +95,7 @@ bool Platform::open_url(const std::string& url) {
     // Reap the helper when it ends so it does not linger as a zombie.
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     return true;
+#endif
 }
 
 void Platform::quit() {
