@@ -62,82 +62,103 @@ void configure_platform(const fs::path& file) {
     }
 }
 
-}  // namespace
-
-int run_game(const Options& o) {
-    engine::ClassState::reset_all();
+// One run of the game: the engine, its window (none when headless) and the scenario to play.
+struct Session {
+    explicit Session(const Options& options) : o(options) {}
+    const Options& o;
     engine::Engine engine;
-    const fs::path data = o.data_dir.empty() ? default_data_dir() : fs::path(o.data_dir);
-    engine.system<engine::StoreSystem>().open(data / "save.db");
+    std::unique_ptr<engine::Window> window;
+    engine::Renderer* renderer = nullptr;
+    std::vector<ScenarioLine> lines;
+    std::uint64_t last_frame = 0;  // performance counter at the last windowed frame
+};
+
+// Reads the scenario file into lines; 0, or the exit code after logging why not.
+int read_scenario(Session& s) {
+    if (s.o.scenario.empty()) return 0;
+    std::ifstream in(s.o.scenario);
+    if (!in) {
+        engine::Log::errorf("cannot read scenario {}", s.o.scenario);
+        return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::vector<std::string> problems;
+    s.lines = parse_scenario(ss.str(), s.o.scenario, problems);
+    if (problems.empty()) return 0;
+    for (const auto& p : problems) engine::Log::error(p);
+    return 2;
+}
+
+// The window and its renderer, at the quality this machine can draw smoothly.
+int open_window(Session& s) {
+    try {
+        s.window = std::make_unique<engine::Window>();
+    } catch (const std::exception& e) {
+        engine::Log::errorf("no window: {} (use --headless to run without one)", e.what());
+        return 2;
+    }
+    s.renderer = &engine::Renderer::create(s.engine, *s.window);
+    s.renderer->set_quality(engine::Renderer::default_quality());
+    engine::Log::infof("render quality {}", engine::Renderer::quality_name(s.renderer->quality()));
+    s.engine.system<engine::Input>().set_window_size(s.window->width(), s.window->height());
+    engine::Platform::keep_screen_awake(true);
+    s.last_frame = SDL_GetPerformanceCounter();
+    return 0;
+}
+
+// Everything before the first frame: the store, content, scenario, window and first scene
+// (loaded now, with the boot scene's hand-over to the menu, so the first frame shown is
+// already the menu). 0, or the exit code.
+int set_up(Session& s) {
+    const fs::path data = s.o.data_dir.empty() ? default_data_dir() : fs::path(s.o.data_dir);
+    s.engine.system<engine::StoreSystem>().open(data / "save.db");
     engine::Analytics::set_data_dir(data);
 
     engine::AudioClips::set_content_dir(content_dir());
     configure_platform(content_dir() / "config.json");
     const engine::SceneLoader loader(content_dir());
-    loader.install(engine);
-    if (engine.scene_list().empty()) {
+    loader.install(s.engine);
+    if (s.engine.scene_list().empty()) {
         engine::Log::error("no scenes: the scene list is empty or missing");
         return 2;
     }
+    if (const int code = read_scenario(s)) return code;
 
-    std::vector<ScenarioLine> lines;
-    if (!o.scenario.empty()) {
-        std::ifstream in(o.scenario);
-        if (!in) {
-            engine::Log::errorf("cannot read scenario {}", o.scenario);
-            return 2;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::vector<std::string> problems;
-        lines = parse_scenario(ss.str(), o.scenario, problems);
-        if (!problems.empty()) {
-            for (const auto& p : problems) engine::Log::error(p);
-            return 2;
-        }
-    }
-
-    engine::Platform::set_headless(o.headless);
-    std::unique_ptr<engine::Window> window;
-    engine::Renderer* renderer = nullptr;
-    if (!o.headless) {
-        try {
-            window = std::make_unique<engine::Window>();
-        } catch (const std::exception& e) {
-            engine::Log::errorf("no window: {} (use --headless to run without one)", e.what());
-            return 2;
-        }
-        renderer = &engine::Renderer::create(engine, *window);
-        engine.system<engine::Input>().set_window_size(window->width(), window->height());
-        engine.system<engine::AudioSystem>().open_device();
-        engine::Platform::keep_screen_awake(true);
-    }
-    // One frame: in a window, events first and the real frame time (capped by the engine).
-    std::uint64_t last = SDL_GetPerformanceCounter();
-    auto frame = [&](double dt) {
-        if (window) {
-            auto& input = engine.system<engine::Input>();
-            if (!window->poll([&](const SDL_Event& e) { input.handle_event(e); })) engine::Platform::quit();
-            input.set_window_size(window->width(), window->height());
-            const std::uint64_t now = SDL_GetPerformanceCounter();
-            dt = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
-            last = now;
-        }
-        engine.frame(dt);
-    };
+    engine::Platform::set_headless(s.o.headless);
+    if (!s.o.headless)
+        if (const int code = open_window(s)) return code;
 
     // A scenario starts on no scene until its first load; otherwise start on --scene or index 0.
-    if (!o.scene.empty()) {
-        if (!engine.load_scene(o.scene)) return 2;
-    } else if (o.scenario.empty()) {
-        engine.load_scene(0);
+    if (!s.o.scene.empty()) {
+        if (!s.engine.load_scene(s.o.scene)) return 2;
+    } else if (s.o.scenario.empty()) {
+        s.engine.load_scene(0);
     }
-    if (engine.scene_load_pending()) frame(o.dt);
+    s.engine.load_scenes_before_first_frame();
+    return 0;
+}
 
+// One frame: in a window, events first and the real frame time (capped by the engine).
+void run_frame(Session& s, double dt) {
+    if (s.window) {
+        auto& input = s.engine.system<engine::Input>();
+        if (!s.window->poll([&](const SDL_Event& e) { input.handle_event(e); })) engine::Platform::quit();
+        input.set_window_size(s.window->width(), s.window->height());
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        dt = static_cast<double>(now - s.last_frame) / static_cast<double>(SDL_GetPerformanceFrequency());
+        s.last_frame = now;
+    }
+    s.engine.frame(dt);
+}
+
+// What scenario commands reach: frames, UI actions, texts, input, the autopilot, screenshots.
+ScenarioHooks frame_hooks(Session& s) {
+    engine::Engine& engine = s.engine;
     ScenarioHooks hooks;
-    hooks.frame = frame;
-    if (renderer)
-        hooks.screenshot = [renderer](const std::string& file, std::string& why) {
+    hooks.frame = [&s](double dt) { run_frame(s, dt); };
+    if (s.renderer)
+        hooks.screenshot = [renderer = s.renderer](const std::string& file, std::string& why) {
             if (renderer->screenshot(file)) return true;
             why = "could not write " + file;
             return false;
@@ -157,8 +178,8 @@ int run_game(const Options& o) {
         if (!found) return std::nullopt;
         return text;
     };
-    hooks.autopilot = [&](double seconds, std::string& why) {
-        const game::AutopilotResult r = game::run_autopilot(engine, seconds, [&] { frame(o.dt); });
+    hooks.autopilot = [&s](double seconds, std::string& why) {
+        const game::AutopilotResult r = game::run_autopilot(s.engine, seconds, [&] { run_frame(s, s.o.dt); });
         engine::Log::infof("autopilot: {} after {:.1f} s of play", r.completed ? "level complete" : "stopped",
                            r.game_seconds);
         why = r.why;
@@ -176,30 +197,57 @@ int run_game(const Options& o) {
         engine.system<engine::Input>().press_key(*key);
         return true;
     };
+    return hooks;
+}
 
-    int code = 0;
-    if (!lines.empty()) {
-        const ScenarioResult r = run_scenario(engine, lines, o.scenario, o.dt, hooks);
-        if (!r.ok) {
-            engine::Log::error(r.message);
-            code = 1;
-        }
-    } else if (o.frames >= 0 || !window) {
-        // Headless without a scenario runs a second of frames unless told otherwise.
-        const int frames = o.frames >= 0 ? o.frames : 60;
-        for (int i = 0; i < frames && !engine::Platform::quit_requested(); ++i) frame(o.dt);
-    } else {
-        while (!engine::Platform::quit_requested()) frame(o.dt);
+// The sound device opens once the first frame is on screen: finding it can take a while and
+// nothing plays before then.
+void open_sound_after_first_frame(Session& s) {
+    if (s.window && !s.engine.system<engine::AudioSystem>().device_open())
+        s.engine.system<engine::AudioSystem>().open_device();
+}
+
+// The scenario, a number of frames, or frames until the player quits. Returns the exit code.
+int run_loop(Session& s, const ScenarioHooks& hooks) {
+    if (!s.lines.empty()) {
+        const ScenarioResult r = run_scenario(s.engine, s.lines, s.o.scenario, s.o.dt, hooks);
+        if (r.ok) return 0;
+        engine::Log::error(r.message);
+        return 1;
     }
-    if (!o.screenshot.empty()) {
-        if (!renderer) {
-            engine::Log::error("--screenshot needs a window (run without --headless)");
-            code = code ? code : 2;
-        } else if (!renderer->screenshot(o.screenshot)) {
-            engine::Log::errorf("could not write the screenshot {}", o.screenshot);
-            code = code ? code : 2;
-        }
+    // Headless without a scenario runs a second of frames unless told otherwise.
+    const int frames = s.o.frames >= 0 ? s.o.frames : (s.window ? -1 : 60);
+    for (int i = 0; (frames < 0 || i < frames) && !engine::Platform::quit_requested(); ++i) {
+        if (i == 1) open_sound_after_first_frame(s);
+        run_frame(s, s.o.dt);
     }
+    return 0;
+}
+
+int write_screenshot(const Session& s, int code) {
+    if (s.o.screenshot.empty()) return code;
+    if (!s.renderer) {
+        engine::Log::error("--screenshot needs a window (run without --headless)");
+        return code ? code : 2;
+    }
+    if (!s.renderer->screenshot(s.o.screenshot)) {
+        engine::Log::errorf("could not write the screenshot {}", s.o.screenshot);
+        return code ? code : 2;
+    }
+    return code;
+}
+
+}  // namespace
+
+int run_game(const Options& o) {
+    engine::ClassState::reset_all();
+    Session s(o);
+    if (const int code = set_up(s)) return code;
+    if (!s.lines.empty()) open_sound_after_first_frame(s);
+    const int code = write_screenshot(s, run_loop(s, frame_hooks(s)));
+    // The window and its GL context go with the process: tearing the driver down takes
+    // longer than the rest of the exit. The engine still ends its scene and saves.
+    if (s.window && o.leave_window_to_exit) static_cast<void>(s.window.release());
     return code;
 }
 

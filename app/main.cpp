@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -27,5 +28,13 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
-    return app::run_game(o);
+    // A windowed run ends the process without the GL driver's and SDL's clean-up (tens of
+    // milliseconds of tearing down what the system frees anyway); the game has saved by now.
+    o.leave_window_to_exit = !o.headless;
+    const int code = app::run_game(o);
+    if (o.leave_window_to_exit) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

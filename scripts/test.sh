@@ -21,4 +21,8 @@ gl_tests='^(Render|Window|Screenshot|gl\.)'
 if command -v clang++-14 > /dev/null || command -v clang++ > /dev/null; then
   FUZZ_BUILD_JOBS="$jobs" bash tests/fuzz/run.sh 20
 fi
+# The benchmarks in a Release build, compiled but not run, so an optimised build that breaks
+# (warnings the optimiser finds) shows here.
+bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release
+
 echo "All tests passed."

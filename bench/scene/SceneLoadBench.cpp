@@ -16,7 +16,7 @@ class Mover : public engine::Behaviour {
 public:
     float speed = 1.0f;
     engine::Ref<engine::Node> target;
-    void update() override { node().local_position.x += speed * 0.001f; }
+    void update() override { node().local_position += glm::vec3(speed * 0.001f, 0, 0); }
 };
 AT_REGISTER(Mover, s) {
     s.field("speed", &Mover::speed);

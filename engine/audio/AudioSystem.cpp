@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 #include <SDL2/SDL.h>
 
@@ -69,9 +70,15 @@ void AudioSystem::present() {
 }
 
 void AudioSystem::mix(int frames) {
-    output_.assign(static_cast<std::size_t>(std::max(0, frames)) * Mixer::kChannels, 0.0f);
     sync_voices();
-    mixer_.mix(std::span<float>(output_), master_gain());
+    if (!device_ && Platform::headless()) {
+        // Nobody listens: the voices move on as they would, and nothing is mixed.
+        output_.clear();
+        mixer_.advance(static_cast<std::size_t>(std::max(0, frames)));
+    } else {
+        output_.assign(static_cast<std::size_t>(std::max(0, frames)) * Mixer::kChannels, 0.0f);
+        mixer_.mix(std::span<float>(output_), master_gain());
+    }
     frames_mixed_ += static_cast<std::uint64_t>(std::max(0, frames));
     // Sources whose clip ended forget it.
     for (AudioSource* s : sources_)

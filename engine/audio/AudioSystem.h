@@ -4,6 +4,7 @@
 // frames ahead. Without one (headless, tests) it runs a silent device: every present() mixes
 // exactly as many frames as real time has passed since the last, so what plays, where it is
 // and at which pitch advance the same way in every run, and tests can read them (voices()).
+// A headless run (Platform::headless()) only advances the voices and mixes no samples.
 //
 // The output gain is AudioListener::volume(); it is 0 while the scene has listeners and none
 // of them is enabled on an active node (a scene without any listener still plays).

@@ -80,6 +80,27 @@ void Mixer::mix(std::span<float> stereo, float master) {
     for (float& x : stereo) x = std::clamp(x * master, -1.0f, 1.0f);
 }
 
+void Mixer::advance(std::size_t frames) {
+    for (Voice& v : voices_) {
+        const std::size_t n = v.clip ? v.clip->samples.size() : 0;
+        if (n == 0 || !v.playing) {
+            v.playing = false;
+            continue;
+        }
+        const double end = static_cast<double>(n);
+        v.position += std::max(0.0f, v.pitch) * static_cast<double>(frames);
+        if (v.position >= end) {
+            if (v.loop) {
+                v.position = std::fmod(v.position, end);
+            } else {
+                v.position = end;
+                v.playing = false;
+            }
+        }
+    }
+    std::erase_if(voices_, [](const Voice& v) { return !v.playing; });
+}
+
 void Mixer::mix(std::span<std::int16_t> stereo, float master) {
     scratch_.resize(stereo.size());
     mix(std::span<float>(scratch_), master);

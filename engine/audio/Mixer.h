@@ -46,6 +46,9 @@ public:
     // many frames and drops the voices that ended.
     void mix(std::span<float> stereo, float master = 1.0f);
     void mix(std::span<std::int16_t> stereo, float master = 1.0f);
+    // Advances every voice by that many frames, as mix() would, without making a sound (for
+    // runs nobody listens to), and drops the voices that ended.
+    void advance(std::size_t frames);
 
 private:
     std::vector<Voice> voices_;

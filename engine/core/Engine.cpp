@@ -21,6 +21,7 @@ Engine::~Engine() {
     if (scene_) end_scene(*scene_);
     scene_.reset();
     async_loads_.clear();
+    forget_all_moved();
     for (auto& s : routines_)
         if (s.handle) s.handle.destroy();
     routines_.clear();
@@ -135,10 +136,34 @@ void Engine::finish_async_loads() {
     std::erase_if(async_loads_, [](const auto& l) { return l->done_ || l->failed_; });
 }
 
+bool Engine::load_pending_scene_now() {
+    if (pending_load_index_ < 0) return false;
+    const int index = std::exchange(pending_load_index_, -1);
+    const std::string name = scene_list_[static_cast<std::size_t>(index)];
+    std::unique_ptr<Scene> next = factory_ ? factory_(name, index) : nullptr;
+    if (!next) {
+        if (!factory_) Log::errorf("cannot load scene \"{}\": no scene factory", name);
+        return false;
+    }
+    if (scene_) end_scene(*scene_);
+    start_scene(std::move(next));
+    return true;
+}
+
+int Engine::load_scenes_before_first_frame(int max_loads) {
+    int loaded = 0;
+    while (loaded < max_loads && load_pending_scene_now()) {
+        ++loaded;
+        run_starts();
+    }
+    return loaded;
+}
+
 // --- the frame ----------------------------------------------------------------------------------
 
 void Engine::frame(double real_dt) {
     ++frame_;
+    forget_all_moved();
     unscaled_delta_ = std::clamp(real_dt, 0.0, kMaxFrame);
     delta_ = unscaled_delta_ * time_scale_;
     time_ += delta_;
@@ -149,7 +174,7 @@ void Engine::frame(double real_dt) {
     run_physics();
     for_each_system([](System& s) { s.ui_events(); });
     {
-        const auto& list = order();
+        const auto& list = order_of(Callback::Update);
         for (std::size_t i = 0; i < list.size(); ++i) {
             Component* c = list[i];
             if (c->live_ && c->started_) guarded(*c, "update", [&] { c->update(); });
@@ -158,7 +183,7 @@ void Engine::frame(double real_dt) {
     run_due_routines();
     run_due_invokes();
     {
-        const auto& list = order();
+        const auto& list = order_of(Callback::LateUpdate);
         for (std::size_t i = 0; i < list.size(); ++i) {
             Component* c = list[i];
             if (c->live_ && c->started_) guarded(*c, "late_update", [&] { c->late_update(); });
@@ -167,17 +192,7 @@ void Engine::frame(double real_dt) {
     for_each_system([](System& s) { s.present(); });
 
     destroy_pending();
-    if (pending_load_index_ >= 0) {
-        const int index = std::exchange(pending_load_index_, -1);
-        const std::string name = scene_list_[static_cast<std::size_t>(index)];
-        std::unique_ptr<Scene> next = factory_ ? factory_(name, index) : nullptr;
-        if (next) {
-            if (scene_) end_scene(*scene_);
-            start_scene(std::move(next));
-        } else if (!factory_) {
-            Log::errorf("cannot load scene \"{}\": no scene factory", name);
-        }
-    }
+    load_pending_scene_now();
     finish_async_loads();
     compact_routines();
     for_each_system([](System& s) { s.end_frame(); });
@@ -205,7 +220,7 @@ void Engine::run_physics() {
         ++steps;
         in_physics_ = true;
         {
-            const auto& list = order();
+            const auto& list = order_of(Callback::FixedUpdate);
             for (std::size_t i = 0; i < list.size(); ++i) {
                 Component* c = list[i];
                 if (c->live_ && c->started_) guarded(*c, "fixed_update", [&] { c->fixed_update(); });
@@ -235,7 +250,27 @@ void Engine::rebuild_order() const {
     if (scene_)
         for (auto& root : scene_->roots_)
             if (root) collect_order(*root, order_);
+    updates_.clear();
+    fixed_updates_.clear();
+    late_updates_.clear();
+    for (Component* c : order_) {
+        // A type the registry does not know may override anything.
+        const ScriptType* t = c->type_;
+        if (!t || t->has_update) updates_.push_back(c);
+        if (!t || t->has_fixed_update) fixed_updates_.push_back(c);
+        if (!t || t->has_late_update) late_updates_.push_back(c);
+    }
     order_dirty_ = false;
+}
+
+const std::vector<Component*>& Engine::order_of(Callback callback) const {
+    if (order_dirty_) rebuild_order();
+    switch (callback) {
+        case Callback::Update: return updates_;
+        case Callback::FixedUpdate: return fixed_updates_;
+        case Callback::LateUpdate: break;
+    }
+    return late_updates_;
 }
 
 const std::vector<Component*>& Engine::order() const {
@@ -442,6 +477,34 @@ void Engine::report_fault(const Component& c, const char* callback, const std::e
 // --- destroying -----------------------------------------------------------------------------------
 
 void Engine::queue_destroy(Node& node) { to_destroy_.push_back(&node); }
+
+// --- world matrices -------------------------------------------------------------------------------
+
+void Engine::forget_moved(Node& node) {
+    moved_[static_cast<std::size_t>(node.moved_slot_)] = nullptr;
+    node.moved_slot_ = -1;
+}
+
+void Engine::forget_all_moved() {
+    for (Node* n : moved_)
+        if (n) n->moved_slot_ = -1;
+    moved_.clear();
+}
+
+void Engine::update_world_matrices() {
+    constexpr std::size_t kAhead = 4;  // nodes live apart in memory: ask for the next ones early
+    for (std::size_t i = 0; i < moved_.size(); ++i) {
+        if (i + kAhead < moved_.size() && moved_[i + kAhead]) {
+            const char* ahead = reinterpret_cast<const char*>(moved_[i + kAhead]);
+            for (std::size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(ahead + line);
+        }
+        Node* n = moved_[i];
+        if (!n) continue;
+        n->moved_slot_ = -1;
+        if (n->world_dirty_) n->update_world_subtree();
+    }
+    moved_.clear();
+}
 
 void Engine::destroy_subtree(Node& node) {
     for (auto& ch : node.children_) destroy_subtree(*ch);

@@ -78,6 +78,15 @@ public:
     bool load_scene(int index);
     std::shared_ptr<AsyncLoad> load_scene_async(const std::string& name);
     bool scene_load_pending() const { return pending_load_index_ >= 0; }
+    // Carries out a pending load at once instead of at the end of the next frame (so that a
+    // game's first frame already shows its first scene). False when none was pending or the
+    // scene could not be built.
+    bool load_pending_scene_now();
+    // Before a game's first frame: carries out the pending load and runs the start-ups of the
+    // scene it brings, again while they ask for another load (a boot scene handing over to
+    // the menu), at most max_loads times. The first frame drawn then shows the scene the
+    // player sees. Returns the number of scenes loaded.
+    int load_scenes_before_first_frame(int max_loads = 4);
 
     // One frame of the given real length (capped at 0.3333 s).
     void frame(double real_dt);
@@ -154,6 +163,15 @@ public:
     // A component became live before its start-up: the next frame runs start-ups.
     void note_pending_start() { ++pending_starts_; }
     void queue_destroy(Node& node);
+    // Nodes whose local transform changed since the last update_world_matrices().
+    void queue_moved(Node& node) {
+        node.moved_slot_ = static_cast<int>(moved_.size());
+        moved_.push_back(&node);
+    }
+    void forget_moved(Node& node);
+    // Brings the world matrix of every node moved in this frame (and its subtree's) up to
+    // date; the renderer does this before drawing. Others are worked out when asked for.
+    void update_world_matrices();
 
 private:
     static constexpr double kStep = 0.02;
@@ -181,6 +199,8 @@ private:
     void for_each_system(const std::function<void(System&)>& fn);
     void rebuild_order() const;
     const std::vector<Component*>& order() const;
+    enum class Callback { Update, FixedUpdate, LateUpdate };
+    const std::vector<Component*>& order_of(Callback callback) const;
     void run_starts();
     void run_physics();
     void run_due_routines();
@@ -189,6 +209,7 @@ private:
     void record_wait(RoutineSlot& slot);
     void compact_routines();
     void destroy_pending();
+    void forget_all_moved();
     void destroy_subtree(Node& node);
     void end_scene(Scene& scene);
     void start_scene(std::unique_ptr<Scene> scene);
@@ -215,8 +236,11 @@ private:
     std::vector<System*> ordered_systems_;
 
     mutable std::vector<Component*> order_;
+    // The components of order_ whose type overrides update, fixed_update, late_update.
+    mutable std::vector<Component*> updates_, fixed_updates_, late_updates_;
     mutable bool order_dirty_ = true;
     std::vector<Node*> to_destroy_;
+    std::vector<Node*> moved_;
     int pending_starts_ = 0;
 
     std::vector<RoutineSlot> routines_;

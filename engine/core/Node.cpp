@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -44,7 +45,9 @@ glm::vec3 euler_degrees_from_quat(const glm::quat& q) {
 }
 
 Node::Node(std::string name) : name_(std::move(name)) {}
-Node::~Node() = default;
+Node::~Node() {
+    if (moved_slot_ >= 0 && engine_) engine_->forget_moved(*this);
+}
 
 Node& Node::root() {
     Node* n = this;
@@ -127,6 +130,8 @@ void Node::propagate_active(bool parent_active) {
 
 void Node::attach_to(Engine* engine) {
     engine_ = engine;
+    // The top of each subtree whose world matrix is not worked out yet joins the moved nodes.
+    if (engine_ && world_dirty_ && moved_slot_ < 0 && !(parent_ && parent_->world_dirty_)) engine_->queue_moved(*this);
     for (auto& ch : children_) ch->attach_to(engine);
 }
 
@@ -181,6 +186,7 @@ void Node::set_parent(Node* new_parent, bool keep_world_pose) {
         return;  // a free root has no owner to take it from
     }
     parent_ = new_parent;
+    transform_changed();
     if (new_parent)
         new_parent->children_.push_back(std::move(self));
     else if (scene)
@@ -200,6 +206,7 @@ void Node::set_parent(Node* new_parent, bool keep_world_pose) {
 Node& Node::add_child(std::unique_ptr<Node> child) {
     Node& c = *child;
     c.parent_ = this;
+    c.transform_changed();
     children_.push_back(std::move(child));
     if (engine_) {
         c.attach_to(engine_);
@@ -285,30 +292,88 @@ Component& Node::add_component(std::unique_ptr<Component> component) {
 // --- transform ----------------------------------------------------------------------------
 
 glm::mat4 Node::local_matrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position);
-    m *= glm::mat4_cast(local_rotation);
-    return glm::scale(m, local_scale);
+    // Translation * rotation * scale, written out: the rotation's columns scaled, then the offset.
+    const glm::mat3 r = glm::mat3_cast(local_rotation.value());
+    const glm::vec3& s = local_scale;
+    return {glm::vec4(r[0] * s.x, 0.0f), glm::vec4(r[1] * s.y, 0.0f), glm::vec4(r[2] * s.z, 0.0f),
+            glm::vec4(local_position.value(), 1.0f)};
 }
 
-glm::mat4 Node::world_matrix() const {
-    return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+namespace {
+// Four floats in one register: the columns of the world matrix are worked out four lanes at a time.
+typedef float Lanes __attribute__((vector_size(16)));
+static_assert(sizeof(glm::vec4) == sizeof(Lanes) && sizeof(glm::mat4) == 4 * sizeof(Lanes));
+Lanes lanes(const glm::vec4& v) {
+    Lanes l;
+    std::memcpy(&l, &v, sizeof l);
+    return l;
+}
+}  // namespace
+
+void Node::refresh_world() const {
+    // The columns of rotation * scale, from the quaternion.
+    const glm::quat& q = local_rotation;
+    const glm::vec3& s = local_scale;
+    const glm::vec3& t = local_position;
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    const float m[3][3] = {{(1.0f - 2.0f * (yy + zz)) * s.x, 2.0f * (xy + wz) * s.x, 2.0f * (xz - wy) * s.x},
+                           {2.0f * (xy - wz) * s.y, (1.0f - 2.0f * (xx + zz)) * s.y, 2.0f * (yz + wx) * s.y},
+                           {2.0f * (xz + wy) * s.z, 2.0f * (yz - wx) * s.z, (1.0f - 2.0f * (xx + yy)) * s.z}};
+    Lanes out0, out1, out2, out3;
+    if (!parent_) {
+        out0 = Lanes{m[0][0], m[0][1], m[0][2], 0.0f};
+        out1 = Lanes{m[1][0], m[1][1], m[1][2], 0.0f};
+        out2 = Lanes{m[2][0], m[2][1], m[2][2], 0.0f};
+        out3 = Lanes{t.x, t.y, t.z, 1.0f};
+    } else {
+        // parent * local; the local matrix is affine, so its last row adds only the offset.
+        const glm::mat4& pm = parent_->world_matrix();
+        const Lanes p0 = lanes(pm[0]), p1 = lanes(pm[1]), p2 = lanes(pm[2]), p3 = lanes(pm[3]);
+        out0 = p0 * m[0][0] + p1 * m[0][1] + p2 * m[0][2];
+        out1 = p0 * m[1][0] + p1 * m[1][1] + p2 * m[1][2];
+        out2 = p0 * m[2][0] + p1 * m[2][1] + p2 * m[2][2];
+        out3 = p0 * t.x + p1 * t.y + p2 * t.z + p3;
+    }
+    std::memcpy(static_cast<void*>(&world_[0]), &out0, sizeof out0);
+    std::memcpy(static_cast<void*>(&world_[1]), &out1, sizeof out1);
+    std::memcpy(static_cast<void*>(&world_[2]), &out2, sizeof out2);
+    std::memcpy(static_cast<void*>(&world_[3]), &out3, sizeof out3);
+    world_dirty_ = false;
 }
 
-glm::vec3 Node::position() const {
-    return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(local_position, 1.0f)) : local_position;
+void Node::update_world_subtree() {
+    world_matrix();
+    for (auto& ch : children_)
+        if (ch->world_dirty_) ch->update_world_subtree();
 }
+
+void Node::invalidate_world() {
+    mark_world_dirty();
+    // The engine brings moved subtrees up to date once a frame, before drawing.
+    if (engine_ && moved_slot_ < 0) engine_->queue_moved(*this);
+}
+
+void Node::mark_world_dirty() {
+    world_dirty_ = true;
+    for (auto& ch : children_)
+        if (!ch->world_dirty_) ch->mark_world_dirty();
+}
+
+glm::vec3 Node::position() const { return parent_ ? glm::vec3(world_matrix()[3]) : local_position.value(); }
 
 void Node::set_position(const glm::vec3& world) {
     local_position = parent_ ? glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(world, 1.0f)) : world;
 }
 
-glm::quat Node::rotation() const { return parent_ ? parent_->rotation() * local_rotation : local_rotation; }
+glm::quat Node::rotation() const { return parent_ ? parent_->rotation() * local_rotation : local_rotation.value(); }
 
 void Node::set_rotation(const glm::quat& world) {
     local_rotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
 }
 
-glm::vec3 Node::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_scale : local_scale; }
+glm::vec3 Node::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_scale : local_scale.value(); }
 
 glm::vec3 Node::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Node::right() const { return rotation() * glm::vec3(1, 0, 0); }

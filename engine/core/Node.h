@@ -17,6 +17,53 @@
 namespace engine {
 
 class Scene;
+class Node;
+
+// A node's local position, rotation or scale: reads like the glm value it holds, and tells
+// its node whenever a whole value is assigned (=, +=, -=, *=, /=), so the node's world matrix
+// can be cached. Assign whole values: writing one component (`local_position.y = 1`) is not
+// seen by the cache. In a conditional expression beside a plain value, use value().
+template <typename V>
+class TransformValue : public V {
+public:
+    TransformValue(Node& owner, const V& value) : V(value), owner_(&owner) {}
+    TransformValue(const TransformValue&) = default;
+    TransformValue& operator=(const V& value) {
+        static_cast<V&>(*this) = value;
+        changed();
+        return *this;
+    }
+    TransformValue& operator=(const TransformValue& other) { return *this = static_cast<const V&>(other); }
+    template <typename X>
+    TransformValue& operator+=(const X& x) {
+        static_cast<V&>(*this) += x;
+        changed();
+        return *this;
+    }
+    template <typename X>
+    TransformValue& operator-=(const X& x) {
+        static_cast<V&>(*this) -= x;
+        changed();
+        return *this;
+    }
+    template <typename X>
+    TransformValue& operator*=(const X& x) {
+        static_cast<V&>(*this) *= x;
+        changed();
+        return *this;
+    }
+    template <typename X>
+    TransformValue& operator/=(const X& x) {
+        static_cast<V&>(*this) /= x;
+        changed();
+        return *this;
+    }
+    const V& value() const { return *this; }
+
+private:
+    void changed();
+    Node* owner_;
+};
 
 // Euler angles in degrees, applied Z, then X, then Y (roll, pitch, yaw), as level designers expect.
 glm::quat quat_from_euler_degrees(const glm::vec3& degrees);
@@ -24,6 +71,13 @@ glm::quat quat_from_euler_degrees(const glm::vec3& degrees);
 glm::vec3 euler_degrees_from_quat(const glm::quat& q);
 
 class Node : public Object {
+    // First, so that a node's transform work touches few cache lines.
+    Node* parent_ = nullptr;
+    mutable glm::mat4 world_{1.0f};
+    // A dirty node's descendants are dirty too, so marking a subtree stops at dirty nodes.
+    mutable bool world_dirty_ = true;
+    int moved_slot_ = -1;  // where the engine's list of moved nodes holds this node
+
 public:
     explicit Node(std::string name);
     ~Node() override;
@@ -66,13 +120,25 @@ public:
     void mark_persistent();
     bool persistent() const { return persistent_; }
 
-    // Transform: local values are stored, world values derived.
-    glm::vec3 local_position{0.0f};
-    glm::quat local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 local_scale{1.0f};
+    // Transform: local values are stored, world values derived. The world matrix is kept
+    // until this node's or an ancestor's local values or parent change.
+    TransformValue<glm::vec3> local_position{*this, glm::vec3(0.0f)};
+    TransformValue<glm::quat> local_rotation{*this, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+    TransformValue<glm::vec3> local_scale{*this, glm::vec3(1.0f)};
 
     glm::mat4 local_matrix() const;
-    glm::mat4 world_matrix() const;
+    // Brought up to date for the nodes that moved by the renderer before it draws, and worked
+    // out on the spot when asked for in between.
+    const glm::mat4& world_matrix() const {
+        if (world_dirty_) refresh_world();
+        return world_;
+    }
+    // The local values changed: this node's world matrix and its subtree's are out of date.
+    void transform_changed() {
+        if (!world_dirty_) invalidate_world();
+    }
+    // Whether world_matrix() would return the kept matrix without working it out.
+    bool world_matrix_current() const { return !world_dirty_; }
     glm::vec3 position() const;
     void set_position(const glm::vec3& world);
     glm::quat rotation() const;
@@ -126,6 +192,10 @@ private:
     void wake_subtree();
     void mark_hierarchy(bool parent_active);
     void run_creation();
+    void refresh_world() const;
+    void mark_world_dirty();
+    void update_world_subtree();
+    void invalidate_world();
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -134,9 +204,13 @@ private:
     bool pending_destroy_ = false;
     bool persistent_ = false;
     Engine* engine_ = nullptr;
-    Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+template <typename V>
+void TransformValue<V>::changed() {
+    owner_->transform_changed();
+}
 
 }  // namespace engine

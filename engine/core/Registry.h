@@ -72,6 +72,10 @@ struct ScriptType {
     std::function<bool(const Component&)> is_instance;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // Whether the type overrides these callbacks (the engine calls only those that do).
+    bool has_update = true;
+    bool has_fixed_update = true;
+    bool has_late_update = true;
 
     const FieldInfo* field(std::string_view name) const;
     const OperationInfo* operation(std::string_view name) const;
@@ -198,9 +202,23 @@ private:
     ScriptType& type_;
 };
 
+// Whether T (or a base between it and Component) overrides a per-frame callback: &T::update
+// names Component's own function only when nobody overrode it. A callback the registration
+// cannot see (not public) counts as overridden.
+#define AT_OVERRIDES(T, fn)                                                             \
+    [] {                                                                                \
+        if constexpr (requires { &T::fn; })                                             \
+            return !std::is_same_v<decltype(&T::fn), void (::engine::Component::*)()>; \
+        else                                                                            \
+            return true;                                                                \
+    }()
+
 template <typename T>
 bool register_type(const char* name, void (*describe)(ScriptBuilder<T>&)) {
     ScriptType& type = Registry::add(name, std::type_index(typeid(T)));
+    type.has_update = AT_OVERRIDES(T, update);
+    type.has_fixed_update = AT_OVERRIDES(T, fixed_update);
+    type.has_late_update = AT_OVERRIDES(T, late_update);
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     type.is_instance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };

@@ -159,7 +159,7 @@ public:
     }
     glm::vec3 scale(const Node& n) {
         const Node* p = n.parent();
-        return glm::abs(p ? slot(*p).scale * n.local_scale : n.local_scale);
+        return glm::abs(p ? slot(*p).scale * n.local_scale : n.local_scale.value());
     }
 
 private:

@@ -23,13 +23,17 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace engine {
 namespace {
 
-constexpr int kShadowSize = 1536;
 constexpr std::size_t kMeshKinds = static_cast<std::size_t>(MeshKind::Count);
 constexpr std::size_t kDetails = static_cast<std::size_t>(MeshDetail::Count);
 // The level of detail by the radius of a mesh's bounding sphere on screen, in pixels.
@@ -270,7 +274,7 @@ struct ShadowView {
     float distance = 0.0f;  // shadows end this far from the camera
 };
 
-ShadowView fit_shadow(const Camera& camera, float aspect, const glm::vec3& light_dir, float distance) {
+ShadowView fit_shadow(const Camera& camera, float aspect, const glm::vec3& light_dir, float distance, int map_size) {
     const float d = std::clamp(std::min(distance, camera.far), camera.near + 1.0f, 10000.0f);
     const float half_h = d * std::tan(glm::radians(std::clamp(camera.fov, 1.0f, 179.0f)) * 0.5f);
     const float half_w = half_h * aspect;
@@ -281,7 +285,7 @@ ShadowView fit_shadow(const Camera& camera, float aspect, const glm::vec3& light
     ShadowView v;
     v.light_view = glm::lookAtLH(glm::vec3(0.0f), light_dir, up);
     glm::vec3 c = glm::vec3(v.light_view * glm::vec4(world_centre, 1.0f));
-    const float texel = 2.0f * radius / static_cast<float>(kShadowSize);
+    const float texel = 2.0f * radius / static_cast<float>(map_size);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     v.centre = c;
@@ -308,9 +312,11 @@ struct FrameView {
     float shadow_strength = 0.0f;
     ShadowView shadow;
     std::array<Plane, 6> shadowed{};  // the view up to the shadow distance
+    int shadow_map_size = 0;
 };
 
-FrameView frame_view(const Camera& camera, const Light* light, int width, int height, bool shadows_allowed) {
+FrameView frame_view(const Camera& camera, const Light* light, int width, int height, bool shadows_allowed,
+                     const RenderSettings& settings) {
     FrameView f;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     f.camera = &camera;
@@ -318,16 +324,24 @@ FrameView frame_view(const Camera& camera, const Light* light, int width, int he
     f.planes = frustum_planes(f.view_projection);
     f.eye = camera.node().position();
     f.forward = camera.node().forward();
+    if (settings.draw_distance_scale < 1.0f) {
+        // A nearer far plane for culling only: the projection (and so the depth) stays the same.
+        const float far = std::max(camera.far * settings.draw_distance_scale, camera.near + 1.0f);
+        f.planes[5] = {-f.forward, glm::dot(f.forward, f.eye) + far};
+    }
     f.pixels_per_unit =
         static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(camera.fov, 1.0f, 179.0f)) * 0.5f);
     // With no light in the scene a soft default sun keeps shapes readable.
     f.light_dir = light ? light->direction() : glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));
     f.light_colour = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0.6f);
     f.ambient = light ? glm::vec3(light->ambient) : glm::vec3(0.5f);
-    f.shadows = shadows_allowed && light && light->shadows && light->shadow_strength > 0.0f;
+    f.shadows = shadows_allowed && settings.shadow_map_size > 0 && light && light->shadows &&
+                light->shadow_strength > 0.0f;
     if (f.shadows) {
         f.shadow_strength = std::clamp(light->shadow_strength, 0.0f, 1.0f);
-        f.shadow = fit_shadow(camera, aspect, f.light_dir, light->shadow_distance);
+        f.shadow_map_size = settings.shadow_map_size;
+        f.shadow = fit_shadow(camera, aspect, f.light_dir, light->shadow_distance * settings.shadow_distance_scale,
+                              settings.shadow_map_size);
         f.shadowed = f.planes;
         f.shadowed[5] = {-f.forward, glm::dot(f.forward, f.eye) + f.shadow.distance};
     }
@@ -348,15 +362,19 @@ struct Renderer::Gpu {
     GLint depth_light_view_projection = -1;
     GLint ui_screen = -1, ui_atlas = -1;
 
-    std::array<MeshGpu, kMeshKinds * kDetails> meshes{};
+    std::array<MeshGpu, kMeshKinds * kDetails> meshes{};  // vertex buffers made on first use
+    std::array<float, kMeshKinds> radius{};              // bounding radius of each kind
     // Planes (the ground, mostly) go last: by then most of what they would cover is drawn over them.
     std::vector<std::size_t> draw_order;
     GLuint instance_buffer = 0;      // uniform buffer
     std::size_t instance_align = 1;  // instance offsets are multiples of this (binding alignment)
 
+    // The frame buffer the 3D part is drawn into when it is drawn at less than the window's
+    // resolution (and then scaled up); otherwise everything goes straight to the window.
     GLuint fbo = 0, color_rb = 0, depth_rb = 0;
     int fb_width = 0, fb_height = 0;
     GLuint shadow_fbo = 0, shadow_tex = 0;
+    int shadow_size = 0;
 
     GLuint ui_vao = 0, ui_vbo = 0, ui_ibo = 0;
     std::size_t ui_index_quads = 0;
@@ -407,10 +425,29 @@ struct Renderer::Gpu {
         glDeleteTextures(1, &atlas_tex);
     }
 
+    // What every frame needs; the programs and meshes are made when first drawn with, so a
+    // start-up frame compiles only the shaders it uses.
     void build() {
+        GLint align = 0;
+        glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+        instance_align = 1;
+        if (align > 0)
+            while ((instance_align * sizeof(Instance)) % static_cast<std::size_t>(align) != 0) ++instance_align;
+        if (kWindow % instance_align != 0) throw std::runtime_error("unsupported uniform buffer alignment");
+        glGenBuffers(1, &instance_buffer);
+        for (std::size_t k = 0; k < kMeshKinds; ++k) radius[k] = mesh_bounding_radius(static_cast<MeshKind>(k));
+        for (bool planes : {false, true})
+            for (std::size_t m = 0; m < meshes.size(); ++m)
+                if ((m / kDetails == static_cast<std::size_t>(MeshKind::Plane)) == planes) draw_order.push_back(m);
+        build_ui();
+    }
+
+    void use_lit() {
+        if (lit.id()) {
+            lit.use();
+            return;
+        }
         lit.build("lit", kLitVertex, kLitFragment);
-        depth.build("shadow", kDepthVertex, kDepthFragment);
-        ui.build("ui", kUiVertex, kUiFragment);
         const GLuint p = lit.id();
         lit_u = {glGetUniformLocation(p, "u_view_projection"),
                  glGetUniformLocation(p, "u_shadow_matrix"),
@@ -423,30 +460,42 @@ struct Renderer::Gpu {
                  glGetUniformLocation(p, "u_fog"),
                  glGetUniformLocation(p, "u_shadow"),
                  glGetUniformLocation(p, "u_shadow_map")};
-        depth_light_view_projection = depth.uniform("u_light_view_projection");
-        for (auto [program, uniforms] : {std::pair{&lit, &lit_instances}, std::pair{&depth, &depth_instances}}) {
-            glUniformBlockBinding(program->id(), glGetUniformBlockIndex(program->id(), "Instances"), 0);
-            uniforms->first = program->uniform("u_first");
-            uniforms->copies = program->uniform("u_copies");
+        bind_instances(lit, lit_instances);
+        lit.use();
+    }
+
+    void use_depth() {
+        if (depth.id()) {
+            depth.use();
+            return;
         }
-        GLint align = 0;
-        glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
-        instance_align = 1;
-        if (align > 0)
-            while ((instance_align * sizeof(Instance)) % static_cast<std::size_t>(align) != 0) ++instance_align;
-        if (kWindow % instance_align != 0) throw std::runtime_error("unsupported uniform buffer alignment");
+        depth.build("shadow", kDepthVertex, kDepthFragment);
+        depth_light_view_projection = depth.uniform("u_light_view_projection");
+        bind_instances(depth, depth_instances);
+        depth.use();
+    }
+
+    void use_ui() {
+        if (ui.id()) {
+            ui.use();
+            return;
+        }
+        ui.build("ui", kUiVertex, kUiFragment);
         ui_screen = ui.uniform("u_screen");
         ui_atlas = ui.uniform("u_atlas");
+        ui.use();
+    }
 
-        glGenBuffers(1, &instance_buffer);
-        for (std::size_t k = 0; k < kMeshKinds; ++k)
-            for (MeshDetail d : {MeshDetail::Full, MeshDetail::Medium, MeshDetail::Low})
-                build_mesh_gpu(meshes[mesh_index(k, d)], static_cast<MeshKind>(k), d);
-        for (bool planes : {false, true})
-            for (std::size_t m = 0; m < meshes.size(); ++m)
-                if ((m / kDetails == static_cast<std::size_t>(MeshKind::Plane)) == planes) draw_order.push_back(m);
-        build_shadow_map();
-        build_ui();
+    static void bind_instances(GlProgram& program, InstanceUniforms& uniforms) {
+        glUniformBlockBinding(program.id(), glGetUniformBlockIndex(program.id(), "Instances"), 0);
+        uniforms.first = program.uniform("u_first");
+        uniforms.copies = program.uniform("u_copies");
+    }
+
+    const MeshGpu& mesh_gpu(std::size_t index) {
+        MeshGpu& m = meshes[index];
+        if (!m.vao) build_mesh_gpu(m, static_cast<MeshKind>(index / kDetails), static_cast<MeshDetail>(index % kDetails));
+        return m;
     }
 
     void build_mesh_gpu(MeshGpu& m, MeshKind kind, MeshDetail detail) {
@@ -483,18 +532,22 @@ struct Renderer::Gpu {
         glBindVertexArray(0);
     }
 
-    void build_shadow_map() {
-        glGenTextures(1, &shadow_tex);
+    // The shadow map at this size (made, or remade when the quality changes it).
+    void shadow_map(int size) {
+        if (size == shadow_size && shadow_tex) return;
+        if (!shadow_tex) glGenTextures(1, &shadow_tex);
+        shadow_size = size;
         glBindTexture(GL_TEXTURE_2D, shadow_tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        // 16 bits of depth: millimetres over the light's box, at half the memory of 24.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &shadow_fbo);
+        if (!shadow_fbo) glGenFramebuffers(1, &shadow_fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex, 0);
         const GLenum none = GL_NONE;
@@ -534,6 +587,7 @@ struct Renderer::Gpu {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 
+    // The scaled-down frame buffer at this size.
     void resize(int width, int height) {
         if (width == fb_width && height == fb_height && fbo) return;
         if (!fbo) {
@@ -602,7 +656,7 @@ struct Renderer::Gpu {
             const glm::vec3 centre(model[3]);
             const float scale = std::max(
                 {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-            const float radius = meshes[mesh_index(k, MeshDetail::Full)].radius * scale;
+            const float radius = this->radius[k] * scale;
             if (f.shadows && m->cast_shadows) {
                 const glm::vec3 c = glm::vec3(sv.light_view * glm::vec4(centre, 1.0f)) - sv.centre;
                 const float reach = sv.radius + radius;
@@ -651,8 +705,9 @@ struct Renderer::Gpu {
     }
 
     void draw_shadow_map(const FrameView& f, Renderer::Stats& stats) {
+        shadow_map(f.shadow_map_size);
         glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
+        glViewport(0, 0, shadow_size, shadow_size);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -662,7 +717,7 @@ struct Renderer::Gpu {
         glCullFace(GL_FRONT);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        depth.use();
+        use_depth();
         glUniformMatrix4fv(depth_light_view_projection, 1, GL_FALSE, glm::value_ptr(f.shadow.view_projection));
         for (std::size_t k = 0; k < kMeshKinds; ++k) {
             const std::size_t n = shadow_buckets[k].size();
@@ -671,7 +726,7 @@ struct Renderer::Gpu {
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            const MeshGpu& mesh = meshes[mesh_index(k, MeshDetail::Low)];
+            const MeshGpu& mesh = mesh_gpu(mesh_index(k, MeshDetail::Low));
             stats.draw_calls += draw_instances(mesh, depth_instances, shadow_first[k], n);
             stats.shadow_instances += static_cast<int>(n);
             stats.triangles += static_cast<int>(n) * mesh.count / 3;
@@ -686,11 +741,11 @@ struct Renderer::Gpu {
             glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
         const glm::mat4 shadow_matrix = to_texture * f.shadow.view_projection;
         const Camera& camera = *f.camera;
-        lit.use();
+        use_lit();
         glUniformMatrix4fv(lit_u.view_projection, 1, GL_FALSE, glm::value_ptr(f.view_projection));
         glUniformMatrix4fv(lit_u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
         // About a texel and a half of the shadow map.
-        glUniform1f(lit_u.normal_offset, f.shadows ? f.shadow.radius * 3.0f / kShadowSize : 0.0f);
+        glUniform1f(lit_u.normal_offset, f.shadows ? f.shadow.radius * 3.0f / static_cast<float>(f.shadow_map_size) : 0.0f);
         glUniform3fv(lit_u.light_direction, 1, glm::value_ptr(f.light_dir));
         glUniform3fv(lit_u.light_color, 1, glm::value_ptr(f.light_colour));
         glUniform3fv(lit_u.ambient, 1, glm::value_ptr(f.ambient));
@@ -700,6 +755,7 @@ struct Renderer::Gpu {
         glUniform4f(lit_u.shadow, f.shadows ? 1.0f : 0.0f, f.shadow_strength, f.shadow.distance * 0.85f,
                     f.shadow.distance);
         glActiveTexture(GL_TEXTURE1);
+        if (!shadow_tex) shadow_map(1);  // the sampler needs a texture even with shadows off
         glBindTexture(GL_TEXTURE_2D, shadow_tex);
         glUniform1i(lit_u.shadow_map, 1);
         glActiveTexture(GL_TEXTURE0);
@@ -723,9 +779,10 @@ struct Renderer::Gpu {
                     // Our meshes wind clockwise as seen from the front in this left-handed view;
                     // a mirroring scale turns that round.
                     glFrontFace(mirrored ? GL_CCW : GL_CW);
-                    stats.draw_calls += draw_instances(meshes[mesh], lit_instances, first[b], n);
+                    const MeshGpu& gpu_mesh = mesh_gpu(mesh);
+                    stats.draw_calls += draw_instances(gpu_mesh, lit_instances, first[b], n);
                     stats.instances += static_cast<int>(n);
-                    stats.triangles += static_cast<int>(n) * meshes[mesh].count / 3;
+                    stats.triangles += static_cast<int>(n) * gpu_mesh.count / 3;
                 }
             }
         }
@@ -789,7 +846,7 @@ struct Renderer::Gpu {
             return;
         }
         ui_upload_failed = false;
-        ui.use();
+        use_ui();
         glUniform2f(ui_screen, static_cast<float>(width), static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas_tex);
@@ -820,7 +877,6 @@ void Renderer::attach(Engine& engine, Window& window) {
     gpu->context = window.context_token();
     gpu->window = &window;
     gpu->build();
-    gpu->resize(std::max(window.width(), 1), std::max(window.height(), 1));
     gpu_ = std::move(gpu);
     engine_ = &engine;
     window_ = &window;
@@ -828,6 +884,65 @@ void Renderer::attach(Engine& engine, Window& window) {
 }
 
 bool Renderer::attached() const { return gpu_ && !gpu_->context.expired(); }
+
+RenderSettings Renderer::settings_for(RenderQuality quality) {
+    switch (quality) {
+        case RenderQuality::Low: return {768, 0.6f, 0.6f, 0.75f};
+        case RenderQuality::Medium: return {1024, 0.8f, 0.8f, 1.0f};
+        case RenderQuality::High: break;
+    }
+    return {1536, 1.0f, 1.0f, 1.0f};
+}
+
+std::optional<RenderQuality> Renderer::quality_from_name(std::string_view name) {
+    if (name == "low") return RenderQuality::Low;
+    if (name == "medium") return RenderQuality::Medium;
+    if (name == "high") return RenderQuality::High;
+    return std::nullopt;
+}
+
+const char* Renderer::quality_name(RenderQuality quality) {
+    switch (quality) {
+        case RenderQuality::Low: return "low";
+        case RenderQuality::Medium: return "medium";
+        case RenderQuality::High: break;
+    }
+    return "high";
+}
+
+RenderQuality Renderer::quality_for_cores(int cores) {
+    if (cores <= 2) return RenderQuality::Low;
+    if (cores <= 4) return RenderQuality::Medium;
+    return RenderQuality::High;
+}
+
+RenderQuality Renderer::default_quality() {
+    if (const char* env = std::getenv("AT_RENDER_QUALITY"); env && *env) {
+        if (auto q = quality_from_name(env)) return *q;
+        Log::warningf("AT_RENDER_QUALITY={}: not low, medium or high", env);
+    }
+    // A software renderer shades on every core the process may use (taskset counts).
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+#endif
+    return quality_for_cores(std::max(cores, 1));
+}
+
+void Renderer::set_quality(RenderQuality quality) {
+    quality_ = quality;
+    settings_ = settings_for(quality);
+}
+
+void Renderer::set_settings(const RenderSettings& settings) {
+    settings_ = settings;
+    settings_.shadow_map_size = std::clamp(settings_.shadow_map_size, 0, 4096);
+    settings_.shadow_distance_scale = std::clamp(settings_.shadow_distance_scale, 0.05f, 1.0f);
+    settings_.draw_distance_scale = std::clamp(settings_.draw_distance_scale, 0.05f, 1.0f);
+    settings_.resolution_scale = std::clamp(settings_.resolution_scale, 0.25f, 1.0f);
+}
 
 void Renderer::present() {
     if (!attached()) return;
@@ -837,18 +952,38 @@ void Renderer::present() {
 
 void Renderer::render() {
     if (!attached()) return;
+    try {
+        draw_frame();
+    } catch (const std::exception& e) {
+        // A driver that cannot build our shaders: say so once, and draw nothing more.
+        if (!gpu_->error_reported) Log::errorf("renderer: {}", e.what());
+        gpu_->error_reported = true;
+    }
+}
+
+void Renderer::draw_frame() {
     Gpu& g = *gpu_;
     window_->make_current();
     stats_ = {};
     const int width = std::max(window_->width(), 1);
     const int height = std::max(window_->height(), 1);
-    g.resize(width, height);
+    // The 3D part straight into the window, or into a smaller frame buffer that is then scaled up.
+    const bool scaled = settings_.resolution_scale < 0.999f;
+    const int width3d = scaled ? std::max(1, static_cast<int>(std::lround(width * settings_.resolution_scale))) : width;
+    const int height3d =
+        scaled ? std::max(1, static_cast<int>(std::lround(height * settings_.resolution_scale))) : height;
+    GLuint target = 0;
+    if (scaled) {
+        g.resize(width3d, height3d);
+        target = g.fbo;
+    }
 
+    engine_->update_world_matrices();
     RenderScene* scene = engine_->find_system<RenderScene>();
     Camera* camera = scene ? scene->active_camera() : nullptr;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
-    glViewport(0, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width3d, height3d);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const glm::vec4 sky = camera ? camera->clear_color : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
@@ -856,25 +991,27 @@ void Renderer::render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera) {
-        const FrameView view = frame_view(*camera, scene->main_light(), width, height, shadows_);
+        const FrameView view = frame_view(*camera, scene->main_light(), width3d, height3d, shadows_, settings_);
         g.collect(scene->meshes(), view, stats_);
         g.upload_instances();
         if (view.shadows) {
             g.draw_shadow_map(view, stats_);
-            glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
-            glViewport(0, 0, width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            glViewport(0, 0, width3d, height3d);
         }
         g.draw_meshes(view, stats_);
     }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width3d, height3d, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+    // The UI at the window's own resolution, over the 3D part.
 #if AT_RENDER_HAS_UI
     if (auto* ui = engine_->find_system<UiSystem>()) g.draw_ui(*ui, width, height, stats_);
 #endif
-
-    // Show the frame: copy it to the window's back buffer.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawn_ = true;
 
     if (const GLenum err = glGetError(); err != GL_NO_ERROR && !g.error_reported) {
@@ -886,17 +1023,17 @@ void Renderer::render() {
 std::vector<unsigned char> Renderer::read_pixels(int& width, int& height) {
     width = height = 0;
     if (!attached()) return {};
-    if (!drawn_) render();
-    Gpu& g = *gpu_;
+    // The shown frame is gone with the swap: draw it again into the window's back buffer
+    // (not shown) and read that.
+    render();
     window_->make_current();
-    width = g.fb_width;
-    height = g.fb_height;
+    width = std::max(window_->width(), 1);
+    height = std::max(window_->height(), 1);
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<unsigned char> flipped(row * static_cast<std::size_t>(height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // OpenGL's rows start at the bottom.
     std::vector<unsigned char> pixels(flipped.size());
     for (int y = 0; y < height; ++y)

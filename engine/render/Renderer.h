@@ -1,21 +1,39 @@
 #pragma once
 // Renderer: draws the engine's RenderScene into its window once per frame (present):
-//   1. a shadow map (1536 x 1536) from the main light, over the part of the view near the camera;
+//   1. a shadow map (1536 x 1536 at high quality) from the main light, over the part of the
+//      view near the camera;
 //   2. lit, coloured meshes (Lambert, ambient, a little specular), instanced per mesh, under
 //      the active camera with its sky colour and linear fog; see-through colours after the rest;
 //   3. the UI draw list on top, with alpha blending (text from the font atlas).
-// It draws into its own frame buffer and copies that to the window, so a screenshot can be
-// read back at any time. Only windowed runs have a renderer: headless runs never create one.
+// It draws straight into the window, or, at a resolution scale below 1, the 3D part into a
+// smaller frame buffer that is scaled up before the UI goes on top. A screenshot draws the
+// frame again and reads it back before it is shown. Only windowed runs have a renderer:
+// headless runs never create one.
+//
+// Quality levels trade looks for speed on slow machines (a software renderer on two cores):
+// the shadow map's size and reach, how far meshes are drawn and the 3D resolution. A new
+// renderer draws at high quality; the game picks default_quality() at start.
 #include "engine/core/System.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
 class Engine;
 class Window;
+
+enum class RenderQuality { Low, Medium, High };
+
+struct RenderSettings {
+    int shadow_map_size = 1536;          // texels on a side; 0 draws no shadows
+    float shadow_distance_scale = 1.0f;  // of each light's shadow distance
+    float draw_distance_scale = 1.0f;    // of the camera's far plane: meshes beyond are not drawn
+    float resolution_scale = 1.0f;       // the 3D part at this fraction of the window's pixels
+};
 
 class Renderer : public System {
 public:
@@ -51,7 +69,24 @@ public:
     // Shadows on or off for every light (for slow machines).
     void set_shadows(bool on) { shadows_ = on; }
 
+    // Quality: may change between any two frames.
+    void set_quality(RenderQuality quality);
+    RenderQuality quality() const { return quality_; }
+    // Settings of one's own (values clamped to what makes sense); quality() stays as it was.
+    void set_settings(const RenderSettings& settings);
+    const RenderSettings& settings() const { return settings_; }
+    static RenderSettings settings_for(RenderQuality quality);
+    // "low", "medium", "high".
+    static std::optional<RenderQuality> quality_from_name(std::string_view name);
+    static const char* quality_name(RenderQuality quality);
+    // Low on up to two cores, medium on up to four, high above.
+    static RenderQuality quality_for_cores(int cores);
+    // AT_RENDER_QUALITY (low, medium, high) when set, else by the cores this process may run on.
+    static RenderQuality default_quality();
+
 private:
+    void draw_frame();
+
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
     Engine* engine_ = nullptr;
@@ -59,6 +94,8 @@ private:
     Stats stats_;
     bool shadows_ = true;
     bool drawn_ = false;
+    RenderQuality quality_ = RenderQuality::High;
+    RenderSettings settings_ = settings_for(RenderQuality::High);
 };
 
 }  // namespace engine

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace engine;
 
 namespace {
 
-ClipPtr constant_clip(float value, std::size_t frames, const char* name = "c") {
+ClipPtr constant_clip(float value, std::size_t frames, std::string name = "c") {
     auto c = std::make_shared<AudioClip>();
-    c->name = name;
+    c->name = std::move(name);
     c->samples.assign(frames, value);
     return c;
 }
@@ -118,6 +119,29 @@ TEST(Mixer, EmptyClipEndsAtOnce) {
     m.play(nullptr);
     for (float s : mix(m, 4)) EXPECT_EQ(s, 0.0f);
     EXPECT_TRUE(m.voices().empty());
+}
+
+// Advancing without sound leaves every voice where mixing would: looped, ended, slowed, stopped.
+TEST(Mixer, AdvanceMovesVoicesAsMixingWould) {
+    struct Case {
+        float pitch;
+        bool loop;
+        int frames;
+    };
+    for (const Case c : {Case{1.0f, false, 30}, Case{1.0f, false, 150}, Case{1.0f, true, 250}, Case{0.5f, true, 230},
+                         Case{-1.0f, false, 40}, Case{1.5f, false, 70}}) {
+        Mixer mixed, advanced;
+        for (Mixer* m : {&mixed, &advanced}) {
+            m->play(constant_clip(0.5f, 100), 1.0f, c.pitch, c.loop);
+            m->play(constant_clip(0.5f, 40, "short"));
+        }
+        mix(mixed, c.frames);
+        advanced.advance(static_cast<std::size_t>(c.frames));
+        ASSERT_EQ(advanced.voices().size(), mixed.voices().size()) << "pitch " << c.pitch << ", " << c.frames;
+        for (std::size_t i = 0; i < mixed.voices().size(); ++i)
+            EXPECT_NEAR(advanced.voices()[i].position, mixed.voices()[i].position, 1e-6)
+                << "pitch " << c.pitch << ", " << c.frames << " frames";
+    }
 }
 
 }  // namespace

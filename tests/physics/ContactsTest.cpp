@@ -227,7 +227,7 @@ TEST(Contacts, TriggerMovedByScriptMeetsStaticCollidersWhileRestingTriggersDoNot
     s.steps(5);
     EXPECT_TRUE(at_idle.log.empty());
     for (int i = 0; i < 20; ++i) {
-        car.local_position.z += 0.25f;
+        car.local_position += glm::vec3(0, 0, 0.25f);
         s.steps(1);
     }
     EXPECT_EQ(at_sensor.count("enter"), 1);

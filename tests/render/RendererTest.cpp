@@ -308,6 +308,47 @@ TEST_F(RenderTest, MeshesCastShadowsOnTheGround) {
     EXPECT_EQ(renderer_->stats().shadow_instances, 0);
 }
 
+// Every quality level draws the same picture at the window's size: the box where it is, in
+// its colour, with its shadow; low quality draws the 3D part at a lower resolution.
+TEST_F(RenderTest, EveryQualityDrawsTheSameSceneWithShadows) {
+    Node& cam_node = scene_->create_root("Camera");
+    cam_node.local_position = {0, 10, -10};
+    Camera& cam = cam_node.add<Camera>();
+    cam.fog = false;
+    cam_node.look_at({0, 0, 0});
+    scene_->create_root("Sun").add<Light>().node().set_local_euler_angles({90, 0, 0});
+    mesh("Ground", "plane", {0, 0, 0}, {40, 1, 40}, {0.6f, 0.6f, 0.6f, 1}).get<MeshRenderer>().cast_shadows = false;
+    mesh("Box", "box", {0, 3, 0}, {2, 1, 2}, {1, 0, 0, 1});
+    for (RenderQuality q : {RenderQuality::High, RenderQuality::Medium, RenderQuality::Low}) {
+        renderer_->set_quality(q);
+        const Pixels p = frame();
+        const char* name = Renderer::quality_name(q);
+        ASSERT_EQ(p.width, kWidth) << name;
+        ASSERT_EQ(p.height, kHeight) << name;
+        EXPECT_TRUE(mostly(p.at(screen_of(cam, {0, 3.5f, 0})), 0)) << name << ": the box's top";
+        const glm::ivec3 under = p.at(screen_of(cam, {0, 0, -0.8f}));
+        const glm::ivec3 open = p.at(screen_of(cam, {5, 0, 0}));
+        EXPECT_LT(under.r + under.g + under.b, (open.r + open.g + open.b) * 0.8) << name << ": the shadow";
+    }
+}
+
+TEST(RenderQualityLevels, ChosenByCoresAndNamedForSettings) {
+    const std::pair<int, RenderQuality> by_cores[] = {{1, RenderQuality::Low},    {2, RenderQuality::Low},
+                                                      {3, RenderQuality::Medium}, {4, RenderQuality::Medium},
+                                                      {8, RenderQuality::High},   {64, RenderQuality::High}};
+    for (const auto& [cores, quality] : by_cores) EXPECT_EQ(Renderer::quality_for_cores(cores), quality) << cores;
+    for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High})
+        EXPECT_EQ(Renderer::quality_from_name(Renderer::quality_name(q)), q);
+    EXPECT_EQ(Renderer::quality_from_name("ultra"), std::nullopt);
+    // Lower levels never cost more than higher ones.
+    const RenderSettings low = Renderer::settings_for(RenderQuality::Low);
+    const RenderSettings high = Renderer::settings_for(RenderQuality::High);
+    EXPECT_LE(low.shadow_map_size, high.shadow_map_size);
+    EXPECT_LE(low.resolution_scale, high.resolution_scale);
+    EXPECT_LE(low.draw_distance_scale, high.draw_distance_scale);
+    EXPECT_GT(low.shadow_map_size, 0) << "low quality keeps shadows: the game must look the same";
+}
+
 // Only casters whose shadow can fall within the shadowed part of the view (up to the
 // shadow distance) go into the shadow map: a caster out of view still casts when the light
 // carries its shadow into view.
