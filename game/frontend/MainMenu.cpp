@@ -39,6 +39,33 @@ void MainMenu::SaveProfile() {
     UserPanel->set_active(false);
 }
 
+std::string MainMenu::profile_problem(const std::string& name, const std::string& age) {
+    const bool blank_name = name.find_first_not_of(" \t") == std::string::npos;
+    if (blank_name && age.empty()) return "Please type your name and your age.";
+    if (blank_name) return "Please type your name.";
+    if (age.empty()) return "Please type your age.";
+    if (age.find_first_not_of("0123456789") != std::string::npos) return "Your age must be a number, like 12.";
+    const int years = age.size() > 3 ? 1000 : std::stoi(age);
+    if (years < kYoungestAge || years > kOldestAge)
+        return "Please type an age from " + std::to_string(kYoungestAge) + " to " + std::to_string(kOldestAge) + ".";
+    return "";
+}
+
+void MainMenu::SaveCheckedProfile() {
+    const std::string problem = profile_problem(userfield->text, ageField->text);
+    if (profileMessage) profileMessage->set_text(problem);
+    if (problem.empty()) SaveProfile();
+}
+
+void MainMenu::AgeTyped() {
+    std::string digits;
+    for (char c : ageField->text)
+        if (c >= '0' && c <= '9') digits += c;
+    if (digits == ageField->text) return;
+    ageField->set_text(digits);
+    if (profileMessage) profileMessage->set_text("Your age takes digits only.");
+}
+
 void MainMenu::_play() {
     if (Vex_AdIDs::Check_Analytics) LogAnalyticsEvent("mainmenu");
     engine::Engine::current().load_scene(scenes::GunSelection);
@@ -67,7 +94,10 @@ AT_REGISTER(MainMenu, s) {
     s.field("UserAge", &MainMenu::UserAge);
     s.field("userfield", &MainMenu::userfield);
     s.field("ageField", &MainMenu::ageField);
+    s.field("profileMessage", &MainMenu::profileMessage);
     s.op("SaveProfile", &MainMenu::SaveProfile);
+    s.op("SaveCheckedProfile", &MainMenu::SaveCheckedProfile);
+    s.op("AgeTyped", &MainMenu::AgeTyped);
     s.op("_play", &MainMenu::_play);
     s.op("_exit", &MainMenu::_exit);
     s.op("no", &MainMenu::no);
