@@ -8,6 +8,8 @@
 #include "game/flow/LoadingBar.h"
 #include "game/flow/SceneNames.h"
 #include "game/state/Keys.h"
+#include "game/state/Stars.h"
+#include "engine/ui/Text.h"
 
 #include <array>
 #include <string>
@@ -45,6 +47,18 @@ void LevelScreen::start() {
     }
     // A count above the number of buttons opens them all.
     for (int i = 0; i < count && i < levelsContent.length(); ++i) levelsContent[i]->child(0).set_active(false);
+    show_best_stars();
+}
+
+void LevelScreen::show_best_stars() {
+    // A button's "Stars" child (where the content has one) shows the level's best finish.
+    for (int i = 0; i < levelsContent.length(); ++i) {
+        engine::Node* row = levelsContent[i]->find_child("Stars");
+        if (!row) continue;
+        const int best = best_stars(rules_.mode, i + 1);
+        row->set_active(best > 0);
+        if (auto* text = row->find<engine::Text>()) text->set_text(star_row_text(best));
+    }
 }
 
 void LevelScreen::OnLevelSelect(int no) {

@@ -57,6 +57,7 @@ protected:
     explicit LevelScreen(AnimalMode mode);
 
 private:
+    void show_best_stars();
     engine::Routine first_wait();
     engine::Routine second_wait();
     const LevelScreenRules& rules_;
