@@ -10,6 +10,8 @@
 #include "game/frontend/WebPages.h"
 #include "game/state/Keys.h"
 
+#include <algorithm>
+
 namespace game {
 
 void MainMenu::start() {
@@ -45,7 +47,9 @@ std::string MainMenu::profile_problem(const std::string& name, const std::string
     if (blank_name) return "Please type your name.";
     if (age.empty()) return "Please type your age.";
     if (age.find_first_not_of("0123456789") != std::string::npos) return "Your age must be a number, like 12.";
-    const int years = age.size() > 3 ? 1000 : std::stoi(age);
+    // Leading zeros do not make an age longer; more than three digits is out of range anyway.
+    const std::string digits = age.substr(std::min(age.find_first_not_of('0'), age.size() - 1));
+    const int years = digits.size() > 3 ? 1000 : std::stoi(digits);
     if (years < kYoungestAge || years > kOldestAge)
         return "Please type an age from " + std::to_string(kYoungestAge) + " to " + std::to_string(kOldestAge) + ".";
     return "";
