@@ -150,11 +150,12 @@ void SteeringWheel::draw(engine::UiDrawContext& ctx, const engine::UiBox& box) {
     // A centre mark, and the knob where the thumb holds it.
     const glm::vec2 size = box.size();
     const float mid = (box.min.x + box.max.x) * 0.5f;
-    ctx.fill({{mid - 2.0f, box.min.y + size.y * 0.2f}, {mid + 2.0f, box.max.y - size.y * 0.2f}},
+    ctx.fill({{mid - 2.0f, box.min.y + size.y * 0.1f}, {mid + 2.0f, box.max.y - size.y * 0.3f}},
              glm::vec4(1.0f, 1.0f, 1.0f, 0.35f));
-    const float knob = std::min(size.x * 0.28f, size.y * 0.8f);
+    // The knob keeps clear of the label along the top.
+    const float knob = std::min(size.x * 0.22f, size.y * 0.6f);
     const float x = mid + steer_ * (size.x - knob) * 0.5f;
-    ctx.fill({{x - knob * 0.5f, box.min.y + size.y * 0.1f}, {x + knob * 0.5f, box.max.y - size.y * 0.1f}},
+    ctx.fill({{x - knob * 0.5f, box.min.y + size.y * 0.1f}, {x + knob * 0.5f, box.max.y - size.y * 0.3f}},
              knob_color * t);
 }
 
