@@ -329,7 +329,8 @@ void Node::refresh_world() const {
         out3 = Lanes{t.x, t.y, t.z, 1.0f};
     } else {
         // parent * local; the local matrix is affine, so its last row adds only the offset.
-        const glm::mat4& pm = parent_->world_matrix();
+        if (parent_->world_dirty_) parent_->refresh_world();
+        const glm::mat4& pm = parent_->world_;
         const Lanes p0 = lanes(pm[0]), p1 = lanes(pm[1]), p2 = lanes(pm[2]), p3 = lanes(pm[3]);
         out0 = p0 * m[0][0] + p1 * m[0][1] + p2 * m[0][2];
         out1 = p0 * m[1][0] + p1 * m[1][1] + p2 * m[1][2];
@@ -350,7 +351,9 @@ void Node::update_world_subtree() {
 }
 
 void Node::invalidate_world() {
-    mark_world_dirty();
+    world_dirty_ = true;
+    for (auto& ch : children_)
+        if (!ch->world_dirty_) ch->mark_world_dirty();
     // The engine brings moved subtrees up to date once a frame, before drawing.
     if (engine_ && moved_slot_ < 0) engine_->queue_moved(*this);
 }

@@ -129,7 +129,7 @@ public:
     glm::mat4 local_matrix() const;
     // Brought up to date for the nodes that moved by the renderer before it draws, and worked
     // out on the spot when asked for in between.
-    const glm::mat4& world_matrix() const {
+    glm::mat4 world_matrix() const {
         if (world_dirty_) refresh_world();
         return world_;
     }

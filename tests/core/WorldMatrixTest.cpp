@@ -19,7 +19,7 @@ glm::mat4 fresh_world(const Node& n) {
 
 void expect_current(const Node& n, const char* after) {
     const glm::mat4 want = fresh_world(n);
-    const glm::mat4& got = n.world_matrix();
+    const glm::mat4 got = n.world_matrix();
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], want[c][r], 1e-4) << n.name() << " after " << after;
 }
