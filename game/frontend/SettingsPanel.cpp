@@ -54,6 +54,11 @@ void load_and_apply_settings(engine::Engine& engine, int default_quality) {
     const Settings s = load_settings(default_quality);
     set_current_settings(s);
     apply_settings(engine, s);
+    static constexpr const char* kQuality[] = {"low", "medium", "high"};
+    static constexpr const char* kCamera[] = {"chase", "high", "cab"};
+    engine::Log::infof("settings: sound {}%, music {}%, graphics {}, steering {}, camera {}", s.sound_volume,
+                       s.music_volume, kQuality[s.graphics_quality],
+                       s.steering == SteeringControl::Wheel ? "wheel" : "buttons", kCamera[static_cast<int>(s.camera)]);
 }
 
 void ChoiceRow::show(int chosen) const {

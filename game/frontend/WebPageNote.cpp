@@ -12,6 +12,10 @@ std::string WebPageNote::message_for(const std::string& address) {
     return "This page could not be opened here (no web browser found).\nYou can visit it at:\n" + address;
 }
 
+void WebPageNote::start() {
+    if (ok) ok->add_on_click([this] { close(); });
+}
+
 void WebPageNote::update() {
     const std::vector<std::string> failed = engine::Platform::take_open_failures();
     if (!failed.empty()) {
@@ -29,6 +33,7 @@ void WebPageNote::close() { note->set_active(false); }
 AT_REGISTER(WebPageNote, s) {
     s.field("note", &WebPageNote::note);
     s.field("text", &WebPageNote::text);
+    s.field("ok", &WebPageNote::ok);
     s.field("shown_seconds", &WebPageNote::shown_seconds);
     s.op("close", &WebPageNote::close);
 }

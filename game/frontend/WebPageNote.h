@@ -3,6 +3,7 @@
 // shows the address so the player can visit it elsewhere, until closed or for a while.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -11,8 +12,10 @@ class WebPageNote : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> note;   // the note's panel
     engine::Ref<engine::Text> text;   // where the address goes
+    engine::Ref<engine::Button> ok;   // closes the note (optional)
     float shown_seconds = 10.0f;      // real time before it hides by itself
 
+    void start() override;
     void update() override;
     void close();
     // The note's text for an address ("" when the page has none).
