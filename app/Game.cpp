@@ -18,6 +18,7 @@
 #include "engine/store/StoreSystem.h"
 #include "game/ads/Vex_AdIDs.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/frontend/SettingsPanel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -112,6 +113,8 @@ int open_window(Session& s) {
 // already the menu). 0, or the exit code.
 int set_up(Session& s) {
     const fs::path data = s.o.data_dir.empty() ? default_data_dir() : fs::path(s.o.data_dir);
+    engine::Log::set_verbose(s.o.verbose);
+    engine::Log::open_file(data / "game.log");
     s.engine.system<engine::StoreSystem>().open(data / "save.db");
     engine::Analytics::set_data_dir(data);
 
@@ -128,6 +131,8 @@ int set_up(Session& s) {
     engine::Platform::set_headless(s.o.headless);
     if (!s.o.headless)
         if (const int code = open_window(s)) return code;
+    // The player's settings (volumes, graphics quality, controls) from the store.
+    game::load_and_apply_settings(s.engine, static_cast<int>(engine::Renderer::default_quality()));
 
     // A scenario starts on no scene until its first load; otherwise start on --scene or index 0.
     if (!s.o.scene.empty()) {

@@ -13,6 +13,8 @@ struct Options {
     int frames = -1;
     double dt = 1.0 / 60.0;
     std::string screenshot;
+    // Diagnostic lines on stderr too (they always go to the log file in the data directory).
+    bool verbose = false;
     // Leave the window and GL context to the end of the process instead of tearing them down
     // (the caller then ends the process without running the driver's own clean-up).
     bool leave_window_to_exit = false;

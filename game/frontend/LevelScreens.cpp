@@ -8,6 +8,8 @@
 #include "game/flow/LoadingBar.h"
 #include "game/flow/SceneNames.h"
 #include "game/state/Keys.h"
+#include "game/state/Stars.h"
+#include "engine/ui/Text.h"
 
 #include <array>
 #include <string>
@@ -17,15 +19,15 @@ namespace {
 
 // One row per screen, in AnimalMode order.
 constexpr std::array<LevelScreenRules, 6> kRules = {{
-    // unlocked count        chosen level    "levels" "in"  lock child  each wait of OnBack
-    {keys::HUnlockLevels, keys::HLevel, true, false, 0, 2.0},      // HorseLevelScreen
-    {keys::LUnlockLevels, keys::LLevel, false, false, 0, 2.0},     // LionLevelScreen
-    {keys::SUnlockLevels, keys::SLevel, true, true, 1, 2.0},       // SheepLevelScreen
-    {keys::CUnlockLevels, keys::CLevel, true, false, 0, 2.0},      // CowLevelScreen
-    {keys::DUnlockLevels, keys::DLevel, true, false, 0, 2.0},      // DeerLevelScreen
-    {keys::DogUnlockLevels, keys::DogLevel, true, false, 0, 1.0},  // DogLevelScreen
+    // unlocked count, chosen level, "levels", "in", lock child, each wait of OnBack, stars, mode
+    {keys::HUnlockLevels, keys::HLevel, true, false, 0, 2.0, true, AnimalMode::Horse}, // HorseLevelScreen
+    {keys::LUnlockLevels, keys::LLevel, false, false, 0, 2.0, true, AnimalMode::Lion}, // LionLevelScreen
+    {keys::SUnlockLevels, keys::SLevel, true, true, 1, 2.0, true, AnimalMode::Sheep},  // SheepLevelScreen
+    {keys::CUnlockLevels, keys::CLevel, true, false, 0, 2.0, true, AnimalMode::Cow},   // CowLevelScreen
+    {keys::DUnlockLevels, keys::DLevel, true, false, 0, 2.0, true, AnimalMode::Deer},  // DeerLevelScreen
+    {keys::DogUnlockLevels, keys::DogLevel, true, false, 0, 1.0, true, AnimalMode::Dog}, // DogLevelScreen
 }};
-constexpr LevelScreenRules kHerdRules = {{}, keys::LeveNo, true, false, 0, 2.0};  // HerdLevelScreen
+constexpr LevelScreenRules kHerdRules = {{}, keys::LeveNo, true, false, 0, 2.0, false, AnimalMode::Sheep};  // HerdLevelScreen
 
 // The background load fills the bar in 10 seconds of scaled time.
 constexpr float kBarFillPerSecond = 0.1f;
@@ -49,6 +51,19 @@ void LevelScreen::start() {
     }
     // A count above the number of buttons opens them all.
     for (int i = 0; i < count && i < levelsContent.length(); ++i) levelsContent[i]->child(0).set_active(false);
+    show_best_stars();
+}
+
+void LevelScreen::show_best_stars() {
+    if (!rules_.shows_stars) return;
+    // A button's "Stars" child (where the content has one) shows the level's best finish.
+    for (int i = 0; i < levelsContent.length(); ++i) {
+        engine::Node* row = levelsContent[i]->find_child("Stars");
+        if (!row) continue;
+        const int best = best_stars(rules_.mode, i + 1);
+        row->set_active(best > 0);
+        if (auto* text = row->find<engine::Text>()) text->set_text(star_row_text(best));
+    }
 }
 
 void LevelScreen::OnLevelSelect(int no) {

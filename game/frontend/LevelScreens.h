@@ -27,6 +27,8 @@ struct LevelScreenRules {
     bool logs_in;         // OnLevelSelect writes "in" before its "level No" line
     int lock_child;       // the child of a level button that OnLevelSelect tests
     double back_wait;     // each of the two waits of OnBack, seconds of scaled time
+    bool shows_stars;     // the buttons show each level's best stars (the campaigns, not the herd)
+    AnimalMode mode;      // whose best stars
 };
 
 class LevelScreen : public engine::Behaviour {
@@ -60,6 +62,7 @@ protected:
     explicit LevelScreen(const LevelScreenRules& rules) : rules_(rules) {}
 
 private:
+    void show_best_stars();
     engine::Routine first_wait();
     engine::Routine second_wait();
     const LevelScreenRules& rules_;
