@@ -18,6 +18,7 @@
 #include "engine/store/StoreSystem.h"
 #include "game/ads/Vex_AdIDs.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/frontend/SettingsPanel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -112,6 +113,8 @@ int open_window(Session& s) {
 // already the menu). 0, or the exit code.
 int set_up(Session& s) {
     const fs::path data = s.o.data_dir.empty() ? default_data_dir() : fs::path(s.o.data_dir);
+    engine::Log::set_verbose(s.o.verbose);
+    engine::Log::open_file(data / "game.log");
     s.engine.system<engine::StoreSystem>().open(data / "save.db");
     engine::Analytics::set_data_dir(data);
 
@@ -128,6 +131,8 @@ int set_up(Session& s) {
     engine::Platform::set_headless(s.o.headless);
     if (!s.o.headless)
         if (const int code = open_window(s)) return code;
+    // The player's settings (volumes, graphics quality, controls) from the store.
+    game::load_and_apply_settings(s.engine, static_cast<int>(engine::Renderer::default_quality()));
 
     // A scenario starts on no scene until its first load; otherwise start on --scene or index 0.
     if (!s.o.scene.empty()) {
@@ -150,6 +155,7 @@ void run_frame(Session& s, double dt) {
         s.last_frame = now;
     }
     s.engine.frame(dt);
+    if (s.o.after_frame) s.o.after_frame();
 }
 
 // What scenario commands reach: frames, UI actions, texts, input, the autopilot, screenshots.
@@ -215,8 +221,9 @@ int run_loop(Session& s, const ScenarioHooks& hooks) {
         engine::Log::error(r.message);
         return 1;
     }
-    // Headless without a scenario runs a second of frames unless told otherwise.
-    const int frames = s.o.frames >= 0 ? s.o.frames : (s.window ? -1 : 60);
+    // Headless without a scenario runs a second of frames unless told otherwise; an embedder's
+    // own main loop takes over the endless windowed loop.
+    const int frames = s.o.frames >= 0 ? s.o.frames : (s.window ? (s.o.main_loop ? 0 : -1) : 60);
     for (int i = 0; (frames < 0 || i < frames) && !engine::Platform::quit_requested(); ++i) {
         if (i == 1) open_sound_after_first_frame(s);
         run_frame(s, s.o.dt);
@@ -247,6 +254,10 @@ int run_game(const Options& o) {
     const int code = write_screenshot(s, run_loop(s, frame_hooks(s)));
     // The window and its GL context go with the process: tearing the driver down takes
     // longer than the rest of the exit. The engine still ends its scene and saves.
+    if (o.main_loop && s.window) {
+        open_sound_after_first_frame(s);
+        o.main_loop(code, [&s] { run_frame(s, s.o.dt); });
+    }
     if (s.window && o.leave_window_to_exit) static_cast<void>(s.window.release());
     return code;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Sets up one run of the game from the command line and runs it.
+#include <functional>
 #include <string>
 
 namespace app {
@@ -12,9 +13,16 @@ struct Options {
     int frames = -1;
     double dt = 1.0 / 60.0;
     std::string screenshot;
+    // Diagnostic lines on stderr too (they always go to the log file in the data directory).
+    bool verbose = false;
     // Leave the window and GL context to the end of the process instead of tearing them down
     // (the caller then ends the process without running the driver's own clean-up).
     bool leave_window_to_exit = false;
+    // Embedding hooks (the browser build): run after every frame, and, when set, handed the
+    // frame function once the scenario (if any) is done instead of looping here. It is given
+    // the run's exit code so far and need not return.
+    std::function<void()> after_frame;
+    std::function<void(int code, std::function<void()> frame)> main_loop;
 };
 
 int run_game(const Options& options);

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", o.data_dir, "where the save store and analytics file live");
     cli.add_option("--frames", o.frames, "stop after this many frames");
     cli.add_option("--dt", o.dt, "frame time in seconds for headless runs")->check(CLI::PositiveNumber);
+    cli.add_flag("--verbose", o.verbose, "show the diagnostic lines on stderr too (always in game.log in the data directory)");
     cli.add_option("--screenshot", o.screenshot, "write a PNG after the scenario or after --frames (window only)");
     try {
         cli.parse(argc, argv);

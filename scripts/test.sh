@@ -25,4 +25,11 @@ fi
 # (warnings the optimiser finds) shows here.
 bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release
 
+# The web build and its browser test (headless Chromium), in build-web apart from the desktop
+# builds and after their tests: in CI, which installs the web toolchain, and wherever Debian's
+# emscripten is installed. AT_WEB_TEST=0 leaves it out; AT_WEB_TEST=1 asks for it anywhere.
+if [ "${AT_WEB_TEST:-}" = 1 ] || { [ "${AT_WEB_TEST:-}" != 0 ] && { [ "${CI:-}" = true ] || [ -x /usr/bin/emcc ]; }; }; then
+  bash scripts/web.sh --build-only
+  /usr/bin/python3 tests/web/browser_test.py build-web/game/web
+fi
 echo "All tests passed."

@@ -11,9 +11,15 @@
 namespace engine {
 namespace {
 float g_volume = 1.0f;
+float g_sound = 1.0f;
+float g_music = 1.0f;
 }
 
-AT_CLASS_STATE_RESET(AudioListener) { g_volume = 1.0f; }
+AT_CLASS_STATE_RESET(AudioListener) {
+    g_volume = 1.0f;
+    g_sound = 1.0f;
+    g_music = 1.0f;
+}
 
 AudioListener::~AudioListener() {
     if (system_) system_->remove_listener(*this);
@@ -21,6 +27,13 @@ AudioListener::~AudioListener() {
 
 void AudioListener::set_volume(float volume) { g_volume = std::clamp(volume, 0.0f, 1.0f); }
 float AudioListener::volume() { return g_volume; }
+
+void AudioListener::set_channel_volumes(float sound, float music) {
+    g_sound = std::clamp(sound, 0.0f, 1.0f);
+    g_music = std::clamp(music, 0.0f, 1.0f);
+}
+float AudioListener::sound_volume() { return g_sound; }
+float AudioListener::music_volume() { return g_music; }
 
 void AudioListener::awake() {
     if (Engine* e = node().engine()) e->system<AudioSystem>().add_listener(*this);

@@ -14,6 +14,12 @@ public:
 
     static void set_volume(float volume);
     static float volume();
+    // The player's own levels (0..1, default 1, survive scene loads): sources marked as music
+    // play at the music level, every other source at the sound level. Scripts that mute the
+    // scene with set_volume leave these alone.
+    static void set_channel_volumes(float sound, float music);
+    static float sound_volume();
+    static float music_volume();
 
     void awake() override;
     void on_destroy() override;

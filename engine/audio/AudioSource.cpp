@@ -78,6 +78,7 @@ AT_REGISTER(AudioSource, s) {
     s.field("pitch", &AudioSource::pitch);
     s.field("loop", &AudioSource::loop);
     s.field("play_on_awake", &AudioSource::play_on_awake);
+    s.field("music", &AudioSource::music);
     s.op("play", &AudioSource::play);
     s.op("stop", &AudioSource::stop);
     s.op("play_one_shot", &AudioSource::play_one_shot_named);

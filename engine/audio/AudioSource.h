@@ -23,6 +23,7 @@ public:
     float pitch = 1.0f;        // playback rate: 2 is an octave up and twice as fast
     bool loop = false;
     bool play_on_awake = false;
+    bool music = false;        // plays at the player's music level rather than the sound level
 
     void play();
     void play_one_shot(const std::string& clip, float volume = 1.0f);

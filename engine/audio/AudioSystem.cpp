@@ -90,7 +90,7 @@ void AudioSystem::sync_voices() {
     for (Voice& v : mixer_.voices()) {
         if (!v.owner) continue;
         const auto* s = static_cast<const AudioSource*>(v.owner);
-        v.volume = std::max(0.0f, s->volume);
+        v.volume = std::max(0.0f, s->volume) * (s->music ? AudioListener::music_volume() : AudioListener::sound_volume());
         v.pitch = s->pitch;
         if (!v.one_shot) v.loop = s->loop;
     }

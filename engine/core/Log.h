@@ -1,8 +1,10 @@
 #pragma once
-// The engine's log: one line per message, to stderr and kept in memory so that the
-// scenario runner and tests can look for lines ("expect-log").
+// The engine's log: one line per message, kept in memory so that the scenario runner and
+// tests can look for lines ("expect-log"), and written to the log file once one is open.
+// Warnings and errors also go to stderr; diagnostic (info) lines only when verbose.
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +38,17 @@ public:
     static int error_count();
     static bool contains(std::string_view text);
     static void clear();
-    // Whether lines also go to stderr (on by default; quiet for benchmarks).
+    // Whether warnings and errors go to stderr (on by default; quiet for benchmarks).
     static void set_echo(bool echo);
+    // Whether diagnostic (info) lines go to stderr as well (off by default: --verbose).
+    static void set_verbose(bool verbose);
+    static bool verbose();
+    // Every line from now on is appended to this file, starting with the lines kept so far.
+    // A file from an earlier run is kept beside it as "<name>.old". False (and a warning on
+    // stderr) when the file cannot be written; the log goes on without it.
+    static bool open_file(const std::filesystem::path& file);
+    static void close_file();
+    static const std::filesystem::path& file();
 };
 
 }  // namespace engine

@@ -127,8 +127,8 @@ public:
     TransformValue<glm::vec3> local_scale{*this, glm::vec3(1.0f)};
 
     glm::mat4 local_matrix() const;
-    // Brought up to date for the nodes that moved by the renderer before it draws, and worked
-    // out on the spot when asked for in between.
+    // Kept: the renderer brings the moved nodes' matrices up to date before it draws
+    // (Engine::update_world_matrices), and any other is worked out when asked for.
     glm::mat4 world_matrix() const {
         if (world_dirty_) refresh_world();
         return world_;

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <thread>
 
 extern char** environ;
@@ -23,7 +24,15 @@ struct State {
     bool quit = false;
     bool awake = false;
     std::map<std::string, std::string, std::less<>> urls;
+    std::string opener = "xdg-open";
 };
+// Filled by the threads that wait for the opener, read by the game's frame loop.
+std::mutex g_failures_mutex;
+std::vector<std::string> g_failures;
+void open_failed(const std::string& url) {
+    const std::lock_guard lock(g_failures_mutex);
+    g_failures.push_back(url);
+}
 State& state() {
     static State s;
     return s;
@@ -40,7 +49,11 @@ bool starts_with_nocase(std::string_view s, std::string_view prefix) {
 
 // A fresh launch has not asked to quit. Headless mode and the configured addresses belong to
 // the launch itself (the app sets them), so they stay.
-AT_CLASS_STATE_RESET(Platform) { state().quit = false; }
+AT_CLASS_STATE_RESET(Platform) {
+    state().quit = false;
+    const std::lock_guard lock(g_failures_mutex);
+    g_failures.clear();
+}
 
 void Platform::set_headless(bool headless) { state().headless = headless; }
 bool Platform::headless() { return state().headless; }
@@ -64,18 +77,26 @@ bool Platform::is_web_address(std::string_view url) {
 
 std::vector<std::string> Platform::open_url_command(const std::string& url) {
     if (!is_web_address(url)) return {};
-    return {"xdg-open", url};
+    return {state().opener, url};
 }
 
 bool Platform::open_url(const std::string& url) {
     const std::vector<std::string> command = open_url_command(url);
     if (command.empty()) {
         Log::errorf("open url refused (only http and https addresses): \"{}\"", url);
+        open_failed(url);
         return false;
     }
     Log::infof("open url: {}", url);
     if (state().headless) return true;
-
+#if defined(__EMSCRIPTEN__)
+    // In a browser page the address opens in a new tab.
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::errorf("open url: {}", SDL_GetError());
+        return false;
+    }
+    return true;
+#else
     std::vector<char*> argv;
     for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -83,12 +104,27 @@ bool Platform::open_url(const std::string& url) {
     const int err = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
     if (err != 0) {
         Log::errorf("open url: cannot start {}: {}", command[0], std::strerror(err));
+        open_failed(url);
         return false;
     }
-    // Reap the helper when it ends so it does not linger as a zombie.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    // Reap the helper when it ends so it does not linger as a zombie; a failure (no browser)
+    // is passed on to the game.
+    std::thread([pid, url] {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) open_failed(url);
+    }).detach();
     return true;
+#endif
 }
+
+std::vector<std::string> Platform::take_open_failures() {
+    const std::lock_guard lock(g_failures_mutex);
+    std::vector<std::string> out;
+    out.swap(g_failures);
+    return out;
+}
+
+void Platform::set_url_opener(const std::string& program) { state().opener = program; }
 
 void Platform::quit() {
     Log::info("quit requested");

@@ -23,6 +23,12 @@ public:
     static bool is_web_address(std::string_view url);
     // The argument vector open_url starts ({"xdg-open", url}); empty when the address is refused.
     static std::vector<std::string> open_url_command(const std::string& url);
+    // The addresses that could not be opened since the last call, oldest first: refused, the
+    // opener could not be started, or it ended with a failure (no browser installed). The
+    // game shows them to the player, who can type them in elsewhere.
+    static std::vector<std::string> take_open_failures();
+    // The program that opens addresses ("xdg-open"); tests put a stand-in here.
+    static void set_url_opener(const std::string& program);
 
     // The app's main loop ends when this is set.
     static void quit();

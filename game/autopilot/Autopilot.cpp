@@ -8,8 +8,10 @@
 #include "engine/vehicles/VehicleController.h"
 #include "game/autopilot/AutopilotRoute.h"
 #include "game/heli/HeliPickup.h"
+#include "game/horse/RiderController.h"
 #include "game/missions/GameplayFlow.h"
 #include "game/missions/WalkingAnimal.h"
+#include "game/missions/HerdMission.h"
 
 #include <fmt/format.h>
 #include <glm/glm.hpp>
@@ -59,7 +61,7 @@ public:
         if (!heli_ && !route->heli_path.empty()) heli_ = engine_.find_component<engine::HeliController>();
         if (engine::HeliController* heli = heli_.try_get()) {
             c = fly(*route, heli->node());
-        } else if (WalkingAnimal* animal = walked_animal()) {
+        } else if (engine::Behaviour* animal = walked_animal()) {
             c = walk(*route, animal->node());
         } else {
             if (!truck_) truck_ = engine_.find_component<engine::VehicleController>();
@@ -79,26 +81,48 @@ public:
     }
 
 private:
-    // The level's walkable animals, looked up once: scanning the scene every frame would cost
-    // more than the frame itself.
+    // The level's walkable animals and mounts, looked up once: scanning the scene every frame
+    // would cost more than the frame itself.
     void collect_animals() {
         animals_.clear();
         for (engine::Component* c : engine_.ordered_components())
-            if (auto* h = dynamic_cast<WalkingAnimal*>(c)) animals_.emplace_back(h);
+            if (dynamic_cast<WalkingAnimal*>(c) || dynamic_cast<RiderController*>(c))
+                animals_.emplace_back(static_cast<engine::Behaviour*>(c));
     }
 
-    WalkingAnimal* walked_animal() const {
+    engine::Behaviour* walked_animal() const {
         for (const auto& a : animals_)
-            if (WalkingAnimal* h = a.try_get(); h && h->is_active_and_enabled()) return h;
+            if (engine::Behaviour* h = a.try_get(); h && h->is_active_and_enabled()) return h;
         return nullptr;
     }
 
+    // The waypoints of the animal walked now: the level's one animal path, or in a herd level
+    // the path of the how-many-th animal this is.
+    std::vector<const engine::Node*> animal_waypoints(AutopilotRoute& route, engine::Node& animal) {
+        std::vector<const engine::Node*> points;
+        if (route.herd_paths.length() == 0) {
+            for (int i = 0; i < route.animal_path.length(); ++i) points.push_back(&*route.animal_path[i]);
+            return points;
+        }
+        if (walked_node_ != &animal) {
+            walked_node_ = &animal;
+            ++herd_walk_;
+            animal_index_ = 0;
+        }
+        if (herd_walk_ < route.herd_paths.length()) {
+            const engine::Node& path = *route.herd_paths[herd_walk_];
+            for (std::size_t i = 0; i < path.child_count(); ++i) points.push_back(&path.child(i));
+        }
+        return points;
+    }
+
     Controls walk(AutopilotRoute& route, engine::Node& animal) {
-        while (animal_index_ < route.animal_path.length() &&
-               ground_distance(animal.position(), route.animal_path[animal_index_]->position()) < route.animal_radius)
+        const std::vector<const engine::Node*> points = animal_waypoints(route, animal);
+        const int count = static_cast<int>(points.size());
+        while (animal_index_ < count && ground_distance(animal.position(), points[animal_index_]->position()) < route.animal_radius)
             ++animal_index_;
-        if (animal_index_ >= route.animal_path.length()) return {};
-        const float a = bearing(animal, route.animal_path[animal_index_]->position());
+        if (animal_index_ >= count) return {};
+        const float a = bearing(animal, points[animal_index_]->position());
         Controls c;
         if (std::abs(a) > 6.0f) c.horizontal = a > 0 ? 1.0f : -1.0f;
         if (std::abs(a) < 35.0f) c.vertical = 1.0f;
@@ -161,11 +185,13 @@ private:
     engine::Ref<AutopilotRoute> route_;
     engine::Ref<engine::VehicleController> truck_;
     engine::Ref<engine::HeliController> heli_;
-    std::vector<engine::Ref<WalkingAnimal>> animals_;
+    std::vector<engine::Ref<engine::Behaviour>> animals_;
     int frames_without_route_ = 0;
     int truck_index_ = 0;
     int animal_index_ = 0;
     int heli_index_ = 0;
+    engine::Ref<engine::Node> walked_node_;  // the herd animal walked last
+    int herd_walk_ = -1;                     // how many herd animals were walked before it
 };
 
 bool panel_up(const engine::Ref<engine::Node>& panel) {
@@ -190,19 +216,24 @@ AutopilotResult run_autopilot(engine::Engine& engine, double max_game_seconds, c
     const double start = engine.time();
     const std::string scene = engine.scene() ? engine.scene()->name() : "";
     engine::Ref<GameplayFlow> mood_ref(engine.find_component<GameplayFlow>());
+    engine::Ref<HerdMission> herd_ref(engine.find_component<HerdMission>());
     const auto heli_success = heli_success_panels(engine);
     for (;;) {
         if (std::any_of(heli_success.begin(), heli_success.end(), panel_up)) {
             result.completed = true;
             break;
         }
-        if (!mood_ref) mood_ref = engine.find_component<GameplayFlow>();
+        if (!mood_ref) {
+            mood_ref = engine.find_component<GameplayFlow>();
+            herd_ref = engine.find_component<HerdMission>();
+        }
         GameplayFlow* mood = mood_ref.try_get();
-        if (mood && panel_up(mood->levelcomplete)) {
+        HerdMission* herd = herd_ref.try_get();  // the herd mission has end panels of its own
+        if ((mood && panel_up(mood->levelcomplete)) || (herd && panel_up(herd->level_complete))) {
             result.completed = true;
             break;
         }
-        if (mood && panel_up(mood->levelfaild)) {
+        if ((mood && panel_up(mood->levelfaild)) || (herd && panel_up(herd->level_fail))) {
             result.why = "the level failed";
             break;
         }
@@ -229,6 +260,7 @@ AutopilotResult run_autopilot(engine::Engine& engine, double max_game_seconds, c
 AT_REGISTER(AutopilotRoute, s) {
     s.field("truck_path", &AutopilotRoute::truck_path);
     s.field("animal_path", &AutopilotRoute::animal_path);
+    s.field("herd_paths", &AutopilotRoute::herd_paths);
     s.field("truck_radius", &AutopilotRoute::truck_radius);
     s.field("animal_radius", &AutopilotRoute::animal_radius);
     s.field("cruise_speed", &AutopilotRoute::cruise_speed);

@@ -11,6 +11,9 @@ class AutopilotRoute : public engine::Behaviour {
 public:
     engine::Array<engine::Ref<engine::Node>> truck_path;
     engine::Array<engine::Ref<engine::Node>> animal_path;
+    // A herd's walks, one per animal in the order they are handed over: the children of
+    // element i are the waypoints of the i-th animal walked. When set, animal_path is unused.
+    engine::Array<engine::Ref<engine::Node>> herd_paths;
     float truck_radius = 4.0f;     // m: a truck waypoint counts as reached this close
     float animal_radius = 0.9f;    // m
     float cruise_speed = 30.0f;    // km/h between waypoints

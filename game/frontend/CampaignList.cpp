@@ -14,6 +14,19 @@ namespace game {
 void write_mode_flags(AnimalMode chosen) {
     auto& store = engine::save_store();
     for (const auto& m : kModes) store.set_int(m.flag, m.mode == chosen ? 1 : 0);
+    store.set_int(keys::MHerd, 0);
+}
+
+void CampaignList::start() {
+    if (!take_herd_level_screen_request()) return;
+    ModeScrol->set_active(false);
+    herd->set_active(true);
+}
+
+void CampaignList::_herdmood() {
+    auto& store = engine::save_store();
+    for (const auto& m : kModes) store.set_int(m.flag, 0);
+    store.set_int(keys::MHerd, 1);
 }
 
 void CampaignList::_horsemood() { write_mode_flags(AnimalMode::Horse); }
@@ -43,6 +56,7 @@ void CampaignList::sheback() { close(she); }
 void CampaignList::cowback() { close(cow); }
 void CampaignList::deerback() { close(deer); }
 void CampaignList::dogback() { close(dog); }
+void CampaignList::herdback() { close(herd); }
 
 void CampaignList::sheephelimode() {
     loadingpanel->set_active(true);
@@ -58,6 +72,7 @@ AT_REGISTER_AS(CampaignList, "ModeSelection", s) {
     s.field("dog", &CampaignList::dog);
     s.field("ModeScrol", &CampaignList::ModeScrol);
     s.field("loadingpanel", &CampaignList::loadingpanel);
+    s.field("herd", &CampaignList::herd);
     s.op("_horsemood", &CampaignList::_horsemood);
     s.op("_lionemood", &CampaignList::_lionemood);
     s.op("_sheepemood", &CampaignList::_sheepemood);
@@ -72,6 +87,8 @@ AT_REGISTER_AS(CampaignList, "ModeSelection", s) {
     s.op("cowback", &CampaignList::cowback);
     s.op("deerback", &CampaignList::deerback);
     s.op("dogback", &CampaignList::dogback);
+    s.op("_herdmood", &CampaignList::_herdmood);
+    s.op("herdback", &CampaignList::herdback);
     s.op("sheephelimode", &CampaignList::sheephelimode);
 }
 

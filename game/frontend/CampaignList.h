@@ -1,8 +1,9 @@
 #pragma once
 // The campaign list of scene "LevelSelection": the mode operations record the chosen
-// AnimalMode (all six flags, exactly one of them 1); the back operations close a campaign's
-// level panel and show the list again. The scene's campaign buttons call a mode operation
-// and open that campaign's panel themselves.
+// AnimalMode (all six flags, exactly one of them 1, and the herd flag "MHerd" 0); the herd
+// entry chooses the herd-count mission instead. The back operations close a level panel and
+// show the list again. The scene's buttons call a mode operation and open that panel
+// themselves. A herd level's LEVELS button brings the scene up on the herd level screen.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "game/state/AnimalMode.h"
@@ -19,6 +20,9 @@ public:
     engine::Ref<engine::Node> dog;
     engine::Ref<engine::Node> ModeScrol;
     engine::Ref<engine::Node> loadingpanel;
+    engine::Ref<engine::Node> herd;  // the herd level screen
+
+    void start() override;
 
     void _horsemood();
     void _lionemood();
@@ -36,6 +40,9 @@ public:
     void cowback();
     void deerback();
     void dogback();
+    // Chooses the herd-count mission: the six campaign flags 0, then "MHerd" 1.
+    void _herdmood();
+    void herdback();
     void sheephelimode();
 
 private:

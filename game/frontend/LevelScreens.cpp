@@ -8,6 +8,8 @@
 #include "game/flow/LoadingBar.h"
 #include "game/flow/SceneNames.h"
 #include "game/state/Keys.h"
+#include "game/state/Stars.h"
+#include "engine/ui/Text.h"
 
 #include <array>
 #include <string>
@@ -17,14 +19,15 @@ namespace {
 
 // One row per screen, in AnimalMode order.
 constexpr std::array<LevelScreenRules, 6> kRules = {{
-    // mode              "levels" "in"   lock child  each wait of OnBack
-    {AnimalMode::Horse, true, false, 0, 2.0},  // HorseLevelScreen
-    {AnimalMode::Lion, false, false, 0, 2.0},  // LionLevelScreen
-    {AnimalMode::Sheep, true, true, 1, 2.0},   // SheepLevelScreen
-    {AnimalMode::Cow, true, false, 0, 2.0},    // CowLevelScreen
-    {AnimalMode::Deer, true, false, 0, 2.0},   // DeerLevelScreen
-    {AnimalMode::Dog, true, false, 0, 1.0},    // DogLevelScreen
+    // unlocked count, chosen level, "levels", "in", lock child, each wait of OnBack, stars, mode
+    {keys::HUnlockLevels, keys::HLevel, true, false, 0, 2.0, true, AnimalMode::Horse}, // HorseLevelScreen
+    {keys::LUnlockLevels, keys::LLevel, false, false, 0, 2.0, true, AnimalMode::Lion}, // LionLevelScreen
+    {keys::SUnlockLevels, keys::SLevel, true, true, 1, 2.0, true, AnimalMode::Sheep},  // SheepLevelScreen
+    {keys::CUnlockLevels, keys::CLevel, true, false, 0, 2.0, true, AnimalMode::Cow},   // CowLevelScreen
+    {keys::DUnlockLevels, keys::DLevel, true, false, 0, 2.0, true, AnimalMode::Deer},  // DeerLevelScreen
+    {keys::DogUnlockLevels, keys::DogLevel, true, false, 0, 1.0, true, AnimalMode::Dog}, // DogLevelScreen
 }};
+constexpr LevelScreenRules kHerdRules = {{}, keys::LeveNo, true, false, 0, 2.0, false, AnimalMode::Sheep};  // HerdLevelScreen
 
 // The background load fills the bar in 10 seconds of scaled time.
 constexpr float kBarFillPerSecond = 0.1f;
@@ -33,18 +36,34 @@ constexpr float kBarFillPerSecond = 0.1f;
 
 LevelScreen::LevelScreen(AnimalMode mode) : rules_(kRules[static_cast<std::size_t>(mode)]) {}
 
+HerdLevelScreen::HerdLevelScreen() : LevelScreen(kHerdRules) {}
+
 void LevelScreen::start() {
     lastno = 0;
     auto& store = engine::save_store();
-    const auto key = keys_of(rules_.mode).unlocked;
-    int count = store.get_int(key);
+    const auto key = rules_.unlocked_key;
+    // Without an unlocked count every button is open.
+    int count = key.empty() ? levelsContent.length() : store.get_int(key);
     // A count below 1 (never opened, or a damaged save) opens the first level.
-    if (count < 1) {
+    if (!key.empty() && count < 1) {
         store.set_int(key, 1);
         count = 1;
     }
     // A count above the number of buttons opens them all.
     for (int i = 0; i < count && i < levelsContent.length(); ++i) levelsContent[i]->child(0).set_active(false);
+    show_best_stars();
+}
+
+void LevelScreen::show_best_stars() {
+    if (!rules_.shows_stars) return;
+    // A button's "Stars" child (where the content has one) shows the level's best finish.
+    for (int i = 0; i < levelsContent.length(); ++i) {
+        engine::Node* row = levelsContent[i]->find_child("Stars");
+        if (!row) continue;
+        const int best = best_stars(rules_.mode, i + 1);
+        row->set_active(best > 0);
+        if (auto* text = row->find<engine::Text>()) text->set_text(star_row_text(best));
+    }
 }
 
 void LevelScreen::OnLevelSelect(int no) {
@@ -59,7 +78,7 @@ void LevelScreen::OnLevelSelect(int no) {
 void LevelScreen::OnPlay() {
     Loading->set_active(true);
     if (rules_.logs_levels) engine::Log::info("levels");
-    engine::save_store().set_int(keys_of(rules_.mode).level, lastno);
+    engine::save_store().set_int(rules_.level_key, lastno);
     LoadScene();
 }
 
@@ -122,5 +141,6 @@ AT_REGISTER_AS(SheepLevelScreen, "LevelSelection2", s) { describe_level_screen(s
 AT_REGISTER_AS(CowLevelScreen, "LevelSelection3", s) { describe_level_screen(s); }
 AT_REGISTER_AS(DeerLevelScreen, "LevelSelection4", s) { describe_level_screen(s); }
 AT_REGISTER_AS(DogLevelScreen, "levelselectiondog", s) { describe_level_screen(s); }
+AT_REGISTER_AS(HerdLevelScreen, "herdlevelselection", s) { describe_level_screen(s); }
 
 }  // namespace game

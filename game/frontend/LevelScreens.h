@@ -1,8 +1,9 @@
 #pragma once
-// The six level screens of the truck campaigns, one per AnimalMode: a panel of numbered
-// level buttons from which a level is started. They share this one implementation; what
-// differs between them (keys, log lines, the lock child tested, the waits of OnBack) is one
-// row of a table in LevelScreens.cpp. Each is a script type of its own name.
+// The six level screens of the truck campaigns, one per AnimalMode, and the herd-count
+// mission's level screen: a panel of numbered level buttons from which a level is started.
+// They share this one implementation; what differs between them (keys, log lines, the lock
+// child tested, the waits of OnBack) is one row of a table in LevelScreens.cpp. Each is a
+// script type of its own name. The herd screen has no unlocked count: all its levels are open.
 //
 // At start-up the campaign gets at least one open level and the lock image (child 0) of
 // every open level button is hidden. A tap on an open level stores its number in the
@@ -20,11 +21,14 @@ namespace game {
 
 // What sets one level screen apart from the others.
 struct LevelScreenRules {
-    AnimalMode mode;      // whose unlocked-count and chosen-level keys
+    std::string_view unlocked_key;  // empty: every level is open and no count is kept
+    std::string_view level_key;     // the chosen-level key written by OnPlay
     bool logs_levels;     // OnPlay writes the line "levels"
     bool logs_in;         // OnLevelSelect writes "in" before its "level No" line
     int lock_child;       // the child of a level button that OnLevelSelect tests
     double back_wait;     // each of the two waits of OnBack, seconds of scaled time
+    bool shows_stars;     // the buttons show each level's best stars (the campaigns, not the herd)
+    AnimalMode mode;      // whose best stars
 };
 
 class LevelScreen : public engine::Behaviour {
@@ -55,8 +59,10 @@ public:
 
 protected:
     explicit LevelScreen(AnimalMode mode);
+    explicit LevelScreen(const LevelScreenRules& rules) : rules_(rules) {}
 
 private:
+    void show_best_stars();
     engine::Routine first_wait();
     engine::Routine second_wait();
     const LevelScreenRules& rules_;
@@ -85,6 +91,10 @@ public:
 class DogLevelScreen final : public LevelScreen {  // Dog
 public:
     DogLevelScreen() : LevelScreen(AnimalMode::Dog) {}
+};
+class HerdLevelScreen final : public LevelScreen {  // the herd-count mission, "LeveNo"
+public:
+    HerdLevelScreen();
 };
 
 }  // namespace game

@@ -10,6 +10,8 @@
 #include "game/frontend/WebPages.h"
 #include "game/state/Keys.h"
 
+#include <algorithm>
+
 namespace game {
 
 void MainMenu::start() {
@@ -37,6 +39,35 @@ void MainMenu::SaveProfile() {
     UserName->set_text(name);
     UserAge->set_text(years);
     UserPanel->set_active(false);
+}
+
+std::string MainMenu::profile_problem(const std::string& name, const std::string& age) {
+    const bool blank_name = name.find_first_not_of(" \t") == std::string::npos;
+    if (blank_name && age.empty()) return "Please type your name and your age.";
+    if (blank_name) return "Please type your name.";
+    if (age.empty()) return "Please type your age.";
+    if (age.find_first_not_of("0123456789") != std::string::npos) return "Your age must be a number, like 12.";
+    // Leading zeros do not make an age longer; more than three digits is out of range anyway.
+    const std::string digits = age.substr(std::min(age.find_first_not_of('0'), age.size() - 1));
+    const int years = digits.size() > 3 ? 1000 : std::stoi(digits);
+    if (years < kYoungestAge || years > kOldestAge)
+        return "Please type an age from " + std::to_string(kYoungestAge) + " to " + std::to_string(kOldestAge) + ".";
+    return "";
+}
+
+void MainMenu::SaveCheckedProfile() {
+    const std::string problem = profile_problem(userfield->text, ageField->text);
+    if (profileMessage) profileMessage->set_text(problem);
+    if (problem.empty()) SaveProfile();
+}
+
+void MainMenu::AgeTyped() {
+    std::string digits;
+    for (char c : ageField->text)
+        if (c >= '0' && c <= '9') digits += c;
+    if (digits == ageField->text) return;
+    ageField->set_text(digits);
+    if (profileMessage) profileMessage->set_text("Your age takes digits only.");
 }
 
 void MainMenu::_play() {
@@ -67,7 +98,10 @@ AT_REGISTER(MainMenu, s) {
     s.field("UserAge", &MainMenu::UserAge);
     s.field("userfield", &MainMenu::userfield);
     s.field("ageField", &MainMenu::ageField);
+    s.field("profileMessage", &MainMenu::profileMessage);
     s.op("SaveProfile", &MainMenu::SaveProfile);
+    s.op("SaveCheckedProfile", &MainMenu::SaveCheckedProfile);
+    s.op("AgeTyped", &MainMenu::AgeTyped);
     s.op("_play", &MainMenu::_play);
     s.op("_exit", &MainMenu::_exit);
     s.op("no", &MainMenu::no);

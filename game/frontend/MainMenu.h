@@ -16,12 +16,24 @@ public:
     engine::Ref<engine::Text> UserAge;
     engine::Ref<engine::InputField> userfield;
     engine::Ref<engine::InputField> ageField;
+    // The profile panel's line that says what is wrong with the typed name or age.
+    engine::Ref<engine::Text> profileMessage;
+
+    static constexpr int kYoungestAge = 3;
+    static constexpr int kOldestAge = 120;
+    // What is wrong with a typed name and age ("" when both are fine): a name is needed, and
+    // an age made of digits within kYoungestAge..kOldestAge.
+    static std::string profile_problem(const std::string& name, const std::string& age);
 
     // First visit: marks the profile as offered and opens its panel. Shows the stored name
     // and age, and keeps the screen awake.
     void start() override;
     // Stores name and age as typed when both are filled, shows them, closes the panel.
     void SaveProfile();
+    // The profile panel's save button: says what is wrong, or saves (SaveProfile).
+    void SaveCheckedProfile();
+    // Bound to the age field's changes: keeps digits only.
+    void AgeTyped();
     void _play();
     void _exit();
     void no();

@@ -11,6 +11,8 @@
 #include "game/flow/SceneNames.h"
 #include "game/state/Keys.h"
 
+#include <algorithm>
+
 namespace game {
 
 bool VehicleCarousel::btnCheck = false;
@@ -24,6 +26,15 @@ AT_CLASS_STATE_RESET(VehicleCarousel) {
 
 std::string VehicleCarousel::lock_message(int entry) {
     return "This Vehicle will unlock at level " + std::to_string(entry + 1);
+}
+
+std::string VehicleCarousel::unlock_reason(int entry, int tank1) {
+    if (entry > kHelicopterRescues)
+        return "Not available yet: the " + std::to_string(kHelicopterRescues) +
+               " helicopter rescues open only the trucks before it.";
+    const int done = std::clamp(tank1 - 1, 0, entry);
+    return "Rescue " + std::to_string(entry) + (entry == 1 ? " animal" : " animals") + " by helicopter to unlock (" +
+           std::to_string(done) + " of " + std::to_string(entry) + " done)";
 }
 
 void VehicleCarousel::awake() { engine::Log::info("Obj_Index" + std::to_string(activeObjectIdx)); }
@@ -61,6 +72,12 @@ void VehicleCarousel::update() {
             prev->set_active(true);
         }
     }
+
+    const bool locked = counter >= 1 && counter < kEntries && open <= counter;
+    if (lockedLook) lockedLook->set_active(locked);
+    if (lockReason && locked) lockReason->set_text(unlock_reason(counter, open));
+    if (prevEnd) prevEnd->set_active(!prev->active_self());
+    if (nextEnd) nextEnd->set_active(!nextbtn->active_self());
 
     if (engine::Input::get_key_down(engine::Key::Right) || engine::Input::get_key_down(engine::Key::Left))
         click_sound();
@@ -112,6 +129,10 @@ AT_REGISTER_AS(VehicleCarousel, "HorseSelectionCH03", s) {
     s.field("Selectbtn", &VehicleCarousel::Selectbtn);
     s.field("lockbutton", &VehicleCarousel::lockbutton);
     s.field("locktext", &VehicleCarousel::locktext);
+    s.field("lockReason", &VehicleCarousel::lockReason);
+    s.field("lockedLook", &VehicleCarousel::lockedLook);
+    s.field("prevEnd", &VehicleCarousel::prevEnd);
+    s.field("nextEnd", &VehicleCarousel::nextEnd);
     s.field("GOList", &VehicleCarousel::GOList);
     s.field("_currentID", &VehicleCarousel::_currentID);
     s.field("levelOpen", &VehicleCarousel::levelOpen);

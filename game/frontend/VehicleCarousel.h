@@ -28,6 +28,13 @@ public:
     engine::Ref<engine::Node> Selectbtn;
     engine::Ref<engine::Node> lockbutton;
     engine::Ref<engine::Text> locktext;
+    // What a player needs beside the lock text (optional in the content): the reason in plain
+    // words, a greyed look with a padlock over a locked model, and dim arrows where the
+    // carousel ends.
+    engine::Ref<engine::Text> lockReason;
+    engine::Ref<engine::Node> lockedLook;
+    engine::Ref<engine::Node> prevEnd;
+    engine::Ref<engine::Node> nextEnd;
     // Declared for the scene; no operation reads them.
     engine::Array<engine::Ref<engine::Node>> GOList;
     engine::Ref<engine::Node> _currentID;
@@ -50,6 +57,10 @@ public:
 
     // The message of a locked entry (1..6): "This Vehicle will unlock at level k+1".
     static std::string lock_message(int entry);
+    // What opens a locked entry, with the progress so far: entry k opens after k helicopter
+    // rescues (Tank1 counts the open helicopter levels, one more than the rescues done).
+    static std::string unlock_reason(int entry, int tank1);
+    static constexpr int kHelicopterRescues = 5;  // levels of the helicopter campaign
 
 private:
     void show(int entry);

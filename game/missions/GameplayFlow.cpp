@@ -28,7 +28,8 @@ constexpr std::array<engine::Ref<engine::Node> GameplayFlow::*, 6> kModeObjects 
 void GameplayFlow::awake() {
     engine::Time::set_time_scale(1);
     mission_ = CurrentMission::read();
-    if (!mission_.campaign) return;  // no campaign chosen: the scene plays no mission
+    if (mission_.herd) herd_mode->set_active(true);
+    if (!mission_.campaign) return;  // no campaign chosen: the scene plays no campaign
     (this->*kModeObjects[static_cast<std::size_t>(*mission_.campaign)])->set_active(true);
 }
 
@@ -73,6 +74,7 @@ AT_REGISTER_AS(GameplayFlow, "MoodManager", s) {
     s.field("_pausepannel", &GameplayFlow::_pausepannel);
     s.field("levelcomplete", &GameplayFlow::levelcomplete);
     s.field("levelfaild", &GameplayFlow::levelfaild);
+    s.field("_HerdMode", &GameplayFlow::herd_mode);
     s.op("_pause", &GameplayFlow::_pause);
     s.op("_resume", &GameplayFlow::_resume);
     s.op("_restart", &GameplayFlow::_restart);

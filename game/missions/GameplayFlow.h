@@ -1,7 +1,8 @@
 #pragma once
 // The controller of the "Gameplay" scene ("MoodManager"): reads what the scene plays once when
-// created, brings up the one campaign object the mode flags name, and owns the panel
-// operations of a truck mission (pause, resume, restart, home, next).
+// created, brings up the one campaign object the mode flags name (or, with "MHerd" set, the
+// herd mission's object), and owns the panel operations of a truck mission (pause, resume,
+// restart, home, next).
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "game/state/CurrentMission.h"
@@ -20,6 +21,7 @@ public:
     engine::Ref<engine::Node> _pausepannel;
     engine::Ref<engine::Node> levelcomplete;
     engine::Ref<engine::Node> levelfaild;
+    engine::Ref<engine::Node> herd_mode;  // the herd mission's object; it has panels of its own
 
     void awake() override;
     void _pause();

@@ -5,10 +5,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/store/StoreSystem.h"
+#include "game/flow/SceneNames.h"
+#include "game/fx/Helpers.h"
 #include "game/missions/HandOver.h"
 #include "game/missions/LevelHerd.h"
 #include "game/missions/WalkingAnimal.h"
 #include "game/state/Registration.h"
+#include "game/state/AnimalMode.h"
 #include "game/state/Keys.h"
 
 #include <fmt/format.h>
@@ -53,6 +56,10 @@ void HerdMission::awake() {
     const engine::Node& spawn = node.child(0);
     truck->set_position(spawn.position());
     truck->set_rotation(spawn.rotation());
+    if (ArrowTarget* arrow = pointer.try_get()) {
+        for (std::size_t i = 0; i < node.child_count(); ++i)
+            if (node.child(i).compare_tag("park1")) arrow->_target = &node.child(i);
+    }
     start_countdown();
     start_routine(start_hand_over_later());
 }
@@ -97,6 +104,12 @@ void HerdMission::home() { panels::home(); }
 // Plays the same herd level again: "LeveNo" is not changed.
 void HerdMission::play_again() { panels::restart(); }
 
+void HerdMission::level_screen() {
+    engine::Time::set_time_scale(1);
+    request_herd_level_screen();
+    engine::Engine::current().load_scene(scenes::LevelSelection);
+}
+
 AT_REGISTER_AS(HerdMission, "GameManager", s) {
     s.field("_levels", &HerdMission::levels);
     s.field("_player", &HerdMission::truck);
@@ -108,6 +121,7 @@ AT_REGISTER_AS(HerdMission, "GameManager", s) {
     s.field("_env", &HerdMission::environment);
     s.field("_time", &HerdMission::countdown);
     s.field("check", &HerdMission::handing_over);
+    s.field("_arrow", &HerdMission::pointer);
     s.op("_animalpicklevel", &HerdMission::pick_herd_size);
     s.op("_levelsTime", &HerdMission::start_countdown);
     s.op("_pause", &HerdMission::pause);
@@ -115,6 +129,7 @@ AT_REGISTER_AS(HerdMission, "GameManager", s) {
     s.op("_restart", &HerdMission::restart);
     s.op("_home", &HerdMission::home);
     s.op("_Next", &HerdMission::play_again);
+    s.op("_herdlevels", &HerdMission::level_screen);
 }
 
 }  // namespace game

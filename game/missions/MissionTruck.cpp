@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "game/missions/HandOver.h"
 #include "game/missions/LevelHerd.h"
+#include "game/missions/LevelStars.h"
 #include "game/missions/LevelUnlock.h"
 #include "game/state/Registration.h"
 
@@ -166,6 +167,7 @@ void MissionTruck::finish() {
         // The dog campaign's last level opens nothing further here.
         const bool dog = mode.mode == AnimalMode::Dog;
         unlock_next_level(mode, dog ? std::optional<int>(kLevelsPerCampaign - 1) : std::nullopt);
+        award_level_stars(mode.mode);
     }
     level_complete->set_active(true);
     silence_game();

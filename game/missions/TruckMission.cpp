@@ -7,6 +7,7 @@
 #include "game/missions/HandOver.h"
 #include "game/missions/MissionTruck.h"
 #include "game/missions/WalkingAnimal.h"
+#include "game/state/Stars.h"
 
 #include <fmt/format.h>
 
@@ -18,6 +19,7 @@ namespace {
 void set_countdown(MissionCountdown& countdown, const StepArgs& step) {
     countdown.Minutes = static_cast<float>(step.minutes);
     if (step.seconds >= 0) countdown.Seconds = static_cast<float>(step.seconds);
+    note_level_time(static_cast<double>(countdown.Minutes) * 60 + countdown.Seconds);  // what the stars measure against
 }
 
 void act(const NodeRef& animal, void (WalkingAnimal::*action)()) {

@@ -15,6 +15,7 @@
 #include "game/missions/HandOver.h"
 #include "game/missions/HerdMission.h"
 #include "game/missions/WalkingAnimal.h"
+#include "game/missions/LevelStars.h"
 #include "game/missions/LevelUnlock.h"
 #include "game/missions/MissionTruck.h"
 
@@ -41,6 +42,7 @@ void DeliveryZone::start() {
 void DeliveryZone::complete(const ModeKeys& mode) {
     engine::Time::set_time_scale(0);
     unlock_next_level(mode);
+    award_level_stars(mode.mode);
     level_complete->set_active(true);
 }
 
@@ -87,6 +89,7 @@ void CompletionZone::on_trigger_enter(engine::Collider& other) {
         engine::Time::set_time_scale(0);
         // Horse opens up to a sixth count; the other campaigns stop at level 4.
         unlock_next_level(mode, mode.mode == AnimalMode::Horse ? kLevelsPerCampaign : kLevelsPerCampaign - 1);
+        award_level_stars(mode.mode);
         level_complete->set_active(true);
     }
 }
@@ -138,6 +141,7 @@ void HerdPen::herd_check() {
         nodes.truck_back = nullptr;
         give_control_to_truck(truck->node(), nodes);
         show_next_destination();
+        if (ArrowTarget* arrow = pointer.try_get()) arrow->_target = next_arrows;
     } else {
         HerdMission::walking += 1;  // the next animal of the herd takes over
     }
@@ -178,6 +182,7 @@ AT_REGISTER_AS(HerdPen, "detectanimal1", s) {
     s.field("_player", &HerdPen::truck);
     s.field("_nextarrows", &HerdPen::next_arrows);
     s.field("_nextdestinations", &HerdPen::next_destinations);
+    s.field("_arrow", &HerdPen::pointer);
     s.op("_nextpoints", &HerdPen::show_next_destination);
 }
 

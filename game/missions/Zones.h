@@ -61,6 +61,7 @@ public:
     engine::Ref<MissionTruck> truck;
     engine::Ref<engine::Node> next_arrows;
     engine::Array<engine::Ref<engine::Node>> next_destinations;  // element n - 1 for herd level n
+    engine::Ref<ArrowTarget> pointer;  // the truck's arrow, turned to the next destination; optional
 
     void on_trigger_enter(engine::Collider& other) override;
     void show_next_destination();

@@ -32,4 +32,14 @@ inline const ModeKeys& keys_of(AnimalMode mode) { return kModes[static_cast<std:
 // The active campaign: the first flag in the fixed order that reads exactly 1.
 std::optional<AnimalMode> active_mode();
 
+// The herd-count mission is chosen: "MHerd" reads exactly 1. Readers test it after the six
+// campaign flags, as a seventh.
+bool herd_mode_chosen();
+
+// The herd level screen was asked for by a herd level's LEVELS button: the "LevelSelection"
+// scene then opens on it instead of the campaign list. Taking the request clears it; it lives
+// until the app closes.
+void request_herd_level_screen();
+bool take_herd_level_screen_request();
+
 }  // namespace game

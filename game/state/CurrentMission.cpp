@@ -6,7 +6,11 @@ namespace game {
 
 CurrentMission CurrentMission::read() {
     const auto mode = active_mode();
-    if (!mode) return {};
+    if (!mode) {
+        CurrentMission none;
+        none.herd = herd_mode_chosen();
+        return none;
+    }
     return of(*mode);
 }
 

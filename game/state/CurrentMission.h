@@ -13,8 +13,10 @@ inline constexpr int kLevelsPerCampaign = 5;
 struct CurrentMission {
     std::optional<AnimalMode> campaign;  // none when no flag reads 1
     int level = 0;                       // the campaign's chosen level as stored; 0 without a campaign
+    bool herd = false;                   // no campaign flag set and "MHerd" reads 1: the herd mission
 
-    // Reads the flags in their fixed order and the chosen level of the first one set.
+    // Reads the flags in their fixed order and the chosen level of the first one set; with
+    // none set, whether the herd mission is chosen.
     static CurrentMission read();
     // The chosen level of one campaign, whichever flag is set.
     static CurrentMission of(AnimalMode mode);

@@ -13,6 +13,8 @@ inline constexpr std::string_view MSheep = "MSheep";
 inline constexpr std::string_view MCow = "MCow";
 inline constexpr std::string_view MDeer = "MDeer";
 inline constexpr std::string_view MDog = "MDog";
+// The herd-count mission's flag: 1 = the herd mission, written 0 by every campaign choice.
+inline constexpr std::string_view MHerd = "MHerd";
 inline constexpr std::string_view MODE = "MODE";
 
 // Chosen level per campaign (1 to 5).

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -232,3 +234,37 @@ TEST_F(PlatformTest, InterstitialShowsOnceAndReloadsAfterClosing) {
     EXPECT_TRUE(Ads::interstitial_ready());
     EXPECT_TRUE(Log::contains("ads: interstitial closed"));
 }
+
+namespace {
+
+// Pages that could not be opened are handed to the game: refused addresses at once, and an
+// opener that fails (no browser installed) once it has ended.
+TEST_F(PlatformTest, PagesThatCannotBeOpenedAreReported) {
+    EXPECT_FALSE(Platform::open_url(""));
+    EXPECT_FALSE(Platform::open_url("file:///etc/passwd"));
+    EXPECT_EQ(Platform::take_open_failures(), (std::vector<std::string>{"", "file:///etc/passwd"}));
+    EXPECT_TRUE(Platform::take_open_failures().empty());
+
+    Platform::set_headless(false);
+    Platform::set_url_opener("false");  // an opener that always fails
+    EXPECT_TRUE(Platform::open_url("https://example.com/privacy"));
+    std::vector<std::string> failed;
+    for (int i = 0; i < 500 && failed.empty(); ++i) {
+        failed = Platform::take_open_failures();
+        if (failed.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(failed, std::vector<std::string>{"https://example.com/privacy"});
+
+    Platform::set_url_opener("true");  // one that works: nothing to report
+    EXPECT_TRUE(Platform::open_url("https://example.com/privacy"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Platform::take_open_failures().empty());
+
+    Platform::set_url_opener("no-such-opener-anywhere");
+    EXPECT_FALSE(Platform::open_url("https://example.com/privacy"));
+    EXPECT_EQ(Platform::take_open_failures().size(), 1u);
+    Platform::set_url_opener("xdg-open");
+    Platform::set_headless(true);
+}
+
+}  // namespace

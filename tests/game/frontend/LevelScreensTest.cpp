@@ -219,3 +219,40 @@ TEST(LevelScreens, SheepLockMarksFollowTheirLockImagesWhenThePanelComesAndGoes) 
 }
 
 }  // namespace
+
+namespace {
+
+// The herd-count mission's level screen: ten buttons, all open, no unlocked count of its own.
+TEST(LevelScreens, TheHerdScreenOpensAllTenLevelsAndATapPlaysThatHerdLevelBehindTheBar) {
+    test::FrontendFixture f;
+    engine::Node& panel = f.node("HerdPanel");
+    engine::Node& levels = child(panel, "Levels");
+    std::vector<engine::Node*> buttons;
+    for (int i = 1; i <= 10; ++i) {
+        engine::Node& b = child(levels, "Level" + std::to_string(i));
+        child(b, "Lock");
+        buttons.push_back(&b);
+    }
+    auto loading = f.loading_panel(panel);
+    auto& screen = panel.add<game::HerdLevelScreen>();
+    screen.loadingSlider = loading.bar;
+    screen.loadingText = loading.label;
+    screen.Levels = &levels;
+    screen.Loading = loading.panel;
+    for (engine::Node* b : buttons) screen.levelsContent.items().emplace_back(b);
+    f.run();
+    f.frames(1);
+    for (int level = 1; level <= 10; ++level) EXPECT_FALSE(buttons[level - 1]->child(0).active_self()) << level;
+    for (const game::ModeKeys& m : game::kModes) EXPECT_EQ(engine::save_store().get_int(m.unlocked), 0) << m.unlocked;
+
+    engine::Log::clear();
+    screen.OnLevelSelect(7);
+    EXPECT_EQ(engine::save_store().get_int("LeveNo"), 7);
+    for (const game::ModeKeys& m : game::kModes) EXPECT_EQ(engine::save_store().get_int(m.level), 0) << m.level;
+    EXPECT_EQ(LevelPanel::screen_lines(), (std::vector<std::string>{"level No7", "levels"}));
+    EXPECT_TRUE(loading.panel->active_self());
+    EXPECT_NEAR(f.seconds_until_scene_change(12), 10.0, 0.05);
+    EXPECT_EQ(f.scene_name(), "Gameplay");
+}
+
+}  // namespace

@@ -223,3 +223,63 @@ TEST(MainMenuscript, DoorAndLightSwitchesFlip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainMenuProfile, SaysWhatIsWrongWithTheNameOrAge) {
+    struct Case {
+        const char* name;
+        const char* age;
+        const char* problem;
+    };
+    for (const Case& c : {Case{"", "", "Please type your name and your age."}, Case{"  ", "12", "Please type your name."},
+                          Case{"Sam", "", "Please type your age."},
+                          Case{"Sam", "abc-5", "Your age must be a number, like 12."},
+                          Case{"Sam", "2", "Please type an age from 3 to 120."},
+                          Case{"Sam", "121", "Please type an age from 3 to 120."},
+                          Case{"Sam", "000000000099", ""}, Case{"Sam", "99999999999", "Please type an age from 3 to 120."},
+                          Case{"Sam", "3", ""}, Case{"Zoë", "120", ""}})
+        EXPECT_EQ(game::MainMenu::profile_problem(c.name, c.age), c.problem) << c.name << "/" << c.age;
+}
+
+TEST(MainMenuProfile, SaveButtonShowsTheProblemOrSaves) {
+    Menu m;
+    engine::Text& message = m.node("Message").add<engine::Text>();
+    m.menu->profileMessage = &message;
+    m.menu->SaveCheckedProfile();
+    EXPECT_EQ(message.text, "Please type your name and your age.");
+    EXPECT_TRUE(m.profile->active_self());
+    EXPECT_EQ(engine::save_store().get_string("user"), "");
+
+    m.name_field->set_text("Wolfeschlegelsteinhausen");
+    m.age_field->set_text("130");
+    m.menu->SaveCheckedProfile();
+    EXPECT_EQ(message.text, "Please type an age from 3 to 120.");
+    EXPECT_TRUE(m.profile->active_self());
+
+    m.age_field->set_text("13");
+    m.menu->SaveCheckedProfile();
+    EXPECT_EQ(message.text, "");
+    EXPECT_FALSE(m.profile->active_self());
+    EXPECT_EQ(engine::save_store().get_string("user"), "Wolfeschlegelsteinhausen");
+    EXPECT_EQ(engine::save_store().get_string("age"), "13");
+}
+
+TEST(MainMenuProfile, AgeFieldKeepsDigitsOnly) {
+    Menu m;
+    engine::Text& message = m.node("Message").add<engine::Text>();
+    m.menu->profileMessage = &message;
+    m.age_field->type("4");
+    m.menu->AgeTyped();
+    EXPECT_EQ(m.age_field->text, "4");
+    EXPECT_EQ(message.text, "");
+    m.age_field->type("a-");
+    m.menu->AgeTyped();
+    EXPECT_EQ(m.age_field->text, "4");
+    EXPECT_EQ(message.text, "Your age takes digits only.");
+    m.age_field->type("2");
+    m.menu->AgeTyped();
+    EXPECT_EQ(m.age_field->text, "42");
+}
+
+}  // namespace

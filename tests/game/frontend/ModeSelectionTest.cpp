@@ -63,6 +63,37 @@ TEST(ModeSelection, EachModeOperationLeavesExactlyItsOwnFlagSet) {
         }
 }
 
+TEST(ModeSelection, TheHerdEntryClearsTheCampaignFlagsAndEveryCampaignClearsTheHerdFlag) {
+    const char* ops[] = {"_horsemood", "_lionemood", "_sheepemood", "_cowmood", "_Deermood", "_Dogmood"};
+    for (const char* campaign : ops) {
+        ModeList m;
+        ASSERT_TRUE(engine::Registry::call(*m.modes, campaign));
+        ASSERT_TRUE(engine::Registry::call(*m.modes, "_herdmood"));
+        EXPECT_EQ(m.flags(), (std::array<int, 6>{})) << "herd after " << campaign;
+        EXPECT_EQ(engine::save_store().get_int("MHerd"), 1);
+        EXPECT_FALSE(game::active_mode().has_value());
+        EXPECT_TRUE(game::herd_mode_chosen());
+        ASSERT_TRUE(engine::Registry::call(*m.modes, campaign));
+        EXPECT_EQ(engine::save_store().get_int("MHerd"), 0) << campaign << " after herd";
+        EXPECT_FALSE(game::herd_mode_chosen());
+    }
+}
+
+TEST(ModeSelection, TheHerdLevelScreenOpensOnArrivalOnlyWhenAHerdLevelAskedForIt) {
+    for (bool asked : {false, true}) {
+        test::FrontendFixture f;
+        auto& modes = f.node("ModeSelection").add<game::CampaignList>();
+        modes.ModeScrol = &f.node("ModeScrol");
+        modes.herd = &f.node("HerdPanel", false);
+        if (asked) game::request_herd_level_screen();
+        f.run();
+        f.frames(1);
+        EXPECT_EQ(modes.herd->active_self(), asked);
+        EXPECT_EQ(modes.ModeScrol->active_self(), !asked);
+        EXPECT_FALSE(game::take_herd_level_screen_request()) << "the request is taken once";
+    }
+}
+
 TEST(ModeSelection, DogModeEventCarriesTheHorseFlagOfThePreviousChoice) {
     struct Case {
         const char* before;  // operation run first, or nullptr

@@ -159,3 +159,51 @@ TEST(HorseSelectionCH03, BackLoadsTheMainMenuAndLogsTheIndexAtCreation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VehicleCarouselLocks, ReasonNamesTheHelicopterRescuesThatOpenTheEntry) {
+    struct Case {
+        int entry, tank1;
+        const char* reason;
+    };
+    for (const Case& c : {Case{1, 0, "Rescue 1 animal by helicopter to unlock (0 of 1 done)"},
+                          Case{1, 1, "Rescue 1 animal by helicopter to unlock (0 of 1 done)"},
+                          Case{3, 3, "Rescue 3 animals by helicopter to unlock (2 of 3 done)"},
+                          Case{5, 5, "Rescue 5 animals by helicopter to unlock (4 of 5 done)"},
+                          Case{6, 6, "Not available yet: the 5 helicopter rescues open only the trucks before it."}})
+        EXPECT_EQ(VehicleCarousel::unlock_reason(c.entry, c.tank1), c.reason) << c.entry << " at Tank1 " << c.tank1;
+}
+
+// With the look of a lock in the content: the reason, the greyed model and the dim end arrows follow
+// the entry shown, beside the lock sign's own message.
+TEST(VehicleCarouselLocks, LockedEntriesLookLockedAndTheEndsDimTheirArrow) {
+    Carousel s(2);
+    engine::Node& look = s.node("LockedLook", false);
+    engine::Text& reason = s.label("Reason");
+    engine::Node& prev_end = s.node("PrevEnd", false);
+    engine::Node& next_end = s.node("NextEnd", false);
+    s.sel->lockedLook = &look;
+    s.sel->lockReason = &reason;
+    s.sel->prevEnd = &prev_end;
+    s.sel->nextEnd = &next_end;
+    s.sel->Prevbtn();  // entry 0: open, the first one
+    s.frames(1);
+    EXPECT_FALSE(look.active_self());
+    EXPECT_TRUE(prev_end.active_self());
+    EXPECT_FALSE(next_end.active_self());
+    s.sel->Nextbtn();
+    s.sel->Nextbtn();  // entry 2, locked at Tank1 2
+    s.frames(1);
+    EXPECT_TRUE(look.active_self());
+    EXPECT_EQ(reason.text, "Rescue 2 animals by helicopter to unlock (1 of 2 done)");
+    EXPECT_EQ(s.message->text, "This Vehicle will unlock at level 3");
+    EXPECT_FALSE(prev_end.active_self());
+    for (int i = 0; i < 4; ++i) s.sel->Nextbtn();
+    s.frames(1);
+    EXPECT_FALSE(s.next->active_self());
+    EXPECT_TRUE(next_end.active_self());
+    EXPECT_TRUE(look.active_self());
+}
+
+}  // namespace

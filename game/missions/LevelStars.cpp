@@ -1,0 +1,56 @@
+#include "game/missions/LevelStars.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/store/StoreSystem.h"
+#include "game/hud/Timers.h"
+#include "game/state/CurrentMission.h"
+#include "game/state/Registration.h"
+#include "game/state/Stars.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace game {
+namespace {
+
+std::string clock_text(double seconds) {
+    const int s = static_cast<int>(std::lround(std::max(0.0, seconds)));
+    return fmt::format("{}:{:02}", s / 60, s % 60);
+}
+
+double seconds_left_on(const MissionCountdown& c) { return static_cast<double>(c.Minutes) * 60 + c.Seconds; }
+
+}  // namespace
+
+int award_level_stars(AnimalMode mode, const MissionCountdown* countdown) {
+    if (!countdown) countdown = engine::Engine::current().find_component<MissionCountdown>();
+    const double left = countdown ? seconds_left_on(*countdown) : 0.0;
+    const int level = engine::save_store().get_int(keys_of(mode).level);
+    const int stars = stars_for_time_left(left, level_time());
+    // Only the campaign's own levels have a best to keep.
+    const int best = level >= 1 && level <= kLevelsPerCampaign ? record_stars(mode, level, stars) : stars;
+    set_last_award({.mode = mode, .level = level, .stars = stars, .best = best});
+    engine::Log::infof("stars: level {} finished with {} of {} left: {} (best {})", level, clock_text(left),
+                       clock_text(level_time()), stars, best);
+    return stars;
+}
+
+void LevelCompleteStars::on_enable() {
+    const auto award = last_award();
+    if (!award) return;
+    if (auto* row = node().find<engine::Text>()) row->set_text(star_row_text(award->stars));
+    if (!note) return;
+    std::string text;
+    if (level_time() > 0) {
+        const MissionCountdown* c = engine::Engine::current().find_component<MissionCountdown>();
+        text = fmt::format("{} of {} left", clock_text(c ? seconds_left_on(*c) : 0.0), clock_text(level_time()));
+    }
+    if (award->best > award->stars) text += (text.empty() ? "" : "  \u2022  ") + fmt::format("best: {} \u2605", award->best);
+    note->set_text(text);
+}
+
+AT_REGISTER(LevelCompleteStars, s) { s.field("note", &LevelCompleteStars::note); }
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#include "game/state/Stars.h"
+
+#include "engine/core/ClassState.h"
+#include "engine/store/StoreSystem.h"
+
+#include <algorithm>
+
+namespace game {
+namespace {
+
+double g_level_seconds = 0;
+std::optional<StarAward> g_last;
+AT_CLASS_STATE_RESET(Stars) {
+    g_level_seconds = 0;
+    g_last.reset();
+}
+
+}  // namespace
+
+int stars_for_time_left(double seconds_left, double level_seconds) {
+    if (level_seconds <= 0) return kMaxStars;
+    const double share = std::clamp(seconds_left, 0.0, level_seconds) / level_seconds;
+    if (share >= kThreeStarShare) return 3;
+    if (share >= kTwoStarShare) return 2;
+    return 1;
+}
+
+std::string best_stars_key(AnimalMode mode, int level) {
+    // The campaign's name is its flag key without the leading "M": "MSheep" -> "Sheep".
+    const std::string_view flag = keys_of(mode).flag;
+    return "BestStars" + std::string(flag.substr(1)) + std::to_string(level);
+}
+
+int best_stars(AnimalMode mode, int level) {
+    return std::clamp(engine::save_store().get_int(best_stars_key(mode, level)), 0, kMaxStars);
+}
+
+int record_stars(AnimalMode mode, int level, int stars) {
+    const int best = std::max(best_stars(mode, level), std::clamp(stars, 0, kMaxStars));
+    if (best != engine::save_store().get_int(best_stars_key(mode, level)))
+        engine::save_store().set_int(best_stars_key(mode, level), best);
+    return best;
+}
+
+void note_level_time(double seconds) { g_level_seconds = std::max(0.0, seconds); }
+double level_time() { return g_level_seconds; }
+
+void set_last_award(const StarAward& award) { g_last = award; }
+std::optional<StarAward> last_award() { return g_last; }
+
+std::string star_row_text(int stars) {
+    std::string out;
+    for (int i = 0; i < kMaxStars; ++i) {
+        out += i < stars ? "<color=#FFD94D>\u2605</color>" : "<color=#5A6170>\u2605</color>";
+        if (i + 1 < kMaxStars) out += " ";
+    }
+    return out;
+}
+
+}  // namespace game
