@@ -2,9 +2,9 @@
 
 #include "engine/core/Node.h"
 #include "engine/render/FollowCamera.h"
-#include "engine/store/StoreSystem.h"
 #include "engine/ui/Text.h"
 #include "game/state/Registration.h"
+#include "game/state/Settings.h"
 
 namespace game {
 namespace {
@@ -27,7 +27,7 @@ const char* view_name(int view) {
 }  // namespace
 
 int CameraCycle::stored_view() {
-    const int v = engine::save_store().get_int(kCameraViewKey);
+    const int v = static_cast<int>(camera_view());
     return v >= 0 && v < FollowCamera::kViewCount ? v : FollowCamera::Chase;
 }
 
@@ -59,7 +59,7 @@ void CameraCycle::CycleCamera() {
         next = shown_view() == FollowCamera::Chase ? FollowCamera::High : FollowCamera::Chase;
     else
         next = (stored_view() + 1) % FollowCamera::kViewCount;
-    engine::save_store().set_int(kCameraViewKey, next);
+    set_camera_view(static_cast<CameraView>(next));  // kept in the settings and the store at once
     apply();
 }
 

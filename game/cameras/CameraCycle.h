@@ -1,8 +1,8 @@
 #pragma once
-// The camera button of the Gameplay HUD. The player's camera choice lives in the save store
-// under "CameraView" (0 chase, 1 high view from above, 2 cab; never written = chase), so a
-// settings panel can set it too; every frame the choice is applied to both cameras, so a
-// change shows at once whoever made it.
+// The camera button of the Gameplay HUD. The player's camera choice is the camera of the
+// settings in force (stored under "CameraView": 0 chase, 1 high view from above, 2 cab), so the
+// settings panel sets it too; every frame the choice is applied to both cameras, so a change
+// shows at once whoever made it.
 //
 // The button cycles chase → high → cab → chase while the truck is driven. While an animal
 // is walked (its follow camera is up) there is no cab: the button cycles chase ↔ high, and a
@@ -16,16 +16,12 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
-#include <string_view>
-
 namespace engine {
 class FollowCamera;
 class Text;
 }  // namespace engine
 
 namespace game {
-
-inline constexpr std::string_view kCameraViewKey = "CameraView";
 
 class CameraCycle : public engine::Behaviour {
 public:
@@ -36,7 +32,7 @@ public:
     void update() override;
     void CycleCamera();
 
-    // The stored choice, 0..2 (anything else reads as chase).
+    // The player's choice, 0..2.
     static int stored_view();
     // Whether the walked animal's camera is the one on screen.
     bool walking() const;

@@ -2,6 +2,7 @@
 // choice applied at once wherever it was made.
 #include "engine/render/FollowCamera.h"
 #include "game/cameras/CameraCycle.h"
+#include "game/state/Settings.h"
 #include "tests/game/ContentGame.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(CameraButton, CyclesChaseHighCabWhileDrivingAndStoresTheChoice) {
     for (const auto& step : order) {
         SCOPED_TRACE(step.label);
         g.press();
-        EXPECT_EQ(g.store().get_int(game::kCameraViewKey), step.view);
+        EXPECT_EQ(g.store().get_int(game::settings_keys::CameraView), step.view);
         EXPECT_EQ(g.drive_view(), step.view);
         EXPECT_EQ(g.label(), step.label);
     }
@@ -41,23 +42,24 @@ TEST(CameraButton, CyclesChaseHighCabWhileDrivingAndStoresTheChoice) {
     EXPECT_EQ(g.drive_view(), engine::FollowCamera::High);
 }
 
-TEST(CameraButton, AChoiceWrittenElsewhereShowsAtOnce) {
-    // A settings panel writes the key; the cameras follow in the next frame.
+TEST(CameraButton, AChoiceMadeInTheSettingsShowsAtOnce) {
+    // The settings panel changes the settings in force; the cameras follow in the next frame.
     Level g(1);
-    g.store().set_int(game::kCameraViewKey, 2);
+    game::Settings s = game::current_settings();
+    s.camera = game::CameraView::Cab;
+    game::set_current_settings(s);
     g.frames(1);
     EXPECT_EQ(g.drive_view(), engine::FollowCamera::Cab);
     EXPECT_EQ(g.label(), "CAB");
-    // Values the game never writes read as the chase view.
-    g.store().set_int(game::kCameraViewKey, 7);
-    g.frames(1);
-    EXPECT_EQ(g.drive_view(), engine::FollowCamera::Chase);
+    // The button starts from there, and the settings see what it chose.
+    g.press();
+    EXPECT_EQ(game::current_settings().camera, game::CameraView::Chase);
 }
 
 TEST(CameraButton, AWalkedAnimalHasChaseAndHighButNoCab) {
     Level g(2);  // a walk level: the follow camera watches the sheep
     ASSERT_TRUE(g.active("/Cameras/FollowCamera"));
-    g.store().set_int(game::kCameraViewKey, 2);  // the cab, chosen while driving
+    game::set_camera_view(game::CameraView::Cab);  // the cab, chosen while driving
     g.frames(1);
     EXPECT_EQ(g.follow_view(), engine::FollowCamera::Chase);
     EXPECT_EQ(g.label(), "CHASE");
@@ -66,7 +68,7 @@ TEST(CameraButton, AWalkedAnimalHasChaseAndHighButNoCab) {
     EXPECT_EQ(g.label(), "HIGH");
     g.press();
     EXPECT_EQ(g.follow_view(), engine::FollowCamera::Chase);
-    EXPECT_EQ(g.store().get_int(game::kCameraViewKey), 0);
+    EXPECT_EQ(g.store().get_int(game::settings_keys::CameraView), 0);
 }
 
 }  // namespace
