@@ -42,7 +42,7 @@ void GuidePointer::late_update() {
     glm::vec3 flat = target->position() - at;
     flat.y = 0.0f;
     if (glm::length(flat) < 0.5f) return;  // on the goal: keep the last direction
-    const glm::vec3 dir = glm::normalize(glm::normalize(flat) + glm::vec3(0.0f, -tilt, 0.0f));
+    const glm::vec3 dir = glm::normalize(glm::normalize(flat) + glm::vec3(0.0f, rise, 0.0f));
     // The arrow's flat side turns to the camera as far as its direction allows.
     glm::vec3 up(0.0f, 1.0f, 0.0f);
     if (const engine::Camera* cam = engine::Camera::main()) {
@@ -104,7 +104,7 @@ AT_REGISTER_AS(GuidePointer, "GuidePointer", s) {
     s.field("arrow", &GuidePointer::arrow);
     s.field("height", &GuidePointer::height);
     s.field("walk_height", &GuidePointer::walk_height);
-    s.field("tilt", &GuidePointer::tilt);
+    s.field("rise", &GuidePointer::rise);
 }
 
 AT_REGISTER_AS(WalkGoalMarkers, "WalkGoalMarkers", s) {

@@ -1,8 +1,8 @@
 #pragma once
 // Guidance in the world, for a player who does not know the map yet:
 //   GuidePointer     a big 3D arrow that floats above the truck, or the animal being walked,
-//                    and points where the pointing arrow (ArrowTarget) points, tilted towards
-//                    the camera so that it reads from behind and above.
+//                    and points where the pointing arrow (ArrowTarget) points, its tip raised and
+//                    its flat side turned to the camera, so that it reads from the chase camera.
 //   WalkGoalMarkers  a pulsing ring and beacon on every goal zone of the level (the ramp, the
 //                    pen entry) while an animal is being walked.
 #include "engine/core/Behaviour.h"
@@ -30,9 +30,12 @@ public:
     engine::Ref<engine::Node> truck;
     engine::Ref<engine::FollowCamera> follow_camera;
     engine::Ref<ArrowTarget> arrow;  // unset: the arrow that started last
-    float height = 5.5f;             // metres above the truck
+    float height = 3.3f;             // metres above the truck
     float walk_height = 2.6f;        // metres above a walked animal
-    float tilt = 0.45f;              // how far the tip dips towards the ground (rise over run)
+    // How far the tip rises (rise over run): a goal straight ahead shows as an arrow pointing
+    // up the screen, one to the left as an arrow pointing left, one behind as an arrow pointing
+    // down, as seen from the chase camera behind the truck.
+    float rise = 0.9f;
 
     void start() override;
     void late_update() override;
