@@ -23,6 +23,17 @@ std::string Minimap::distance_label(float metres) {
     return fmt::format("{} m", static_cast<int>(std::lround(metres)));
 }
 
+glm::vec2 Minimap::lead_point(float metres) const {
+    const auto& pts = route_.points;
+    if (pts.empty()) return centre_;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        const float len = glm::distance(pts[i - 1], pts[i]);
+        if (len >= metres && len > 0.0f) return pts[i - 1] + (pts[i] - pts[i - 1]) * (metres / len);
+        metres -= len;
+    }
+    return pts.back();
+}
+
 void Minimap::start() {
     if (const engine::Node* r = roads.try_get()) map_.add_pieces_under(*r);
     map_.build();

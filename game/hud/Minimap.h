@@ -44,6 +44,8 @@ public:
     glm::vec2 heading() const { return heading_; }  // unit, the player's forward on the ground
     glm::vec2 truck() const { return truck_; }
     bool walking() const { return walking_; }
+    // The place `metres` along the route from the player (the goal when the route is shorter).
+    glm::vec2 lead_point(float metres) const;
 
     // "85 m", "1.2 km".
     static std::string distance_label(float metres);

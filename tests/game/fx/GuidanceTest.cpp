@@ -1,7 +1,5 @@
 #include "../GameFixture.h"
-#include "engine/render/FollowCamera.h"
 #include "game/fx/Guidance.h"
-#include "game/fx/Helpers.h"
 #include "game/missions/Zones.h"
 
 #include <gtest/gtest.h>
@@ -50,49 +48,6 @@ TEST(WalkGoalMarkers, StandOnTheLevelsGoalZonesOnlyWhileAnAnimalIsWalked) {
     panel.set_active(false);  // control back to the truck
     f.frames(1);
     EXPECT_EQ(markers.shown(), 0);
-}
-
-TEST(GuidePointer, FloatsAboveWhoeverThePlayerMovesAndPointsAtTheArrowsGoal) {
-    test::GameFixture f;
-    Node& truck = f.node("Truck");
-    truck.local_position = {10, 0, 20};
-    Node& sheep = f.node("Sheep");
-    sheep.local_position = {-30, 0, 20};
-    Node& market = f.node("Market");
-    market.local_position = {110, 0, 20};
-    auto& arrow = f.node("Arrow").add<game::ArrowTarget>();
-    arrow._target = &market;
-    Node& cam_node = f.node("FollowCamera", false);
-    auto& cam = cam_node.add<engine::FollowCamera>();
-    cam.target = &sheep;
-    Node& pointer_node = f.node("Pointer");
-    auto& pointer = pointer_node.add<game::GuidePointer>();
-    pointer.truck = &truck;
-    pointer.follow_camera = &cam;
-    f.run();
-    f.frames(2);
-    const glm::vec3 p = pointer_node.position();
-    EXPECT_NEAR(p.x, 10, 1e-3f);
-    EXPECT_NEAR(p.z, 20, 1e-3f);
-    EXPECT_NEAR(p.y, pointer.height, 0.3f);
-    glm::vec3 fwd = pointer_node.forward();
-    EXPECT_GT(fwd.x, 0.5f) << "towards the market";
-    EXPECT_NEAR(fwd.z, 0.0f, 1e-3f);
-    EXPECT_GT(fwd.y, 0.0f) << "the tip raised, to read as 'ahead' from behind";
-
-    cam_node.set_active(true);  // an animal is walked
-    f.frames(1);
-    EXPECT_NEAR(pointer_node.position().x, -30, 1e-3f);
-    EXPECT_NEAR(pointer_node.position().y, pointer.walk_height, 0.3f);
-
-    // The arrow's new goal is the pointer's new goal.
-    Node& farm = f.node("Farm");
-    farm.local_position = {-30, 0, -80};
-    arrow._target = &farm;
-    f.frames(1);
-    fwd = pointer_node.forward();
-    EXPECT_LT(fwd.z, -0.5f);
-    EXPECT_NEAR(fwd.x, 0.0f, 1e-3f);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/fx/Helpers.h"
 #include "game/hud/FirstTimeHint.h"
+#include "game/hud/GuidePointer.h"
 #include "game/hud/Minimap.h"
 #include "game/hud/PauseKeys.h"
 #include "game/missions/GameplayFlow.h"
@@ -226,6 +227,85 @@ TEST(PauseKeys, AFinishedLevelIsNeitherPausedNorResumed) {
     EXPECT_EQ(engine::Time::time_scale(), 0);
     s.key(engine::Key::P);
     EXPECT_EQ(engine::Time::time_scale(), 0);
+}
+
+TEST(GuidePointer, FloatsAboveWhoeverThePlayerMovesAndPointsAtTheArrowsGoal) {
+    test::GameFixture f;
+    Node& truck = f.node("Truck");
+    truck.local_position = {10, 0, 20};
+    Node& sheep = f.node("Sheep");
+    sheep.local_position = {-30, 0, 20};
+    Node& market = f.node("Market");
+    market.local_position = {110, 0, 20};
+    auto& arrow = f.node("Arrow").add<game::ArrowTarget>();
+    arrow._target = &market;
+    Node& cam_node = f.node("FollowCamera", false);
+    auto& cam = cam_node.add<engine::FollowCamera>();
+    cam.target = &sheep;
+    Node& pointer_node = f.node("Pointer");
+    auto& pointer = pointer_node.add<game::GuidePointer>();
+    pointer.truck = &truck;
+    pointer.follow_camera = &cam;
+    f.run();
+    f.frames(2);
+    const glm::vec3 p = pointer_node.position();
+    EXPECT_NEAR(p.x, 10, 1e-3f);
+    EXPECT_NEAR(p.z, 20, 1e-3f);
+    EXPECT_NEAR(p.y, pointer.height, 0.3f);
+    glm::vec3 fwd = pointer_node.forward();
+    EXPECT_GT(fwd.x, 0.5f) << "towards the market";
+    EXPECT_NEAR(fwd.z, 0.0f, 1e-3f);
+    EXPECT_GT(fwd.y, 0.0f) << "the tip raised, to read as 'ahead' from behind";
+
+    cam_node.set_active(true);  // an animal is walked
+    f.frames(1);
+    EXPECT_NEAR(pointer_node.position().x, -30, 1e-3f);
+    EXPECT_NEAR(pointer_node.position().y, pointer.walk_height, 0.3f);
+
+    // The arrow's new goal is the pointer's new goal.
+    Node& farm = f.node("Farm");
+    farm.local_position = {-30, 0, -80};
+    arrow._target = &farm;
+    f.frames(1);
+    fwd = pointer_node.forward();
+    EXPECT_LT(fwd.z, -0.5f);
+    EXPECT_NEAR(fwd.x, 0.0f, 1e-3f);
+}
+
+TEST(GuidePointer, WhileDrivingItLeadsAlongTheRoadRouteToTheGoal) {
+    test::GameFixture f;
+    Node& roads = f.node("Roads");
+    road(f, roads, {0, 0, 0}, 200, 0);     // east-west through the origin
+    road(f, roads, {60, 0, 50}, 100, 90);  // north-south at x = 60
+    Node& truck = f.node("Truck");
+    truck.local_position = {-40, 0, 0};
+    Node& market = f.node("Market");
+    market.local_position = {60, 0, 70};
+    auto& arrow = f.node("Arrow").add<game::ArrowTarget>();
+    arrow._target = &market;
+    auto& map = f.node("Minimap").add<game::Minimap>();
+    map.roads = &roads;
+    map.player = &truck;
+    map.arrow = &arrow;
+    Node& pointer_node = f.node("Pointer");
+    auto& pointer = pointer_node.add<game::GuidePointer>();
+    pointer.truck = &truck;
+    pointer.arrow = &arrow;
+    pointer.minimap = &map;
+    pointer.lead = 30;
+    f.run();
+    f.frames(2);
+    ASSERT_TRUE(pointer.aim());
+    EXPECT_NEAR(pointer.aim()->x, -10, 0.01f) << "along the road, not across the field";
+    EXPECT_NEAR(pointer.aim()->y, 0, 0.01f);
+    EXPECT_GT(pointer_node.forward().x, 0.5f);
+    truck.local_position = {50, 0, 0};  // ten metres before the turn
+    f.frames(1);
+    EXPECT_NEAR(pointer.aim()->x, 60, 0.01f);
+    EXPECT_NEAR(pointer.aim()->y, 20, 0.01f) << "round the corner";
+    truck.local_position = {60, 0, 55};
+    f.frames(1);
+    EXPECT_NEAR(pointer.aim()->y, 70, 0.01f) << "at the end of the route, the goal itself";
 }
 
 }  // namespace
