@@ -90,78 +90,112 @@ void RoadMap::build() {
     }
 }
 
-RoadMap::Hit RoadMap::nearest(glm::vec2 p) const {
-    Hit best;
-    best.distance = std::numeric_limits<float>::max();
-    for (std::size_t i = 0; i < edges_.size(); ++i) {
-        const glm::vec2 a = nodes_[edges_[i].a], b = nodes_[edges_[i].b];
+RoadMap::Route RoadMap::route(glm::vec2 from, glm::vec2 to) const {
+    // Every road can be joined or left anywhere, off the road at `off_road` times the cost of
+    // the same metres on it; so the way across a field wins only where the road goes a long
+    // way round. Going straight is one of the choices.
+    struct Join {
+        glm::vec2 point;
+        float along;  // metres from the edge's end a
+        float off;    // metres off the road
+    };
+    auto join = [&](const Edge& e, glm::vec2 p) {
+        const glm::vec2 a = nodes_[e.a], b = nodes_[e.b];
         const float f = fraction_along(a, b, p);
         const glm::vec2 q = a + (b - a) * f;
-        const float d = glm::distance(p, q);
-        if (d < best.distance) best = {static_cast<int>(i), q, f * edges_[i].length, d};
-    }
-    return best;
-}
-
-RoadMap::Route RoadMap::route(glm::vec2 from, glm::vec2 to) const {
-    Route r;
-    const Hit start = nearest(from), goal = nearest(to);
-    if (start.edge < 0 || goal.edge < 0) {
-        r.points = {from, to};
-        r.length = glm::distance(from, to);
-        return r;
-    }
-    const Edge& se = edges_[start.edge];
-    const Edge& ge = edges_[goal.edge];
-    // Along one edge: no need to go through a junction.
-    float best = std::numeric_limits<float>::max();
-    std::vector<int> via;
-    if (start.edge == goal.edge) best = std::abs(start.along - goal.along);
-
-    // Shortest ways from both ends of the start edge to every node.
+        return Join{q, f * e.length, glm::distance(p, q)};
+    };
     const std::size_t n = nodes_.size();
+    std::vector<Join> starts, goals;
+    starts.reserve(edges_.size());
+    goals.reserve(edges_.size());
+    for (const Edge& e : edges_) {
+        starts.push_back(join(e, from));
+        goals.push_back(join(e, to));
+    }
+
+    float best = off_road_ * glm::distance(from, to);
+    enum class Via { Straight, OneEdge, Network } via = Via::Straight;
+    int one_edge = -1, goal_edge = -1, goal_node = -1;
+    for (std::size_t i = 0; i < edges_.size(); ++i) {
+        const float c = off_road_ * (starts[i].off + goals[i].off) + std::abs(starts[i].along - goals[i].along);
+        if (c < best) {
+            best = c;
+            via = Via::OneEdge;
+            one_edge = static_cast<int>(i);
+        }
+    }
+
+    // Cheapest ways to every junction, from wherever the start joins a road.
     std::vector<std::vector<std::pair<int, float>>> links(n);
     for (const Edge& e : edges_) {
         links[e.a].emplace_back(e.b, e.length);
         links[e.b].emplace_back(e.a, e.length);
     }
-    std::vector<float> dist(n, std::numeric_limits<float>::max());
+    std::vector<float> cost(n, std::numeric_limits<float>::max());
     std::vector<int> back(n, -1);
+    std::vector<int> entry(n, -1);  // the start's edge, for the junctions reached first from it
     using Item = std::pair<float, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    dist[se.a] = start.along;
-    open.emplace(dist[se.a], se.a);
-    const float to_b = se.length - start.along;
-    if (to_b < dist[se.b]) {
-        dist[se.b] = to_b;
-        open.emplace(to_b, se.b);
-    }
-    while (!open.empty()) {
-        const auto [d, at] = open.top();
-        open.pop();
-        if (d > dist[at]) continue;
-        for (const auto& [next, len] : links[at])
-            if (d + len < dist[next]) {
-                dist[next] = d + len;
-                back[next] = at;
-                open.emplace(dist[next], next);
+    for (std::size_t i = 0; i < edges_.size(); ++i) {
+        const Edge& e = edges_[i];
+        const float on = off_road_ * starts[i].off;
+        for (const auto& [end, c] : {std::pair{e.a, on + starts[i].along}, std::pair{e.b, on + e.length - starts[i].along}})
+            if (c < cost[end]) {
+                cost[end] = c;
+                back[end] = -1;
+                entry[end] = static_cast<int>(i);
+                open.emplace(c, end);
             }
     }
-    int last = -1;
-    for (const auto& [end, rest] : {std::pair{ge.a, goal.along}, std::pair{ge.b, ge.length - goal.along}})
-        if (dist[end] + rest < best) {
-            best = dist[end] + rest;
-            last = end;
-        }
-    for (int at = last; at >= 0; at = back[at]) via.push_back(at);
-    std::reverse(via.begin(), via.end());
+    while (!open.empty()) {
+        const auto [c, at] = open.top();
+        open.pop();
+        if (c > cost[at]) continue;
+        for (const auto& [next, len] : links[at])
+            if (c + len < cost[next]) {
+                cost[next] = c + len;
+                back[next] = at;
+                entry[next] = -1;
+                open.emplace(cost[next], next);
+            }
+    }
+    for (std::size_t i = 0; i < edges_.size(); ++i) {
+        const Edge& e = edges_[i];
+        const float off = off_road_ * goals[i].off;
+        for (const auto& [end, rest] : {std::pair{e.a, goals[i].along}, std::pair{e.b, e.length - goals[i].along}})
+            if (cost[end] + rest + off < best) {
+                best = cost[end] + rest + off;
+                via = Via::Network;
+                goal_edge = static_cast<int>(i);
+                goal_node = end;
+            }
+    }
 
+    Route r;
     r.points.push_back(from);
-    r.points.push_back(start.point);
-    for (int v : via) r.points.push_back(nodes_[v]);
-    r.points.push_back(goal.point);
+    if (via == Via::OneEdge) {
+        r.points.push_back(starts[one_edge].point);
+        r.points.push_back(goals[one_edge].point);
+    } else if (via == Via::Network) {
+        std::vector<int> chain;
+        int first = goal_node;
+        for (int at = goal_node; at >= 0; at = back[at]) {
+            chain.push_back(at);
+            first = at;
+        }
+        std::reverse(chain.begin(), chain.end());
+        r.points.push_back(starts[entry[first]].point);
+        for (int v : chain) r.points.push_back(nodes_[v]);
+        r.points.push_back(goals[goal_edge].point);
+    }
     r.points.push_back(to);
-    r.length = start.distance + best + goal.distance;
+    // Drop repeated points (a start or goal on the road itself).
+    r.points.erase(std::unique(r.points.begin(), r.points.end(),
+                               [](glm::vec2 a, glm::vec2 b) { return glm::distance(a, b) < 1e-3f; }),
+                   r.points.end());
+    if (r.points.size() < 2) r.points.push_back(to);
+    for (std::size_t i = 1; i < r.points.size(); ++i) r.length += glm::distance(r.points[i - 1], r.points[i]);
     return r;
 }
 
