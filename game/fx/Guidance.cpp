@@ -34,6 +34,21 @@ int WalkGoalMarkers::shown() const {
     }));
 }
 
+const engine::Node* WalkGoalMarkers::nearest(const glm::vec3& from) const {
+    const engine::Node* best = nullptr;
+    float best_d = 0.0f;
+    for (const auto& m : copies_) {
+        const engine::Node* n = m.try_get();
+        if (!n || !n->active_self()) continue;
+        const float d = glm::distance(n->position(), from);
+        if (!best || d < best_d) {
+            best = n;
+            best_d = d;
+        }
+    }
+    return best;
+}
+
 void WalkGoalMarkers::update() {
     const bool walk_on = std::any_of(walking.begin(), walking.end(), [](const auto& w) {
         const engine::Node* n = w.try_get();

@@ -32,6 +32,8 @@ public:
 
     // The markers shown now, one per goal zone active in the level.
     int shown() const;
+    // The shown marker nearest to `from`, or nullptr when none is shown.
+    const engine::Node* nearest(const glm::vec3& from) const;
     const std::vector<engine::Ref<engine::Node>>& markers() const { return copies_; }
 
 private:

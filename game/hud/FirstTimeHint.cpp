@@ -11,7 +11,8 @@ void FirstTimeHint::start() { done_ = key.empty() || engine::save_store().get_in
 
 void FirstTimeHint::update() {
     if (showing_) {
-        if (engine::Time::unscaled_time() - shown_at_ >= seconds) _close();
+        shown_for_ += engine::Time::delta_time();
+        if (shown_for_ >= seconds) _close();
         return;
     }
     if (done_) return;
@@ -23,7 +24,7 @@ void FirstTimeHint::update() {
         text->set_text(message);
         hint->set_active(true);
         showing_ = true;
-        shown_at_ = engine::Time::unscaled_time();
+        shown_for_ = 0.0;
         return;
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 // A hint shown the first time the player meets a set of controls: when any node of `watch`
 // (the driving panel, or the animal panels) is first seen active, and the store has never
-// recorded `key`, the hint node comes up with `message` in its text for `seconds` of real
-// time (a paused game does not eat it); the key is written at once, so each hint shows once
-// per store. A tap on the hint (its Button, bound to `_close`) closes it early.
+// recorded `key`, the hint node comes up with `message` in its text for `seconds` of play (a
+// paused game keeps it up, so a player who pauses at once still sees it); the key is written
+// at once, so each hint shows once per store. A tap on the hint (its Button, bound to `_close`) closes it early.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -33,7 +33,7 @@ public:
 private:
     bool showing_ = false;
     bool done_ = false;
-    double shown_at_ = 0.0;
+    double shown_for_ = 0.0;  // seconds of play
 };
 
 }  // namespace game

@@ -18,6 +18,9 @@ namespace game {
 void GuidePointer::start() { node().detach(); }  // placed in world space every frame
 
 const engine::Node* GuidePointer::goal() const {
+    const engine::Node* focus = controlled_node(*truck, follow_camera.try_get());
+    if (const WalkGoalMarkers* w = walk_goals.try_get(); w && focus != &truck.get())
+        if (const engine::Node* zone = w->nearest(focus->position())) return zone;
     const ArrowTarget* a = arrow.try_get();
     if (!a) a = ArrowTarget::instance_.try_get();
     return a ? a->_target.try_get() : nullptr;
@@ -62,6 +65,7 @@ AT_REGISTER_AS(GuidePointer, "GuidePointer", s) {
     s.field("follow_camera", &GuidePointer::follow_camera);
     s.field("arrow", &GuidePointer::arrow);
     s.field("minimap", &GuidePointer::minimap);
+    s.field("walk_goals", &GuidePointer::walk_goals);
     s.field("height", &GuidePointer::height);
     s.field("walk_height", &GuidePointer::walk_height);
     s.field("lead", &GuidePointer::lead);

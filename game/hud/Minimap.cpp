@@ -3,6 +3,7 @@
 #include "engine/core/Node.h"
 #include "engine/render/FollowCamera.h"
 #include "engine/ui/Text.h"
+#include "game/fx/Guidance.h"
 #include "game/fx/Helpers.h"
 #include "game/state/Registration.h"
 
@@ -53,9 +54,13 @@ void Minimap::update() {
     const glm::vec2 fwd = ground(focus->forward());
     if (glm::length(fwd) > 1e-4f) heading_ = glm::normalize(fwd);
 
-    const ArrowTarget* a = arrow.try_get();
-    if (!a) a = ArrowTarget::instance_.try_get();
-    const engine::Node* goal = a ? a->_target.try_get() : nullptr;
+    const engine::Node* goal = nullptr;
+    if (const WalkGoalMarkers* w = walk_goals.try_get(); w && walking_) goal = w->nearest(focus->position());
+    if (!goal) {
+        const ArrowTarget* a = arrow.try_get();
+        if (!a) a = ArrowTarget::instance_.try_get();
+        goal = a ? a->_target.try_get() : nullptr;
+    }
     has_goal_ = goal != nullptr;
     if (!has_goal_) {
         route_ = {};
@@ -133,6 +138,7 @@ AT_REGISTER_AS(Minimap, "Minimap", s) {
     s.field("player", &Minimap::player);
     s.field("follow_camera", &Minimap::follow_camera);
     s.field("arrow", &Minimap::arrow);
+    s.field("walk_goals", &Minimap::walk_goals);
     s.field("distance_text", &Minimap::distance_text);
     s.field("radius", &Minimap::radius);
 }

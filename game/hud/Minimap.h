@@ -3,8 +3,9 @@
 // truck, or the animal being walked), the goal the pointing arrow aims at, the way there along
 // the roads, and the length of that way.
 //
-// Minimap (the logic) reads the road pieces once at start-up and works out the way every
-// frame; MinimapView (on the same node) draws it, heading up: the player always points to the
+// The goal is the pointing arrow's goal; while an animal is walked to a marked zone (the ramp, the
+// pen), the nearest marked zone. Minimap (the logic) reads the road pieces once at start-up and
+// works out the way every frame; MinimapView (on the same node) draws it, heading up: the player always points to the
 // top of the map, so "up" on the map is "forward" on the screen.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -23,6 +24,7 @@ class Text;
 namespace game {
 
 class ArrowTarget;
+class WalkGoalMarkers;
 
 class Minimap : public engine::Behaviour {
 public:
@@ -30,6 +32,7 @@ public:
     engine::Ref<engine::Node> player;                 // the truck
     engine::Ref<engine::FollowCamera> follow_camera;  // while it is on, its target is the one walked
     engine::Ref<ArrowTarget> arrow;                   // the pointing arrow; unset: the last one started
+    engine::Ref<WalkGoalMarkers> walk_goals;          // while walking, the nearest marked zone is the goal
     engine::Ref<engine::Text> distance_text;
     float radius = 150.0f;  // metres from the middle of the map to its edge
 

@@ -5,12 +5,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/Text.h"
+#include "game/fx/Guidance.h"
 #include "game/fx/Helpers.h"
 #include "game/hud/FirstTimeHint.h"
 #include "game/hud/GuidePointer.h"
 #include "game/hud/Minimap.h"
 #include "game/hud/PauseKeys.h"
 #include "game/missions/GameplayFlow.h"
+#include "game/missions/Zones.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -131,11 +133,13 @@ TEST(FirstTimeHint, ShowsOnceWhenTheControlsFirstShowAndIsRemembered) {
         EXPECT_TRUE(s.panel->active_self());
         EXPECT_EQ(s.text->text, "Drive!");
         EXPECT_EQ(engine::save_store().get_int("HintDriveShown"), 1);
-        // The hint's time runs in real time: it goes also while the game is paused.
+        // A pause keeps it up; it goes after its seconds of play.
         s.f.engine.set_time_scale(0);
+        s.f.seconds(6);
+        EXPECT_TRUE(s.panel->active_self());
+        s.f.engine.set_time_scale(1);
         s.f.seconds(5.1);
         EXPECT_FALSE(s.panel->active_self());
-        s.f.engine.set_time_scale(1);
         s.controls->set_active(false);
         s.f.frames(1);
         s.controls->set_active(true);
@@ -306,6 +310,50 @@ TEST(GuidePointer, WhileDrivingItLeadsAlongTheRoadRouteToTheGoal) {
     truck.local_position = {60, 0, 55};
     f.frames(1);
     EXPECT_NEAR(pointer.aim()->y, 70, 0.01f) << "at the end of the route, the goal itself";
+}
+
+TEST(GuidePointer, WhileAnAnimalWalksTheMarkedZoneIsTheGoalOfPointerAndMap) {
+    test::GameFixture f;
+    Node& truck = f.node("Truck");
+    Node& farm = f.node("Farm");  // where the truck goes next
+    farm.local_position = {200, 0, 0};
+    auto& arrow = f.node("Arrow").add<game::ArrowTarget>();
+    arrow._target = &farm;
+    Node& sheep = f.node("Sheep");
+    sheep.local_position = {0, 0, 10};
+    Node& cam_node = f.node("FollowCamera", false);
+    auto& cam = cam_node.add<engine::FollowCamera>();
+    cam.target = &sheep;
+    Node& bed = f.node("TruckBed");
+    bed.local_position = {0, 0, -20};
+    bed.add<game::CompletionZone>();
+    Node& panel = f.node("SheepControls", false);
+    Node& marker = f.node("GoalMarker", false);
+    auto& goals = f.node("Guide").add<game::WalkGoalMarkers>();
+    goals.walking.items().emplace_back(&panel);
+    goals.goal_types.items() = {"levecomletee"};
+    goals.marker = &marker;
+    auto& map = f.node("Minimap").add<game::Minimap>();
+    map.player = &truck;
+    map.follow_camera = &cam;
+    map.arrow = &arrow;
+    map.walk_goals = &goals;
+    auto& pointer = f.node("Pointer").add<game::GuidePointer>();
+    pointer.truck = &truck;
+    pointer.follow_camera = &cam;
+    pointer.arrow = &arrow;
+    pointer.walk_goals = &goals;
+    f.run();
+    f.frames(2);
+    EXPECT_EQ(pointer.goal(), &farm) << "driving: the arrow's goal";
+    EXPECT_NEAR(map.route().length, 200.0f, 0.01f);
+
+    panel.set_active(true);  // the hand-over
+    cam_node.set_active(true);
+    f.frames(2);
+    ASSERT_NE(pointer.goal(), nullptr);
+    EXPECT_NEAR(pointer.goal()->position().z, -20.0f, 1e-3f) << "walking: the marked truck bed";
+    EXPECT_NEAR(map.route().length, 30.0f, 0.01f) << "from the sheep to the bed";
 }
 
 }  // namespace
