@@ -43,6 +43,7 @@ void GuidePointer::late_update() {
     const float bob = 0.25f * static_cast<float>(std::sin(engine::Time::time() * 3.0));
     const glm::vec3 at = focus->position() + glm::vec3(0.0f, (walked ? walk_height : height) + bob, 0.0f);
     node().set_position(at);
+    node().local_scale = glm::vec3(walked ? walk_scale : 1.0f);
     const std::optional<glm::vec2> to = aim();
     if (!to) return;
     glm::vec3 flat(to->x - at.x, 0.0f, to->y - at.z);
@@ -68,6 +69,7 @@ AT_REGISTER_AS(GuidePointer, "GuidePointer", s) {
     s.field("walk_goals", &GuidePointer::walk_goals);
     s.field("height", &GuidePointer::height);
     s.field("walk_height", &GuidePointer::walk_height);
+    s.field("walk_scale", &GuidePointer::walk_scale);
     s.field("lead", &GuidePointer::lead);
     s.field("rise", &GuidePointer::rise);
 }
