@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
         const std::string value = argv[i + 1];
         if (key == "--scene") {
             o.scene = value;
+        } else if (key == "--verbose") {
+            o.verbose = value == "1";
         } else if (key == "--scenario") {
             o.scenario = scenario_file(value);
             if (o.scenario.empty()) {
@@ -105,6 +107,8 @@ int main(int argc, char** argv) {
     }
     synced_fingerprint = data_fingerprint();  // the folder as the page read it from IndexedDB
     in_scenario = !o.scenario.empty();
+    // A scenario's diagnostic lines are what its runner reads on the console.
+    if (in_scenario) o.verbose = true;
     yield_after_frame = in_scenario;
     o.after_frame = after_frame;
     o.main_loop = main_loop;

@@ -57,6 +57,7 @@
   var args = [];
   if (params.get('scene')) args.push('--scene', params.get('scene'));
   if (params.get('scenario')) args.push('--scenario', params.get('scenario'));
+  if (params.get('verbose')) args.push('--verbose', '1');
 
   // The save folder lives on IndexedDB: read before the game starts, written back after each
   // frame that changed it. One sync at a time; changes during a sync trigger one more.

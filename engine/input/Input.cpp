@@ -9,6 +9,11 @@
 
 namespace engine {
 
+static_assert(static_cast<int>(PadButton::A) == SDL_CONTROLLER_BUTTON_A);
+static_assert(static_cast<int>(PadButton::B) == SDL_CONTROLLER_BUTTON_B);
+static_assert(static_cast<int>(PadButton::Back) == SDL_CONTROLLER_BUTTON_BACK);
+static_assert(static_cast<int>(PadButton::Start) == SDL_CONTROLLER_BUTTON_START);
+
 namespace {
 
 enum AxisIndex { kHorizontal, kVertical, kRun, kBrake, kLift, kMouseX, kAxisCount };
@@ -94,6 +99,10 @@ bool Input::get_key_down(Key k) {
 bool Input::get_key_up(Key k) {
     const Input* in = current();
     return in && in->key_up(k);
+}
+bool Input::get_pad_button_down(PadButton b) {
+    const Input* in = current();
+    return in && in->pad_button_down(b);
 }
 bool Input::get_button(std::string_view name) {
     const Input* in = current();
@@ -432,6 +441,7 @@ bool Input::apply(const Pending& p) {
             return true;
         case Ev::PadButton: {
             Pad& pd = pad(p.id);
+            if (p.flag && !(pd.buttons & (1u << p.code))) pad_went_down_ |= 1u << p.code;
             if (p.flag)
                 pd.buttons |= 1u << p.code;
             else
@@ -452,6 +462,7 @@ void Input::begin_frame() {
     for (Pointer& p : pointers_) p.pressed_this_frame = p.released_this_frame = false;
     pointer_changed_.clear();
     mouse_dx_ = 0.0f;
+    pad_went_down_ = 0;
     typed_.clear();
 
     std::vector<Pending> events;

@@ -32,6 +32,9 @@ union SDL_Event;
 
 namespace engine {
 
+// Gamepad buttons the game reads as edges, numbered as SDL's game controller numbers them.
+enum class PadButton : unsigned { A = 0, B = 1, Back = 4, Start = 6 };
+
 // One pointer: the mouse (id kMouseId) or a finger on a touch screen.
 struct Pointer {
     std::int64_t id = 0;
@@ -66,12 +69,15 @@ public:
     static bool get_key_up(Key k);
     // Whether an on-screen HoldButton (or hold_button) holds the named button.
     static bool get_button(std::string_view name);
+    // Whether a gamepad's button went down this frame (any pad).
+    static bool get_pad_button_down(PadButton b);
 
     float axis(std::string_view name) const;
     bool key(Key k) const { return keys_[index(k)].down; }
     bool key_down(Key k) const { return keys_[index(k)].went_down; }
     bool key_up(Key k) const { return keys_[index(k)].went_up; }
     bool button(std::string_view name) const;
+    bool pad_button_down(PadButton b) const { return (pad_went_down_ >> static_cast<unsigned>(b)) & 1u; }
 
     // Overrides: the scenario command `axis`. The axis reads v until cleared.
     void set_axis_override(std::string_view name, float v);
@@ -170,6 +176,7 @@ private:
     std::vector<Hold> button_holds_;
     std::array<float, 6> device_axes_{};
     float mouse_dx_ = 0.0f;
+    std::uint32_t pad_went_down_ = 0;  // buttons of any pad that went down this frame
     std::string typed_;
     glm::ivec2 window_{1280, 720};
     bool text_entry_ = false;

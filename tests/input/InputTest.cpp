@@ -218,6 +218,30 @@ TEST(InputAxes, GamepadSticksAndTriggersWithoutSdl) {
     EXPECT_FLOAT_EQ(in.axis("Horizontal"), 0.0f) << "a removed pad holds nothing";
 }
 
+TEST(InputPad, BackButtonGoesDownForOneFrameOnly) {
+    Input in;
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = 7;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_BACK;
+    in.handle_event(e);
+    in.begin_frame();
+    EXPECT_TRUE(in.pad_button_down(PadButton::Back));
+    EXPECT_FALSE(in.pad_button_down(PadButton::Start));
+    in.begin_frame();
+    EXPECT_FALSE(in.pad_button_down(PadButton::Back)) << "held, not pressed again";
+    in.handle_event(e);  // a repeated down while held is no new press
+    in.begin_frame();
+    EXPECT_FALSE(in.pad_button_down(PadButton::Back));
+    e.type = SDL_CONTROLLERBUTTONUP;
+    in.handle_event(e);
+    in.begin_frame();
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    in.handle_event(e);
+    in.begin_frame();
+    EXPECT_TRUE(in.pad_button_down(PadButton::Back)) << "released and pressed again";
+}
+
 TEST(InputAxes, MouseXIsThisFramesMotion) {
     Input in;
     for (int dx : {10, 20}) {

@@ -1,0 +1,85 @@
+#include "game/fx/Guidance.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/render/FollowCamera.h"
+#include "game/state/Registration.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+const engine::Node* controlled_node(const engine::Node& truck, const engine::FollowCamera* follow_camera) {
+    if (follow_camera && follow_camera->is_active_and_enabled())
+        if (const engine::Node* walked = follow_camera->target.try_get()) return walked;
+    return &truck;
+}
+
+// --- WalkGoalMarkers ---------------------------------------------------------------------------
+
+void WalkGoalMarkers::start() {
+    marker->set_active(false);
+    for (engine::Component* c : engine::Engine::current().ordered_components())
+        if (std::find(goal_types.begin(), goal_types.end(), c->type_name()) != goal_types.end())
+            if (std::none_of(zones_.begin(), zones_.end(), [&](const auto& z) { return z == &c->node(); }))
+                zones_.emplace_back(&c->node());
+}
+
+int WalkGoalMarkers::shown() const {
+    return static_cast<int>(std::count_if(copies_.begin(), copies_.end(), [](const auto& m) {
+        const engine::Node* n = m.try_get();
+        return n && n->active_self();
+    }));
+}
+
+const engine::Node* WalkGoalMarkers::nearest(const glm::vec3& from) const {
+    const engine::Node* best = nullptr;
+    float best_d = 0.0f;
+    for (const auto& m : copies_) {
+        const engine::Node* n = m.try_get();
+        if (!n || !n->active_self()) continue;
+        const float d = glm::distance(n->position(), from);
+        if (!best || d < best_d) {
+            best = n;
+            best_d = d;
+        }
+    }
+    return best;
+}
+
+void WalkGoalMarkers::update() {
+    const bool walk_on = std::any_of(walking.begin(), walking.end(), [](const auto& w) {
+        const engine::Node* n = w.try_get();
+        return n && n->active_in_hierarchy();
+    });
+    const float beat = 1.0f + 0.18f * static_cast<float>(std::sin(engine::Time::time() * pulse * 6.2831853));
+    std::size_t used = 0;
+    if (walk_on)
+        for (const auto& z : zones_) {
+            const engine::Node* zone = z.try_get();
+            if (!zone || !zone->active_in_hierarchy()) continue;
+            if (used == copies_.size()) {
+                engine::Node& copy = engine::Engine::current().scene()->add_root(marker->clone());
+                copy.set_name(marker->name());
+                copies_.emplace_back(&copy);
+            }
+            engine::Node* m = copies_[used++].try_get();
+            if (!m) continue;
+            m->set_position(zone->position());
+            m->local_scale = glm::vec3(beat, 1.0f, beat);
+            m->set_active(true);
+        }
+    for (std::size_t i = used; i < copies_.size(); ++i)
+        if (engine::Node* m = copies_[i].try_get()) m->set_active(false);
+}
+
+AT_REGISTER_AS(WalkGoalMarkers, "WalkGoalMarkers", s) {
+    s.field("walking", &WalkGoalMarkers::walking);
+    s.field("goal_types", &WalkGoalMarkers::goal_types);
+    s.field("marker", &WalkGoalMarkers::marker);
+    s.field("pulse", &WalkGoalMarkers::pulse);
+}
+
+}  // namespace game

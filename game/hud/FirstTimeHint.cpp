@@ -1,0 +1,48 @@
+#include "game/hud/FirstTimeHint.h"
+
+#include "engine/core/Time.h"
+#include "engine/store/StoreSystem.h"
+#include "engine/ui/Text.h"
+#include "game/state/Registration.h"
+
+namespace game {
+
+void FirstTimeHint::start() { done_ = key.empty() || engine::save_store().get_int(key) == 1; }
+
+void FirstTimeHint::update() {
+    if (showing_) {
+        shown_for_ += engine::Time::delta_time();
+        if (shown_for_ >= seconds) _close();
+        return;
+    }
+    if (done_) return;
+    for (const auto& w : watch) {
+        const engine::Node* n = w.try_get();
+        if (!n || !n->active_in_hierarchy()) continue;
+        done_ = true;
+        engine::save_store().set_int(key, 1);
+        text->set_text(message);
+        hint->set_active(true);
+        showing_ = true;
+        shown_for_ = 0.0;
+        return;
+    }
+}
+
+void FirstTimeHint::_close() {
+    if (!showing_) return;
+    showing_ = false;
+    hint->set_active(false);
+}
+
+AT_REGISTER_AS(FirstTimeHint, "FirstTimeHint", s) {
+    s.field("watch", &FirstTimeHint::watch);
+    s.field("hint", &FirstTimeHint::hint);
+    s.field("text", &FirstTimeHint::text);
+    s.field("key", &FirstTimeHint::key);
+    s.field("message", &FirstTimeHint::message);
+    s.field("seconds", &FirstTimeHint::seconds);
+    s.op("_close", &FirstTimeHint::_close);
+}
+
+}  // namespace game

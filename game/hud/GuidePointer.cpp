@@ -1,0 +1,77 @@
+#include "game/hud/GuidePointer.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FollowCamera.h"
+#include "game/fx/Guidance.h"
+#include "game/fx/Helpers.h"
+#include "game/hud/Minimap.h"
+#include "game/state/Registration.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+namespace game {
+
+void GuidePointer::start() { node().detach(); }  // placed in world space every frame
+
+const engine::Node* GuidePointer::goal() const {
+    const engine::Node* focus = controlled_node(*truck, follow_camera.try_get());
+    if (const WalkGoalMarkers* w = walk_goals.try_get(); w && focus != &truck.get())
+        if (const engine::Node* zone = w->nearest(focus->position())) return zone;
+    const ArrowTarget* a = arrow.try_get();
+    if (!a) a = ArrowTarget::instance_.try_get();
+    return a ? a->_target.try_get() : nullptr;
+}
+
+std::optional<glm::vec2> GuidePointer::aim() const {
+    const engine::Node* target = goal();
+    if (!target) return std::nullopt;
+    const engine::Node* focus = controlled_node(*truck, follow_camera.try_get());
+    const bool walked = focus != &truck.get();
+    if (const Minimap* m = minimap.try_get(); m && !walked && m->has_goal() && m->route().points.size() >= 2)
+        return m->lead_point(lead);
+    const glm::vec3 p = target->position();
+    return glm::vec2(p.x, p.z);
+}
+
+void GuidePointer::late_update() {
+    const engine::Node* focus = controlled_node(*truck, follow_camera.try_get());
+    const bool walked = focus != &truck.get();
+    const float bob = 0.25f * static_cast<float>(std::sin(engine::Time::time() * 3.0));
+    const glm::vec3 at = focus->position() + glm::vec3(0.0f, (walked ? walk_height : height) + bob, 0.0f);
+    node().set_position(at);
+    node().local_scale = glm::vec3(walked ? walk_scale : 1.0f);
+    const std::optional<glm::vec2> to = aim();
+    if (!to) return;
+    glm::vec3 flat(to->x - at.x, 0.0f, to->y - at.z);
+    if (glm::length(flat) < 0.5f) return;  // on the spot: keep the last direction
+    const glm::vec3 dir = glm::normalize(glm::normalize(flat) + glm::vec3(0.0f, rise, 0.0f));
+    // The arrow's flat side turns to the camera as far as its direction allows.
+    glm::vec3 up(0.0f, 1.0f, 0.0f);
+    if (const engine::Camera* cam = engine::Camera::main()) {
+        const glm::vec3 to_cam = cam->node().position() - at;
+        const glm::vec3 side = to_cam - glm::dot(to_cam, dir) * dir;
+        if (glm::length(side) > 1e-3f) up = glm::normalize(side);
+        if (up.y < 0.0f) up = -up;  // never upside down
+    }
+    if (std::abs(glm::dot(dir, up)) > 0.999f) return;
+    node().set_rotation(glm::quatLookAtLH(dir, up));
+}
+
+AT_REGISTER_AS(GuidePointer, "GuidePointer", s) {
+    s.field("truck", &GuidePointer::truck);
+    s.field("follow_camera", &GuidePointer::follow_camera);
+    s.field("arrow", &GuidePointer::arrow);
+    s.field("minimap", &GuidePointer::minimap);
+    s.field("walk_goals", &GuidePointer::walk_goals);
+    s.field("height", &GuidePointer::height);
+    s.field("walk_height", &GuidePointer::walk_height);
+    s.field("walk_scale", &GuidePointer::walk_scale);
+    s.field("lead", &GuidePointer::lead);
+    s.field("rise", &GuidePointer::rise);
+}
+
+}  // namespace game

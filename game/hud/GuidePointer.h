@@ -1,0 +1,49 @@
+#pragma once
+// A big 3D arrow that floats above the truck, or above the animal being walked, and shows the
+// way to the goal that the pointing arrow (ArrowTarget) aims at. While the truck drives and a
+// minimap is set, it points at the place `lead` metres further along the minimap's road route,
+// so it says "turn here" at junctions instead of pointing across fields and houses; while an
+// animal walks, and without a minimap, it points straight at the goal. While an animal walks and
+// a goal zone is marked (the ramp, the pen), the nearest marked zone is the goal. Its tip is raised and its
+// flat side turned to the camera, so a goal ahead reads as an arrow pointing up the screen from
+// the chase camera behind the truck.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+#include <glm/glm.hpp>
+
+#include <optional>
+
+namespace engine {
+class FollowCamera;
+}
+
+namespace game {
+
+class ArrowTarget;
+class Minimap;
+class WalkGoalMarkers;
+
+class GuidePointer : public engine::Behaviour {
+public:
+    engine::Ref<engine::Node> truck;
+    engine::Ref<engine::FollowCamera> follow_camera;
+    engine::Ref<ArrowTarget> arrow;  // unset: the arrow that started last
+    engine::Ref<Minimap> minimap;    // optional: the road route to follow while driving
+    engine::Ref<WalkGoalMarkers> walk_goals;  // optional: while walking, the nearest marked zone
+    float height = 3.3f;             // metres above the truck
+    float walk_height = 2.6f;        // metres above a walked animal
+    float walk_scale = 0.65f;        // smaller over an animal: the follow camera is close
+    float lead = 30.0f;              // metres along the route the arrow looks ahead
+    float rise = 0.9f;               // how far the tip rises (rise over run)
+
+    void start() override;
+    void late_update() override;
+
+    // The goal the pointer leads to now, or nullptr (then it keeps its last direction).
+    const engine::Node* goal() const;
+    // The place on the ground it points at this frame, if any.
+    std::optional<glm::vec2> aim() const;
+};
+
+}  // namespace game

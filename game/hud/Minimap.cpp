@@ -1,0 +1,154 @@
+#include "game/hud/Minimap.h"
+
+#include "engine/core/Node.h"
+#include "engine/render/FollowCamera.h"
+#include "engine/ui/Text.h"
+#include "game/fx/Guidance.h"
+#include "game/fx/Helpers.h"
+#include "game/state/Registration.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+namespace {
+
+glm::vec2 ground(const glm::vec3& p) { return {p.x, p.z}; }
+
+}  // namespace
+
+std::string Minimap::distance_label(float metres) {
+    if (metres >= 999.5f) return fmt::format("{:.1f} km", metres / 1000.0f);
+    return fmt::format("{} m", static_cast<int>(std::lround(metres)));
+}
+
+glm::vec2 Minimap::lead_point(float metres) const {
+    const auto& pts = route_.points;
+    if (pts.empty()) return centre_;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        const float len = glm::distance(pts[i - 1], pts[i]);
+        if (len >= metres && len > 0.0f) return pts[i - 1] + (pts[i] - pts[i - 1]) * (metres / len);
+        metres -= len;
+    }
+    return pts.back();
+}
+
+void Minimap::start() {
+    if (const engine::Node* r = roads.try_get()) map_.add_pieces_under(*r);
+    map_.build();
+}
+
+void Minimap::update() {
+    const engine::Node& truck_node = *player;
+    const engine::Node* focus = &truck_node;
+    walking_ = false;
+    if (const engine::FollowCamera* cam = follow_camera.try_get(); cam && cam->is_active_and_enabled())
+        if (const engine::Node* walked = cam->target.try_get()) {
+            focus = walked;
+            walking_ = true;
+        }
+    truck_ = ground(truck_node.position());
+    centre_ = ground(focus->position());
+    const glm::vec2 fwd = ground(focus->forward());
+    if (glm::length(fwd) > 1e-4f) heading_ = glm::normalize(fwd);
+
+    const engine::Node* goal = nullptr;
+    if (const WalkGoalMarkers* w = walk_goals.try_get(); w && walking_) goal = w->nearest(focus->position());
+    if (!goal) {
+        const ArrowTarget* a = arrow.try_get();
+        if (!a) a = ArrowTarget::instance_.try_get();
+        goal = a ? a->_target.try_get() : nullptr;
+    }
+    has_goal_ = goal != nullptr;
+    if (!has_goal_) {
+        route_ = {};
+        if (engine::Text* t = distance_text.try_get()) t->set_text("");
+        return;
+    }
+    route_ = map_.route(centre_, ground(goal->position()));
+    if (engine::Text* t = distance_text.try_get()) t->set_text(distance_label(route_.length));
+}
+
+void MinimapView::draw(engine::UiDrawContext& ctx, const engine::UiBox& box) {
+    ctx.fill(box, background);
+    const Minimap* m = node().find<Minimap>();
+    if (!m) return;
+    const glm::vec2 mid = (box.min + box.max) * 0.5f;
+    const float half = std::min(box.size().x, box.size().y) * 0.5f;
+    const float scale = half / std::max(m->radius, 1.0f);  // reference pixels per metre
+    const glm::vec2 up = m->heading();
+    const glm::vec2 right{up.y, -up.x};  // a quarter turn clockwise seen from above
+    auto to_map = [&](glm::vec2 world) {
+        const glm::vec2 d = world - m->centre();
+        return mid + glm::vec2(glm::dot(d, right), glm::dot(d, up)) * scale;
+    };
+    const float inset = 4.0f;
+    auto inside = [&](glm::vec2 p) {
+        return p.x >= box.min.x + inset && p.x <= box.max.x - inset && p.y >= box.min.y + inset &&
+               p.y <= box.max.y - inset;
+    };
+    auto dot = [&](glm::vec2 p, float size, const glm::vec4& color) {
+        ctx.fill({p - glm::vec2(size * 0.5f), p + glm::vec2(size * 0.5f)}, color);
+    };
+    // A line as a row of squares, left out where it leaves the map.
+    auto line = [&](glm::vec2 a, glm::vec2 b, float size, const glm::vec4& color) {
+        const glm::vec2 pa = to_map(a), pb = to_map(b);
+        const float len = glm::distance(pa, pb);
+        const int steps = std::max(1, static_cast<int>(len / (size * 0.6f)));
+        for (int i = 0; i <= steps; ++i) {
+            const glm::vec2 p = pa + (pb - pa) * (static_cast<float>(i) / static_cast<float>(steps));
+            if (inside(p)) dot(p, size, color);
+        }
+    };
+    const RoadMap& roads = m->road_map();
+    const float road_px = std::max(3.0f, 8.0f * scale);
+    for (const RoadMap::Edge& e : roads.edges()) line(roads.nodes()[e.a], roads.nodes()[e.b], road_px, road_color);
+
+    if (m->has_goal()) {
+        const auto& pts = m->route().points;
+        for (std::size_t i = 1; i < pts.size(); ++i) line(pts[i - 1], pts[i], road_px * 0.6f, route_color);
+        // The goal; beyond the edge it sits on the edge, in its direction.
+        glm::vec2 g = pts.empty() ? mid : to_map(pts.back());
+        const glm::vec2 lo = box.min + glm::vec2(inset + 6.0f), hi = box.max - glm::vec2(inset + 6.0f);
+        if (!inside(g)) {
+            const glm::vec2 d = g - mid;
+            const float k = std::min(std::abs(d.x) > 1e-3f ? (half - inset - 6.0f) / std::abs(d.x) : 1e9f,
+                                     std::abs(d.y) > 1e-3f ? (half - inset - 6.0f) / std::abs(d.y) : 1e9f);
+            g = mid + d * std::min(k, 1.0f);
+        }
+        g = glm::clamp(g, lo, hi);
+        dot(g, 14.0f, glm::vec4(0, 0, 0, 0.8f));
+        dot(g, 10.0f, goal_color);
+    }
+    if (m->walking()) {
+        const glm::vec2 t = to_map(m->truck());
+        if (inside(t)) dot(t, 9.0f, glm::vec4(0.75f, 0.75f, 0.8f, 1.0f));
+    }
+    // The player, pointing up.
+    dot(mid, 14.0f, glm::vec4(0, 0, 0, 0.8f));
+    dot(mid, 10.0f, player_color);
+    dot(mid + glm::vec2(0.0f, 8.0f), 6.0f, player_color);
+    dot(mid + glm::vec2(0.0f, 12.0f), 3.0f, player_color);
+}
+
+AT_REGISTER_AS(Minimap, "Minimap", s) {
+    s.field("roads", &Minimap::roads);
+    s.field("player", &Minimap::player);
+    s.field("follow_camera", &Minimap::follow_camera);
+    s.field("arrow", &Minimap::arrow);
+    s.field("walk_goals", &Minimap::walk_goals);
+    s.field("distance_text", &Minimap::distance_text);
+    s.field("radius", &Minimap::radius);
+}
+
+AT_REGISTER_AS(MinimapView, "MinimapView", s) {
+    s.field("background", &MinimapView::background);
+    s.field("road_color", &MinimapView::road_color);
+    s.field("route_color", &MinimapView::route_color);
+    s.field("goal_color", &MinimapView::goal_color);
+    s.field("player_color", &MinimapView::player_color);
+}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+#pragma once
+// The minimap in a corner of the driving screen: the roads around the player, the player (the
+// truck, or the animal being walked), the goal the pointing arrow aims at, the way there along
+// the roads, and the length of that way.
+//
+// The goal is the pointing arrow's goal; while an animal is walked to a marked zone (the ramp, the
+// pen), the nearest marked zone. Minimap (the logic) reads the road pieces once at start-up and
+// works out the way every frame; MinimapView (on the same node) draws it, heading up: the player always points to the
+// top of the map, so "up" on the map is "forward" on the screen.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/UiElement.h"
+#include "game/hud/RoadMap.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+
+namespace engine {
+class FollowCamera;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class ArrowTarget;
+class WalkGoalMarkers;
+
+class Minimap : public engine::Behaviour {
+public:
+    engine::Ref<engine::Node> roads;                  // the parent of the road pieces
+    engine::Ref<engine::Node> player;                 // the truck
+    engine::Ref<engine::FollowCamera> follow_camera;  // while it is on, its target is the one walked
+    engine::Ref<ArrowTarget> arrow;                   // the pointing arrow; unset: the last one started
+    engine::Ref<WalkGoalMarkers> walk_goals;          // while walking, the nearest marked zone is the goal
+    engine::Ref<engine::Text> distance_text;
+    float radius = 150.0f;  // metres from the middle of the map to its edge
+
+    void start() override;
+    void update() override;
+
+    // What update worked out, for the view and for tests.
+    const RoadMap& road_map() const { return map_; }
+    const RoadMap::Route& route() const { return route_; }
+    bool has_goal() const { return has_goal_; }
+    glm::vec2 centre() const { return centre_; }
+    glm::vec2 heading() const { return heading_; }  // unit, the player's forward on the ground
+    glm::vec2 truck() const { return truck_; }
+    bool walking() const { return walking_; }
+    // The place `metres` along the route from the player (the goal when the route is shorter).
+    glm::vec2 lead_point(float metres) const;
+
+    // "85 m", "1.2 km".
+    static std::string distance_label(float metres);
+
+private:
+    RoadMap map_;
+    RoadMap::Route route_;
+    bool has_goal_ = false;
+    bool walking_ = false;
+    glm::vec2 centre_{0.0f};
+    glm::vec2 heading_{0.0f, 1.0f};
+    glm::vec2 truck_{0.0f};
+};
+
+class MinimapView : public engine::UiElement {
+public:
+    glm::vec4 background{0.07f, 0.11f, 0.2f, 0.78f};
+    glm::vec4 road_color{0.62f, 0.66f, 0.72f, 1.0f};
+    glm::vec4 route_color{1.0f, 0.8f, 0.15f, 1.0f};
+    glm::vec4 goal_color{1.0f, 0.3f, 0.2f, 1.0f};
+    glm::vec4 player_color{1.0f, 1.0f, 1.0f, 1.0f};
+
+    void draw(engine::UiDrawContext& ctx, const engine::UiBox& box) override;
+    bool raycast_target() const override { return false; }
+};
+
+}  // namespace game
