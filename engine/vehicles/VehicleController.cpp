@@ -107,6 +107,17 @@ void VehicleController::drop() {
     bullet_.reset();
 }
 
+float VehicleController::steer_lock(float speed_kmh) const {
+    // On the road the lock narrows from max_steer_angle to half of it at top speed, so the
+    // truck stays steady. Below low_speed_range it widens towards low_speed_steer_angle, all of
+    // it up to full_lock_speed, so it turns tightly when manoeuvring from a standstill.
+    const float speed = std::abs(speed_kmh);
+    const float road = max_steer_angle * (1.0f - 0.5f * std::clamp(speed / std::max(top_speed, 1.0f), 0.0f, 1.0f));
+    const float range = std::max(low_speed_range, full_lock_speed + 0.1f);
+    const float extra = std::clamp((range - speed) / (range - full_lock_speed), 0.0f, 1.0f);
+    return road + std::max(low_speed_steer_angle - road, 0.0f) * extra;
+}
+
 int VehicleController::wheel_count() const { return bullet_ ? bullet_->vehicle->getNumWheels() : 0; }
 
 WheelPose VehicleController::wheel_pose(int index) const {
@@ -213,9 +224,7 @@ void VehicleController::drive(float dt) {
     }
     if (brake > 0.0f) engine = 0.0f;
 
-    // Steering follows the input at steer_speed and narrows as the speed rises.
-    const float speed_share = std::clamp(std::abs(speed_kmh_) / std::max(top_speed, 1.0f), 0.0f, 1.0f);
-    const float target = steer_in * max_steer_angle * (1.0f - 0.5f * speed_share);
+    const float target = steer_in * steer_lock(speed_kmh_);
     const float step = steer_speed * dt;
     steer_deg_ += std::clamp(target - steer_deg_, -step, step);
 
@@ -285,6 +294,9 @@ AT_REGISTER(VehicleController, s) {
     s.field("top_speed", &VehicleController::top_speed);
     s.field("reverse_speed", &VehicleController::reverse_speed);
     s.field("steer_speed", &VehicleController::steer_speed);
+    s.field("low_speed_steer_angle", &VehicleController::low_speed_steer_angle);
+    s.field("full_lock_speed", &VehicleController::full_lock_speed);
+    s.field("low_speed_range", &VehicleController::low_speed_range);
     s.field("wheels", &VehicleController::wheels);
     s.field("engine_sounds", &VehicleController::engine_sounds);
     s.op("enable_input", &VehicleController::enable_input);

@@ -53,7 +53,13 @@ public:
     float roll_influence = 0.1f;          // below 1 keeps the vehicle from rolling over
     float max_engine_force = 9000.0f;     // N, over all driven wheels
     float max_brake = 15000.0f;           // N, over all wheels
-    float max_steer_angle = 30.0f;        // degrees
+    // Steering lock, degrees: max_steer_angle on the road, narrowing to half of it at top
+    // speed; wider at a manoeuvring pace: low_speed_steer_angle up to full_lock_speed (km/h),
+    // blending back into the road lock by low_speed_range (km/h).
+    float max_steer_angle = 30.0f;
+    float low_speed_steer_angle = 40.0f;
+    float full_lock_speed = 3.0f;
+    float low_speed_range = 10.0f;
     float top_speed = 70.0f;              // km/h
     float reverse_speed = 20.0f;          // km/h
     float steer_speed = 120.0f;           // degrees per second the wheels turn
@@ -72,6 +78,8 @@ public:
     // Forward speed, negative when reversing.
     float speed_kmh() const { return speed_kmh_; }
     float steer_angle() const { return steer_deg_; }  // degrees, + to the right
+    // The largest wheel angle at a speed (km/h, either direction).
+    float steer_lock(float speed_kmh) const;
     float engine_force() const { return engine_; }
     float brake_force() const { return brake_; }
     int wheel_count() const;

@@ -7,7 +7,13 @@
 #include "game/state/Registration.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -18,6 +24,77 @@ void WalkingAnimal::take_components() {
 }
 
 void WalkingAnimal::start() { take_components(); }
+
+namespace {
+// Kept between the animal and a prop it walks up to.
+constexpr float kSkin = 0.05f;
+}  // namespace
+
+void WalkingAnimal::measure_body() {
+    measured_ = true;
+    // The largest solid box on the animal is its body.
+    const engine::BoxCollider* body = nullptr;
+    float best = 0.0f;
+    auto look = [&](auto& self, const engine::Node& n) -> void {
+        if (auto* box = n.find<engine::BoxCollider>(); box && !box->is_trigger && box->enabled()) {
+            const float volume = box->size.x * box->size.y * box->size.z;
+            if (volume > best) {
+                best = volume;
+                body = box;
+            }
+        }
+        for (const auto& child : n.children()) self(self, *child);
+    };
+    look(look, node());
+    if (!body) return;
+    front_reach_ = std::max(0.1f, body->size.z * 0.5f + std::abs(body->center.z));
+    half_width_ = std::max(0.05f, body->size.x * 0.5f - 0.05f);
+    probe_height_ = std::clamp(body->center.y, 0.2f, 1.0f);
+}
+
+glm::vec3 WalkingAnimal::clear_move(const glm::vec3& from, const glm::vec3& move, bool slide) const {
+    const float length = glm::length(move);
+    engine::Engine* e = const_cast<engine::Node&>(node()).engine();
+    engine::PhysicsWorld* world = e ? e->find_system<engine::PhysicsWorld>() : nullptr;
+    if (!world || length < 1e-6f) return move;
+    const glm::vec3 dir = move / length;
+    const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), dir));
+    const glm::vec3 base = from + glm::vec3(0.0f, probe_height_, 0.0f);
+    const float reach = front_reach_ + length + kSkin;
+    float nearest = reach;
+    glm::vec3 normal{0.0f};
+    for (const float s : {0.0f, half_width_, -half_width_}) {
+        glm::vec3 origin = base + side * s;
+        float travelled = 0.0f;
+        // Other bodies (the truck, animals) are not props: look past them.
+        for (int tries = 0; tries < 4 && travelled < nearest; ++tries) {
+            const auto hit = world->raycast(origin, dir, nearest - travelled, false, &node());
+            if (!hit) break;
+            if (hit->rigidbody()) {
+                travelled += hit->distance + 0.02f;
+                origin += dir * (hit->distance + 0.02f);
+                continue;
+            }
+            if (travelled + hit->distance < nearest) {
+                nearest = travelled + hit->distance;
+                normal = hit->normal;
+            }
+            break;
+        }
+    }
+    if (nearest >= reach) return move;
+    const float allowed = std::clamp(nearest - front_reach_ - kSkin, 0.0f, length);
+    glm::vec3 result = dir * allowed;
+    // What is left slides along the prop's face, if nothing stands that way too.
+    const glm::vec3 flat{normal.x, 0.0f, normal.z};
+    if (slide && glm::dot(flat, flat) > 1e-6f) {
+        const glm::vec3 n = glm::normalize(flat);
+        const glm::vec3 rest = move - result;
+        const glm::vec3 along = rest - n * glm::dot(rest, n);
+        if (glm::length(along) > 1e-4f) result += clear_move(from + result, along, false);
+    }
+    return result;
+}
 
 void WalkingAnimal::update() {
     // Upright: only the heading survives.
@@ -34,8 +111,9 @@ void WalkingAnimal::move_step(float dt) {
     const glm::vec3 position = node().position();
     const glm::vec3 ahead = node().forward();
 
+    if (!measured_) measure_body();
     if (v < 0 || backward) {
-        rb->move_position(position - ahead * moveSpeed * dt);
+        rb->move_position(position + clear_move(position, -ahead * moveSpeed * dt));
         Person->cross_fade("Walk");
         _audiosource->set_enabled(true);
         _audiosource->clip = walk;
@@ -43,7 +121,7 @@ void WalkingAnimal::move_step(float dt) {
         _audiosource->loop = true;
     }
     if (v > 0 || forward) {
-        rb->move_position(position + ahead * moveSpeed * dt);
+        rb->move_position(position + clear_move(position, ahead * moveSpeed * dt));
         _audiosource->set_enabled(true);
         _audiosource->clip = walk;
         if (checksound) {

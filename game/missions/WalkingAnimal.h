@@ -3,8 +3,15 @@
 // turn it in every physics step, and it is kept upright every frame. Three actions for the
 // animal panel's buttons: rear up (_downstate), kick (Kick) and back to idle (up). Clips
 // "Walk", "Up", "Kick", "Idle" on its Animation; its sounds on one AudioSource.
+//
+// A step that would push the animal into a solid prop (a fence, wall or hedge: a solid
+// collider without a rigid body) is shortened to stop at the prop, and what is left of it
+// slides along the prop when that way is clear, so the animal never presses into a fence
+// and the physics never has to push it back out (which made it jitter in fence corners).
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+
+#include <glm/glm.hpp>
 
 #include <string>
 
@@ -47,6 +54,14 @@ private:
     engine::Routine wait();
     engine::Routine wait1();
     void take_components();
+    // The part of a move from the animal's position that keeps clear of solid props.
+    glm::vec3 clear_move(const glm::vec3& from, const glm::vec3& move, bool slide = true) const;
+    void measure_body();
+
+    float front_reach_ = 0.5f;   // from the node's origin to the front (or back) of the body
+    float half_width_ = 0.3f;
+    float probe_height_ = 0.4f;  // above the node's origin, where props are felt for
+    bool measured_ = false;
 };
 
 // The same animal controller under a second name, for scene content that uses it.

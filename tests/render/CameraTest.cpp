@@ -6,9 +6,15 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderScene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 using namespace engine;
 
@@ -269,4 +275,114 @@ TEST(FollowCameraTest, DriveCameraSitsFurtherBack) {
     EXPECT_GT(drive.distance, follow.distance);
     EXPECT_GT(drive.height, follow.height);
     EXPECT_LT(drive.rotation_smoothness, follow.rotation_smoothness);
+}
+
+namespace {
+
+// A follow camera behind a target at the origin facing +Z, with a physics world to collide with.
+struct Walled : Follow {
+    Walled() {
+        follow.distance = 6.0f;
+        follow.height = 2.5f;
+        follow.look_height = 1.0f;
+        follow.collide = true;
+    }
+    // A static wall across the boom, 3 m behind the target.
+    Node& wall(bool as_body = false) {
+        Node& w = root(as_body ? "Truck" : "Wall");
+        w.local_position = {0, 2, -3};
+        auto& box = w.add<BoxCollider>();
+        box.size = {10, 6, 0.4f};
+        if (as_body) w.add<Rigidbody>().is_kinematic = true;
+        return w;
+    }
+    float horizontal_distance() const {
+        const glm::vec3 d = cam_node.position() - target.position();
+        return std::sqrt(d.x * d.x + d.z * d.z);
+    }
+};
+
+}  // namespace
+
+TEST(FollowCameraTest, StaysOnTheTargetsSideOfAWallAndComesBackOutSmoothly) {
+    Walled f;
+    Node& w = f.wall();
+    f.run(3);
+    // The wall's near face is at z = -2.8: the camera is in front of it, close to it, never in it.
+    EXPECT_GT(f.cam_node.position().z, -2.8f);
+    EXPECT_LT(f.cam_node.position().z, -1.5f);
+    EXPECT_LT(f.follow.boom_length(), 4.0f);
+
+    // Once the wall is gone the camera eases back out instead of jumping.
+    w.set_active(false);
+    f.run(1);
+    EXPECT_GT(f.cam_node.position().z, -4.0f);
+    f.run(300);
+    EXPECT_NEAR(f.cam_node.position().z, -6.0f, 0.02f);
+
+    // Turned off, the camera takes its place through the wall.
+    w.set_active(true);
+    f.follow.collide = false;
+    f.run(3);
+    EXPECT_NEAR(f.cam_node.position().z, -6.0f, 0.02f);
+}
+
+TEST(FollowCameraTest, BodiesDoNotPullTheCameraIn) {
+    // The truck and the animals are bodies: the camera looks past them.
+    Walled f;
+    f.wall(true);
+    f.run(3);
+    EXPECT_NEAR(f.cam_node.position().z, -6.0f, 0.02f);
+}
+
+TEST(FollowCameraTest, StaysOnTheLineBehindTheHeadingThroughATurnWithoutOvershoot) {
+    Walled f;
+    f.run(1);
+    // The target turns on the spot at 90 degrees per second for one second.
+    float last_bearing = 0.0f;
+    for (int frame = 1; frame <= 240; ++frame) {
+        f.target.set_local_euler_angles({0, std::min(90.0f, frame * 1.5f), 0});
+        f.run(1);
+        SCOPED_TRACE(frame);
+        // The boom swings round the target at its full length: no cutting across the circle.
+        EXPECT_NEAR(f.horizontal_distance(), f.follow.distance, 1e-3f);
+        // The camera's bearing from the target only ever moves towards the heading.
+        const glm::vec3 back = f.target.position() - f.cam_node.position();
+        const float bearing = glm::degrees(std::atan2(back.x, back.z));
+        EXPECT_GE(bearing, last_bearing - 1e-3f);
+        EXPECT_LE(bearing, 90.0f + 1e-3f);
+        last_bearing = bearing;
+    }
+    EXPECT_NEAR(last_bearing, 90.0f, 0.5f);
+    // Settled: the camera is straight behind the heading.
+    EXPECT_NEAR(glm::distance(f.cam_node.position(), f.resting({1, 0, 0})), 0.0f, 0.05f);
+}
+
+TEST(FollowCameraTest, HighAndCabViews) {
+    Walled f;
+    Node& anchor = f.target.add_child(std::make_unique<Node>("CabCamera"));
+    anchor.local_position = {0, 1.5f, 2.0f};
+    f.run(1);
+    // The high view: further up, closer in, reached smoothly.
+    f.follow.set_view(FollowCamera::High);
+    f.run(1);
+    EXPECT_LT(f.cam_node.position().y, f.follow.high_height - 1.0f);
+    f.run(300);
+    EXPECT_NEAR(f.cam_node.position().y, f.follow.high_height, 0.02f);
+    EXPECT_NEAR(f.horizontal_distance(), f.follow.high_distance, 0.02f);
+
+    // The cab view without a cab node is the chase view.
+    f.follow.set_view(FollowCamera::Cab);
+    EXPECT_EQ(f.follow.effective_view(), FollowCamera::Chase);
+    f.follow.cab.set(&anchor);
+    EXPECT_EQ(f.follow.effective_view(), FollowCamera::Cab);
+    f.run(1);
+    EXPECT_LT(glm::distance(f.cam_node.position(), anchor.position()), 1e-4f);
+    EXPECT_GT(f.cam_node.forward().z, 0.9f);  // along the target's heading, slightly down
+    EXPECT_LT(f.cam_node.forward().y, 0.0f);
+
+    // Back to chase at once, straight behind.
+    f.follow.set_view(FollowCamera::Chase);
+    f.run(1);
+    EXPECT_NEAR(glm::distance(f.cam_node.position(), f.resting({0, 0, 1})), 0.0f, 1e-3f);
 }

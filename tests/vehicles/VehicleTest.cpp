@@ -177,3 +177,39 @@ TEST(Vehicle, IgnoresTheAxesWhileItsControlsAreHidden) {
 }
 
 }  // namespace
+
+// A truck manoeuvring at walking pace gets the full lock, so it turns tightly from a standstill;
+// at speed the lock narrows, so a full press does not throw it off the road.
+TEST(Vehicle, SteeringLockIsWideAtLowSpeedAndNarrowsAtSpeed) {
+    const VehicleController v;
+    EXPECT_FLOAT_EQ(v.steer_lock(0.0f), v.low_speed_steer_angle);
+    EXPECT_FLOAT_EQ(v.steer_lock(v.full_lock_speed), v.low_speed_steer_angle);
+    EXPECT_FLOAT_EQ(v.steer_lock(-v.full_lock_speed), v.low_speed_steer_angle);  // reversing too
+    EXPECT_GT(v.steer_lock(20.0f), v.steer_lock(40.0f));
+    EXPECT_FLOAT_EQ(v.steer_lock(v.top_speed), v.max_steer_angle * 0.5f);
+    EXPECT_GT(v.low_speed_steer_angle, v.max_steer_angle);
+
+    EXPECT_FLOAT_EQ(v.steer_lock(v.low_speed_range), v.max_steer_angle * (1.0f - 0.5f * v.low_speed_range / v.top_speed));
+
+    // From a standstill, full right with gentle throttle: while the truck creeps the wheels turn
+    // past the road lock, and it comes round a quarter turn within a few seconds.
+    Truck t;
+    t.axis("Vertical", 0.4f);
+    t.axis("Horizontal", 1);
+    t.seconds(0.36);
+    EXPECT_LT(t.vehicle.speed_kmh(), t.vehicle.low_speed_range);
+    EXPECT_GT(t.vehicle.steer_angle(), v.max_steer_angle + 2.0f);
+    t.seconds(4);
+    EXPECT_GT(t.heading_deg(), 90.0f);
+
+    // At speed the same press turns the wheels less.
+    Truck fast;
+    fast.axis("Vertical", 1);
+    fast.seconds(4);
+    const float speed = fast.vehicle.speed_kmh();
+    ASSERT_GT(speed, 30.0f);
+    fast.axis("Horizontal", 1);
+    fast.steps(15);
+    EXPECT_NEAR(fast.vehicle.steer_angle(), fast.vehicle.steer_lock(fast.vehicle.speed_kmh()), 1.0f);
+    EXPECT_LT(fast.vehicle.steer_angle(), t.vehicle.low_speed_steer_angle - 8.0f);
+}

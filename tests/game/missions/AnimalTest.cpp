@@ -246,3 +246,59 @@ TEST(AnimalController, ActionsWorkOnADisabledControllerAndUpReturnsToIdle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sheep as the prefabs build it (a dynamic body standing on the ground, its body box on a
+// child) in front of a fence 3 m ahead.
+struct AtFence : test::WalkScene {
+    Animal a;
+    Node* fence = nullptr;
+    explicit AtFence(float fence_yaw = 0.0f) {
+        ground();
+        Node& sheep = root("Sheep");
+        a = animal(sheep);
+        a.rb->is_kinematic = false;
+        a.rb->use_gravity = true;
+        a.rb->freeze_rotation_x = a.rb->freeze_rotation_z = true;
+        Node& body = child(sheep, "BodyCollider");
+        box(body, {0.7f, 1.0f, 0.9f}).center = {0, 0.5f, 0};
+        fence = &root("Fence", {0, 0, 3});
+        fence->set_local_euler_angles({0, fence_yaw, 0});
+        box(*fence, {8.0f, 1.2f, 0.25f}).center = {0, 0.6f, 0};
+        a.sound->set_enabled(false);
+        run();
+        steps(1);
+    }
+};
+
+}  // namespace
+
+TEST(AnimalController, WalkingIntoAFenceStopsAtItWithoutJitter) {
+    AtFence f;
+    f.axis("Vertical", 1);
+    f.play(3.0);  // far more than the 3 m to the fence
+    const glm::vec3 stopped = f.a.root->position();
+    // The body's front (0.45 m ahead of its origin) stops at the fence's face (z = 2.875).
+    EXPECT_LT(stopped.z + 0.45f, 2.875f + 0.01f);
+    EXPECT_GT(stopped.z + 0.45f, 2.875f - 0.15f);
+    // Holding forward against it does not shake the animal.
+    float wander = 0.0f;
+    for (int i = 0; i < 50; ++i) {
+        f.steps(1);
+        wander = std::max(wander, glm::distance(f.a.root->position(), stopped));
+    }
+    EXPECT_LT(wander, 0.01f);
+    EXPECT_EQ(f.a.anim->current_clip(), "Walk");
+}
+
+TEST(AnimalController, WalkingIntoAFenceAtAnAngleSlidesAlongIt) {
+    AtFence f(30.0f);  // the fence turned a little: the sheep meets it at 60 degrees
+    f.axis("Vertical", 1);
+    f.play(3.0);
+    const glm::vec3 p = f.a.root->position();
+    // It went along the fence (towards -x, where the fence recedes) and never through it.
+    EXPECT_LT(p.x, -1.0f);
+    const glm::vec3 n = f.fence->forward();
+    EXPECT_LT(glm::dot(p - f.fence->position(), n), -0.4f);
+}

@@ -1,0 +1,88 @@
+// The props of the Gameplay world as the truck meets them: every solid prop stops it the same
+// way (no driving through, no climbing over, no failed level), and only the striped barriers
+// tagged "Fail" end the level.
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "tests/game/ContentGame.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+namespace {
+
+struct PropRun {
+    bool failed = false;
+    float front_gap = 0.0f;  // how far the truck's origin stayed in front of the prop's near face
+};
+
+// Puts the truck 9 m in front of the prop's box (along the box's thin axis, its local Z), facing
+// it, and holds full throttle for four seconds.
+PropRun drive_into(test::ContentGame& g, const std::string& path) {
+    engine::Node& prop = g.node(path);
+    const auto* box = prop.find<engine::BoxCollider>();
+    EXPECT_NE(box, nullptr) << path;
+    if (!box) return {};
+    const glm::vec3 centre = glm::vec3(prop.world_matrix() * glm::vec4(box->center, 1.0f));
+    glm::vec3 normal = prop.forward();
+    normal = glm::normalize(glm::vec3(normal.x, 0.0f, normal.z));
+    const float half_depth = box->size.z * prop.lossy_scale().z * 0.5f;
+
+    engine::Node& truck = g.node("/Truck");
+    const glm::vec3 start = centre - normal * (half_depth + 9.0f);
+    truck.set_position({start.x, 1.0f, start.z});
+    truck.set_rotation(glm::quatLookAtLH(normal, glm::vec3(0.0f, 1.0f, 0.0f)));
+    truck.get<engine::Rigidbody>().set_velocity(glm::vec3(0.0f));
+    g.frames(10);
+
+    auto& input = g.engine.system<engine::Input>();
+    input.set_axis_override("Vertical", 1.0f);
+    g.seconds(4.0);
+    input.clear_axis_override("Vertical");
+
+    PropRun run;
+    run.failed = g.active("/Canvas/LevelFailed");
+    run.front_gap = -glm::dot(truck.position() - centre, normal) - half_depth;
+    return run;
+}
+
+struct Fixture : test::ContentGame {
+    Fixture() {
+        store().set_int("MSheep", 1);
+        store().set_int("SLevel", 1);
+        load("Gameplay");
+        // Traffic would wander through some runs: park it far away.
+        for (const char* car : {"/Traffic/Route1", "/Traffic/Route2", "/Traffic/Route3", "/Traffic/Route4"})
+            node(car).set_active(false);
+    }
+};
+
+TEST(GameplayProps, EverySolidPropStopsTheTruckWithoutFailingTheLevel) {
+    const char* props[] = {
+        "/Environment/LandlordFarm/FrontA",               // wooden fence
+        "/Environment/FriendHouse/GardenFence/FrontA",    // white garden fence
+        "/Environment/Scenery/Hedgerows/Hedgerow0",       // hedge
+        "/Environment/AnimalMarket/HedgeL",               // the market's low hedge
+        "/Environment/Scenery/Village/House0",            // house
+    };
+    for (const char* path : props) {
+        SCOPED_TRACE(path);
+        Fixture g;
+        const PropRun run = drive_into(g, path);
+        EXPECT_FALSE(run.failed);
+        // The truck's front is 3.2 m ahead of its origin: it stays on its own side.
+        EXPECT_GT(run.front_gap, 2.5f);
+    }
+}
+
+TEST(GameplayProps, StripedBarriersFailTheLevel) {
+    for (const char* path : {"/Obstacles/DrumsEast/BarrierA", "/Obstacles/LorryBarrier"}) {
+        SCOPED_TRACE(path);
+        Fixture g;
+        EXPECT_TRUE(drive_into(g, path).failed);
+    }
+}
+
+}  // namespace
