@@ -1,5 +1,5 @@
 #pragma once
-// The truck shop (scene "Shop"): a carousel of vehicles, each with its model, specification
+// The truck shop (scene "Shop"): a carousel of vehicles, each with its model, details
 // panel, name, price and sound. Locked vehicles are bought with the money in TotalEarning;
 // an owned one can be played. Vehicle 0 is always owned; vehicles 1..9 are bought once and
 // stay owned (Gun2 … Gun10). Only the shop writes TotalEarning, and only ever lowers it.
