@@ -40,6 +40,22 @@ void Mixer::stop_owned_by(const void* owner) {
 
 void Mixer::stop_all() { voices_.clear(); }
 
+
+namespace {
+// A voice past the end of its clip: a loop wraps round, anything else stops there.
+// False when the voice has stopped.
+bool wrap_at_end(Voice& v, double end) {
+    if (v.position < end) return true;
+    if (v.loop) {
+        v.position = std::fmod(v.position, end);
+        return true;
+    }
+    v.position = end;
+    v.playing = false;
+    return false;
+}
+}  // namespace
+
 void Mixer::mix(std::span<float> stereo, float master) {
     const std::size_t frames = stereo.size() / kChannels;
     std::fill(stereo.begin(), stereo.end(), 0.0f);
@@ -65,15 +81,7 @@ void Mixer::mix(std::span<float> stereo, float master) {
             stereo[f * kChannels] += sample;
             stereo[f * kChannels + 1] += sample;
             v.position += rate;
-            if (v.position >= end) {
-                if (v.loop) {
-                    v.position = std::fmod(v.position, end);
-                } else {
-                    v.position = end;
-                    v.playing = false;
-                    break;
-                }
-            }
+            if (!wrap_at_end(v, end)) break;
         }
     }
     std::erase_if(voices_, [](const Voice& v) { return !v.playing; });
@@ -89,14 +97,7 @@ void Mixer::advance(std::size_t frames) {
         }
         const double end = static_cast<double>(n);
         v.position += std::max(0.0f, v.pitch) * static_cast<double>(frames);
-        if (v.position >= end) {
-            if (v.loop) {
-                v.position = std::fmod(v.position, end);
-            } else {
-                v.position = end;
-                v.playing = false;
-            }
-        }
+        wrap_at_end(v, end);
     }
     std::erase_if(voices_, [](const Voice& v) { return !v.playing; });
 }

@@ -101,11 +101,7 @@ void GunSelection::NextVehicle() {
         rightButton->interactable = false;
         Update_Check = true;
     }
-    show_current();
-    Firesound(vehicleindex);
-    GunNameText->set_text(NameofGun[vehicleindex]);
-    engine::save_store().set_int(keys::GunSelect, activeObjectIdx);
-    Update_Check = true;
+    show_browsed();
 }
 
 void GunSelection::PreviousVehicle() {
@@ -119,6 +115,11 @@ void GunSelection::PreviousVehicle() {
         leftButton->interactable = false;
         Update_Check = true;
     }
+    show_browsed();
+}
+
+// After a step of the carousel: the browsed vehicle shown, heard and named, and remembered.
+void GunSelection::show_browsed() {
     show_current();
     Firesound(vehicleindex);
     GunNameText->set_text(NameofGun[vehicleindex]);

@@ -83,6 +83,7 @@ public:
 
 private:
     void show_current();
+    void show_browsed();
 };
 
 }  // namespace game
