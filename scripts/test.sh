@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs="$(nproc)"
+# On a CI machine each extra build folder goes once its checks have passed, to spare the disk.
+done_with() { if [ "${CI:-}" = true ]; then rm -rf "$1"; fi; }
 
 bash scripts/build.sh build
 (cd build && ctest --output-on-failure --parallel "$jobs" --timeout 600)
@@ -17,13 +19,16 @@ bash scripts/build.sh build-sanitize -DAT_SANITIZE=ON -DAT_BENCH=OFF -DCMAKE_BUI
 gl_tests='^(Render|Window|Screenshot|gl\.)'
 (cd build-sanitize && ctest --output-on-failure --parallel "$jobs" --timeout 900 -E "$gl_tests")
 (cd build-sanitize && ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" ctest --output-on-failure --parallel "$jobs" --timeout 900 -R "$gl_tests")
+done_with build-sanitize
 # A short fuzzing pass of each harness (the long runs are tests/fuzz/run.sh by hand).
 if command -v clang++-14 > /dev/null || command -v clang++ > /dev/null; then
   FUZZ_BUILD_JOBS="$jobs" bash tests/fuzz/run.sh 20
+  done_with build-fuzz
 fi
 # The benchmarks in a Release build, compiled but not run, so an optimised build that breaks
 # (warnings the optimiser finds) shows here.
 bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release
+done_with build-release
 
 # The web build and its browser test (headless Chromium), in build-web apart from the desktop
 # builds and after their tests: in CI, which installs the web toolchain, and wherever Debian's
