@@ -83,16 +83,6 @@ Engine& engine_or_throw(const char* what) {
     return *e;
 }
 
-bool read_bool(const nlohmann::json& ads, const char* name, bool fallback) {
-    const auto it = ads.find(name);
-    if (it == ads.end()) return fallback;
-    if (!it->is_boolean()) {
-        Log::errorf("config: ads.{} must be true or false, found {}", name, it->dump());
-        return fallback;
-    }
-    return it->get<bool>();
-}
-
 std::string read_text(const nlohmann::json& ads, const char* name) {
     const auto it = ads.find(name);
     if (it == ads.end()) return {};
@@ -119,10 +109,10 @@ void AdService::configure(const nlohmann::json& config) {
     Config c = default_config();
     if (const auto it = config.find("ads"); it != config.end() && it->is_object()) {
         const nlohmann::json& ads = *it;
-        c.enabled = read_bool(ads, "enabled", true);
-        c.check_banner = read_bool(ads, "Check_Banner", true);
-        c.check_fullscreen = read_bool(ads, "Check_FullScreen", true);
-        c.fill = read_bool(ads, "fill", true);
+        c.enabled = read_ad_switch(ads, "enabled", true);
+        c.check_banner = read_ad_switch(ads, "Check_Banner", true);
+        c.check_fullscreen = read_ad_switch(ads, "Check_FullScreen", true);
+        c.fill = read_ad_switch(ads, "fill", true);
         if (const auto f = ads.find("start_frames"); f != ads.end()) {
             if (f->is_number_integer() && f->get<int>() >= 1)
                 c.start_frames = f->get<int>();
@@ -447,6 +437,16 @@ void AdServiceSystem::draw(bool may_create) {
         if (Node* info = interstitial_label_.try_get())
             info->get<Text>().text = "A full-screen ad at \"" + AdService::interstitial_placement() + "\"";
     }
+}
+
+bool read_ad_switch(const nlohmann::json& ads, const char* name, bool fallback) {
+    const auto it = ads.find(name);
+    if (it == ads.end()) return fallback;
+    if (!it->is_boolean()) {
+        Log::errorf("config: ads.{} must be true or false, found {}", name, it->dump());
+        return fallback;
+    }
+    return it->get<bool>();
 }
 
 }  // namespace engine

@@ -37,6 +37,10 @@
 
 namespace engine {
 
+// A true/false switch of the "ads" configuration; a missing one is the fallback, a wrong type is
+// an error line and the fallback.
+bool read_ad_switch(const nlohmann::json& ads, const char* name, bool fallback);
+
 class Node;
 
 struct AdPlacementLayout {

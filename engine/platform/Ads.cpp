@@ -26,16 +26,6 @@ State& state() {
     return s;
 }
 
-bool read_switch(const nlohmann::json& ads, const char* name, bool fallback) {
-    const auto it = ads.find(name);
-    if (it == ads.end()) return fallback;
-    if (!it->is_boolean()) {
-        Log::errorf("config: ads.{} must be true or false, found {}", name, it->dump());
-        return fallback;
-    }
-    return it->get<bool>();
-}
-
 void load_interstitial() {
     State& s = state();
     s.ready = s.interstitial_on && s.loads;
@@ -58,9 +48,9 @@ void Ads::configure(const nlohmann::json& config) {
     s.banner_on = s.interstitial_on = s.loads = true;
     if (const auto it = config.find("ads"); it != config.end()) {
         if (it->is_object()) {
-            s.banner_on = read_switch(*it, "banner", true);
-            s.interstitial_on = read_switch(*it, "interstitial", true);
-            s.loads = read_switch(*it, "interstitial_ready", true);
+            s.banner_on = read_ad_switch(*it, "banner", true);
+            s.interstitial_on = read_ad_switch(*it, "interstitial", true);
+            s.loads = read_ad_switch(*it, "interstitial_ready", true);
         } else {
             Log::error("config: \"ads\" must be an object of switches");
         }

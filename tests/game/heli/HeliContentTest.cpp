@@ -12,6 +12,7 @@
 #include "game/heli/HeliMission.h"
 #include "game/heli/HeliPickup.h"
 #include "game/heli/LevelStatement.h"
+#include "tests/game/ContentGame.h"
 
 #include <gtest/gtest.h>
 
@@ -21,29 +22,8 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-struct Game {
-    engine::Engine engine;
-    engine::SceneLoader loader{"content"};
-    Game() {
-        engine::ClassState::reset_all();
-        engine::Log::clear();
-        engine::Platform::set_headless(true);
-        loader.install(engine);
-    }
-    void load(const std::string& name) {
-        ASSERT_TRUE(engine.load_scene(name));
-        engine.frame(kFrame);
-        ASSERT_EQ(engine.scene() ? engine.scene()->name() : "", name);
-        engine.frame(kFrame);
-    }
-    engine::Node& at(const std::string& path) {
-        engine::Node* n = engine.scene()->find_path(path);
-        if (!n) throw std::runtime_error("no node " + path);
-        return *n;
-    }
-};
+using Game = test::ContentGame;
+constexpr double kFrame = Game::kFrame;
 
 void visit(const engine::Node& n, const std::function<void(const engine::Node&)>& fn) {
     fn(n);
@@ -81,21 +61,21 @@ TEST(HeliContent, EachLevelHasItsAnimalTriggersMarkerAndTheEmptyGoal) {
         game::GlobalScripts::CurrLevelIndex = i;
         g.load("Gameplayhelicopter");
         const std::string level = "/Levels/Level" + std::to_string(i + 1);
-        EXPECT_TRUE(g.at(level).active_in_hierarchy()) << level;
-        EXPECT_TRUE(g.at(level + "/Pickup/" + animals[i]).active_in_hierarchy()) << level;
-        EXPECT_TRUE(g.at(level + "/Pickup/Marker").active_in_hierarchy()) << level;
-        EXPECT_NE(g.at(level + "/Pickup").find<game::picupstavvik>(), nullptr);
-        EXPECT_TRUE(g.at(level + "/Pickup").get<engine::BoxCollider>().is_trigger);
-        EXPECT_FALSE(g.at(level + "/DropOff").active_self());
-        EXPECT_EQ(g.at(level + "/DropOff/Goal").tag(), "Empty");
-        EXPECT_TRUE(g.at(level + "/DropOff/Zone").get<engine::BoxCollider>().is_trigger);
-        engine::Node& load = g.at(std::string("/Helicopter/LoadPoint/") + animals[i]);
+        EXPECT_TRUE(g.node(level).active_in_hierarchy()) << level;
+        EXPECT_TRUE(g.node(level + "/Pickup/" + animals[i]).active_in_hierarchy()) << level;
+        EXPECT_TRUE(g.node(level + "/Pickup/Marker").active_in_hierarchy()) << level;
+        EXPECT_NE(g.node(level + "/Pickup").find<game::picupstavvik>(), nullptr);
+        EXPECT_TRUE(g.node(level + "/Pickup").get<engine::BoxCollider>().is_trigger);
+        EXPECT_FALSE(g.node(level + "/DropOff").active_self());
+        EXPECT_EQ(g.node(level + "/DropOff/Goal").tag(), "Empty");
+        EXPECT_TRUE(g.node(level + "/DropOff/Zone").get<engine::BoxCollider>().is_trigger);
+        engine::Node& load = g.node(std::string("/Helicopter/LoadPoint/") + animals[i]);
         EXPECT_EQ(load.tag(), "pingra");
         EXPECT_TRUE(load.get<engine::BoxCollider>().is_trigger);
         EXPECT_FALSE(load.active_self());
         for (int j = 0; j < 5; ++j) {
             if (j == i) continue;
-            EXPECT_FALSE(g.at("/Levels/Level" + std::to_string(j + 1)).active_self()) << level;
+            EXPECT_FALSE(g.node("/Levels/Level" + std::to_string(j + 1)).active_self()) << level;
         }
     }
 }
@@ -107,7 +87,7 @@ TEST(HeliContent, PausedNothingFliesAndResumedTheHelicopterClimbsAgain) {
     auto& input = g.engine.system<engine::Input>();
     input.set_axis_override("Lift", 1.0f);
     g.engine.frames(30, kFrame);
-    engine::Node& heli = g.at("/Helicopter");
+    engine::Node& heli = g.node("/Helicopter");
     const float climbed = heli.position().y;
     EXPECT_GT(climbed, 2.0f);
     g.engine.find_component<game::playerscripttavvik>()->heli_pause();
@@ -121,11 +101,11 @@ TEST(HeliContent, PausedNothingFliesAndResumedTheHelicopterClimbsAgain) {
 TEST(HeliContent, TheHelicopterIsThePlayerAndNoLevelCarriesTheEnemyStatements) {
     Game g;
     g.load("Gameplayhelicopter");
-    engine::Node& heli = g.at("/Helicopter");
+    engine::Node& heli = g.node("/Helicopter");
     EXPECT_EQ(heli.tag(), "Player");
     EXPECT_NE(heli.find<engine::HeliController>(), nullptr);
     EXPECT_NE(heli.find<engine::BoxCollider>(), nullptr);
-    EXPECT_NE(g.at("/Cameras/FollowCamera").find<engine::Component>(), nullptr);
+    EXPECT_NE(g.node("/Cameras/FollowCamera").find<engine::Component>(), nullptr);
     int statements = 0;
     for (const auto& root : g.engine.scene()->roots())
         visit(*root, [&](const engine::Node& n) { statements += n.find<game::leveltavvik>() ? 1 : 0; });
