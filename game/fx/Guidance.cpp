@@ -6,6 +6,8 @@
 #include "engine/render/FollowCamera.h"
 #include "game/state/Registration.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,13 +36,34 @@ int WalkGoalMarkers::shown() const {
     }));
 }
 
+namespace {
+float ground_distance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+}  // namespace
+
+const engine::Node* WalkGoalMarkers::foot_for(const engine::Node& zone) const {
+    const engine::Node* foot = ramp_foot.try_get();
+    if (!foot || !foot->active_in_hierarchy() || !foot->parent()) return nullptr;
+    return ground_distance(zone.position(), foot->parent()->position()) <= bed_reach ? foot : nullptr;
+}
+
 const engine::Node* WalkGoalMarkers::nearest(const glm::vec3& from) const {
     const engine::Node* best = nullptr;
     float best_d = 0.0f;
-    for (const auto& m : copies_) {
-        const engine::Node* n = m.try_get();
+    for (std::size_t i = 0; i < copies_.size(); ++i) {
+        const engine::Node* n = copies_[i].try_get();
         if (!n || !n->active_self()) continue;
-        const float d = glm::distance(n->position(), from);
+        const engine::Node* zone = i < marked_.size() ? marked_[i].try_get() : nullptr;
+        if (const engine::Node* foot = zone ? foot_for(*zone) : nullptr) {
+            // In the ramp's frame (the truck's): the strip from the foot to the bed, ramp-wide.
+            const engine::Node& ramp = *foot->parent();
+            const glm::vec3 local = glm::inverse(ramp.rotation()) * (from - ramp.position());
+            const glm::vec3 foot_local = foot->local_position;
+            const bool on_ramp = local.z >= foot_local.z - foot_radius && local.z <= 0.0f &&
+                                 std::abs(local.x - foot_local.x) <= ramp_half_width;
+            if (on_ramp || ground_distance(from, foot->position()) <= foot_radius)
+                n = zone;  // at the foot or on the ramp: up onto the bed
+        }
+        const float d = ground_distance(n->position(), from);
         if (!best || d < best_d) {
             best = n;
             best_d = d;
@@ -65,9 +88,12 @@ void WalkGoalMarkers::update() {
                 copy.set_name(marker->name());
                 copies_.emplace_back(&copy);
             }
+            if (marked_.size() < used + 1) marked_.resize(used + 1);
+            marked_[used] = z;
             engine::Node* m = copies_[used++].try_get();
             if (!m) continue;
-            m->set_position(zone->position());
+            const engine::Node* foot = foot_for(*zone);
+            m->set_position(foot ? foot->position() : zone->position());
             m->local_scale = glm::vec3(beat, 1.0f, beat);
             m->set_active(true);
         }
@@ -80,6 +106,10 @@ AT_REGISTER_AS(WalkGoalMarkers, "WalkGoalMarkers", s) {
     s.field("goal_types", &WalkGoalMarkers::goal_types);
     s.field("marker", &WalkGoalMarkers::marker);
     s.field("pulse", &WalkGoalMarkers::pulse);
+    s.field("ramp_foot", &WalkGoalMarkers::ramp_foot);
+    s.field("bed_reach", &WalkGoalMarkers::bed_reach);
+    s.field("foot_radius", &WalkGoalMarkers::foot_radius);
+    s.field("ramp_half_width", &WalkGoalMarkers::ramp_half_width);
 }
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #pragma once
 // Guidance in the world, for a player who does not know the map yet: WalkGoalMarkers puts a
 // pulsing ring and beacon on every goal zone of the level (the ramp, the pen entry) while an
-// animal is being walked. (The floating pointer is game/hud/GuidePointer.)
+// animal is being walked. A zone on the truck's bed is reached up the ramp, so while the ramp is
+// down its marker stands at the ramp's foot, and the way leads there first. (The floating
+// pointer is game/hud/GuidePointer.)
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -26,19 +28,31 @@ public:
     engine::Array<std::string> goal_types;             // the zones' script names
     engine::Ref<engine::Node> marker;                  // the template, inactive
     float pulse = 1.4f;                                // pulses per second
+    // Optional: a point at the foot of the truck's ramp, child of the ramp that follows the truck;
+    // the ramp is down while it is active.
+    engine::Ref<engine::Node> ramp_foot;
+    float bed_reach = 4.0f;    // m from the truck: a zone this close lies on its bed
+    float foot_radius = 1.6f;  // m: an animal this close to the foot heads up the ramp
+    float ramp_half_width = 1.6f;  // m either side of the ramp's line that count as on it
 
     void start() override;
     void update() override;
 
     // The markers shown now, one per goal zone active in the level.
     int shown() const;
-    // The shown marker nearest to `from`, or nullptr when none is shown.
+    // Where an animal at `from` heads now: the shown marker nearest to it, or nullptr when none is
+    // shown. A marker at the ramp's foot gives way to its zone on the bed once the animal is at
+    // the foot or on the ramp.
     const engine::Node* nearest(const glm::vec3& from) const;
     const std::vector<engine::Ref<engine::Node>>& markers() const { return copies_; }
 
 private:
+    // The foot of the lowered ramp when `zone` lies on the truck's bed, otherwise nullptr.
+    const engine::Node* foot_for(const engine::Node& zone) const;
+
     std::vector<engine::Ref<engine::Node>> zones_;
     std::vector<engine::Ref<engine::Node>> copies_;
+    std::vector<engine::Ref<engine::Node>> marked_;  // the zone each shown copy stands for
 };
 
 }  // namespace game
