@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
 #include "game/state/Registration.h"
 
@@ -96,6 +97,10 @@ void WalkGoalMarkers::update() {
             m->set_position(foot ? foot->position() : zone->position());
             m->local_scale = glm::vec3(beat, 1.0f, beat);
             m->set_active(true);
+            const engine::Camera* cam = engine::Camera::main();
+            const bool near = cam && ground_distance(cam->node().position(), m->position()) < clear_near;
+            for (const char* tall : {"Beam", "Chevron"})
+                if (engine::Node* part = m->find_child(tall)) part->set_active(!near);
         }
     for (std::size_t i = used; i < copies_.size(); ++i)
         if (engine::Node* m = copies_[i].try_get()) m->set_active(false);
@@ -110,6 +115,7 @@ AT_REGISTER_AS(WalkGoalMarkers, "WalkGoalMarkers", s) {
     s.field("bed_reach", &WalkGoalMarkers::bed_reach);
     s.field("foot_radius", &WalkGoalMarkers::foot_radius);
     s.field("ramp_half_width", &WalkGoalMarkers::ramp_half_width);
+    s.field("clear_near", &WalkGoalMarkers::clear_near);
 }
 
 }  // namespace game

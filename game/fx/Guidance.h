@@ -33,7 +33,10 @@ public:
     engine::Ref<engine::Node> ramp_foot;
     float bed_reach = 4.0f;    // m from the truck: a zone this close lies on its bed
     float foot_radius = 1.6f;  // m: an animal this close to the foot heads up the ramp
-    float ramp_half_width = 1.6f;  // m either side of the ramp's line that count as on it
+    float ramp_half_width = 0.9f;  // m either side of the ramp's line that count as on it
+    // The tall parts of a marker (children named Beam and Chevron) hide while the camera is this
+    // close to it, so a walk that passes the marker never looks through a pole.
+    float clear_near = 5.0f;
 
     void start() override;
     void update() override;
