@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #if AT_RENDER_HAS_PHYSICS
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #endif
 
 #include <algorithm>
@@ -160,11 +161,15 @@ float FollowCamera::clear_length(const glm::vec3& pivot, const glm::vec3& dir, f
     for (const glm::vec3& o : offsets) {
         glm::vec3 from = pivot + o;
         float travelled = 0.0f;
-        // Bodies (the truck, animals, cars) are looked through: step past them and go on.
+        // Bodies (animals, cars, the truck unless listed) are looked through: step past them
+        // and go on.
         for (int tries = 0; tries < 6 && travelled < nearest; ++tries) {
             const auto hit = world->raycast(from, dir, nearest - travelled, false, skip);
             if (!hit) break;
-            if (hit->rigidbody()) {
+            const Rigidbody* body = hit->rigidbody();
+            const bool solid_body = body && std::any_of(solid_bodies.begin(), solid_bodies.end(),
+                                                        [&](const Ref<Node>& n) { return n == &body->node(); });
+            if (body && !solid_body) {
                 const float step = hit->distance + 0.05f;
                 travelled += step;
                 from += dir * step;
@@ -196,6 +201,7 @@ AT_REGISTER(FollowCamera, s) {
     s.field("view", &FollowCamera::view);
     s.field("cab", &FollowCamera::cab);
     s.field("collide", &FollowCamera::collide);
+    s.field("solid_bodies", &FollowCamera::solid_bodies);
     s.field("collision_radius", &FollowCamera::collision_radius);
     s.op("snap", &FollowCamera::snap);
 }

@@ -27,6 +27,8 @@
 //   view, cab                   see above
 //   collide, collision_radius   keep clear of solid props (default off: the component also
 //                               carries loads that ride on the truck; 0.3 m)
+//   solid_bodies                bodies that count as props too (the parked truck beside a
+//                               walked animal); other bodies are looked through
 // The first frame with a target places the camera at once; snap() does that again.
 // DriveCamera ("DriveCamera") is the same with values tuned for the truck: further back,
 // higher, and a slower swing round.
@@ -55,6 +57,7 @@ public:
     Ref<Node> cab;
     bool collide = false;
     float collision_radius = 0.3f;
+    Array<Ref<Node>> solid_bodies;
 
     void set_target(Node* node) { target.set(node); }
     // Jumps to the resting place behind the target on the next late_update.

@@ -100,7 +100,7 @@ void WalkGoalMarkers::update() {
             const engine::Camera* cam = engine::Camera::main();
             const bool near = cam && ground_distance(cam->node().position(), m->position()) < clear_near;
             for (const char* tall : {"Beam", "Chevron"})
-                if (engine::Node* part = m->find_child(tall)) part->set_active(!near);
+                if (engine::Node* part = m->find_child(tall); part && part->active_self() == near) part->set_active(!near);
         }
     for (std::size_t i = used; i < copies_.size(); ++i)
         if (engine::Node* m = copies_[i].try_get()) m->set_active(false);

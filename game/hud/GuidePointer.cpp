@@ -44,6 +44,10 @@ void GuidePointer::late_update() {
     const glm::vec3 at = focus->position() + glm::vec3(0.0f, (walked ? walk_height : height) + bob, 0.0f);
     node().set_position(at);
     node().local_scale = glm::vec3(walked ? walk_scale : 1.0f);
+    const engine::Camera* view = engine::Camera::main();
+    const bool in_the_way = view && glm::distance(view->node().position(), at) < clear_near;
+    for (const auto& part : node().children())
+        if (part->active_self() == in_the_way) part->set_active(!in_the_way);
     const std::optional<glm::vec2> to = aim();
     if (!to) return;
     glm::vec3 flat(to->x - at.x, 0.0f, to->y - at.z);
@@ -72,6 +76,7 @@ AT_REGISTER_AS(GuidePointer, "GuidePointer", s) {
     s.field("walk_scale", &GuidePointer::walk_scale);
     s.field("lead", &GuidePointer::lead);
     s.field("rise", &GuidePointer::rise);
+    s.field("clear_near", &GuidePointer::clear_near);
 }
 
 }  // namespace game

@@ -36,6 +36,8 @@ public:
     float walk_scale = 0.65f;        // smaller over an animal: the follow camera is close
     float lead = 30.0f;              // metres along the route the arrow looks ahead
     float rise = 0.9f;               // how far the tip rises (rise over run)
+    // Its children hide while the camera is closer than this, so it never fills the view.
+    float clear_near = 3.0f;
 
     void start() override;
     void late_update() override;

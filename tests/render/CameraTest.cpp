@@ -327,12 +327,16 @@ TEST(FollowCameraTest, StaysOnTheTargetsSideOfAWallAndComesBackOutSmoothly) {
     EXPECT_NEAR(f.cam_node.position().z, -6.0f, 0.02f);
 }
 
-TEST(FollowCameraTest, BodiesDoNotPullTheCameraIn) {
-    // The truck and the animals are bodies: the camera looks past them.
+TEST(FollowCameraTest, BodiesDoNotPullTheCameraInUnlessListedAsSolid) {
+    // Animals and cars are bodies: the camera looks past them.
     Walled f;
-    f.wall(true);
+    Node& truck = f.wall(true);
     f.run(3);
     EXPECT_NEAR(f.cam_node.position().z, -6.0f, 0.02f);
+    // The parked truck beside a walked animal is listed: it holds the camera like a wall.
+    f.follow.solid_bodies.items().emplace_back(&truck);
+    f.run(3);
+    EXPECT_GT(f.cam_node.position().z, -2.8f);
 }
 
 TEST(FollowCameraTest, StaysOnTheLineBehindTheHeadingThroughATurnWithoutOvershoot) {
