@@ -679,6 +679,13 @@ struct Renderer::Gpu {
         }
     }
 
+    bool any_lit() const {
+        return std::any_of(buckets.begin(), buckets.end(), [](const auto& b) { return !b.empty(); });
+    }
+    bool any_casters() const {
+        return std::any_of(shadow_buckets.begin(), shadow_buckets.end(), [](const auto& b) { return !b.empty(); });
+    }
+
     // One upload for both passes: the lit buckets, then the shadow buckets.
     void upload_instances() {
         upload.clear();
@@ -991,15 +998,21 @@ void Renderer::draw_frame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera) {
-        const FrameView view = frame_view(*camera, scene->main_light(), width3d, height3d, shadows_, settings_);
+        FrameView view = frame_view(*camera, scene->main_light(), width3d, height3d, shadows_, settings_);
         g.collect(scene->meshes(), view, stats_);
-        g.upload_instances();
-        if (view.shadows) {
-            g.draw_shadow_map(view, stats_);
-            glBindFramebuffer(GL_FRAMEBUFFER, target);
-            glViewport(0, 0, width3d, height3d);
+        // With no casters the shadow map would only be cleared and every surface lit: the same
+        // picture as no shadows. With nothing to draw neither pass runs, so a frame of UI over
+        // an empty scene (the start-up screens) builds no 3D shader at all.
+        view.shadows = view.shadows && g.any_casters();
+        if (g.any_lit()) {
+            g.upload_instances();
+            if (view.shadows) {
+                g.draw_shadow_map(view, stats_);
+                glBindFramebuffer(GL_FRAMEBUFFER, target);
+                glViewport(0, 0, width3d, height3d);
+            }
+            g.draw_meshes(view, stats_);
         }
-        g.draw_meshes(view, stats_);
     }
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
