@@ -194,8 +194,9 @@ layout(location = 2) in vec4 a_color;
 layout(location = 3) in float a_textured;
 uniform vec2 u_screen;
 out vec2 v_uv;
-out vec4 v_color;
-out float v_textured;
+// Colour and texturing are the same at every corner of a quad: flat, not interpolated.
+flat out vec4 v_color;
+flat out float v_textured;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
@@ -206,8 +207,8 @@ void main() {
 
 constexpr const char* kUiFragment = R"(
 in vec2 v_uv;
-in vec4 v_color;
-in float v_textured;
+flat in vec4 v_color;
+flat in float v_textured;
 uniform sampler2D u_atlas;
 layout(location = 0) out vec4 o_color;
 void main() {
