@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 namespace app {
@@ -118,7 +119,15 @@ int open_window(Session& s) {
 int set_up(Session& s) {
     // The first frame shows text: bake the font on another core while the store, the content
     // and the window (the GL driver's loading, the longest wait of the start) get ready.
-    if (!s.o.headless) s.font_baker = std::thread([] { engine::Font::shared_default(); });
+#if !defined(__EMSCRIPTEN__)  // the browser build has no threads: the font bakes when first drawn
+    if (!s.o.headless) {
+        try {
+            s.font_baker = std::thread([] { engine::Font::shared_default(); });
+        } catch (const std::system_error&) {
+            // no thread to be had: the font bakes when first drawn
+        }
+    }
+#endif
     const fs::path data = s.o.data_dir.empty() ? default_data_dir() : fs::path(s.o.data_dir);
     engine::Log::set_verbose(s.o.verbose);
     engine::Log::open_file(data / "game.log");
