@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -115,9 +116,10 @@ void store_binary(GLuint program, const std::filesystem::path& file) {
     if (written <= 0) return;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    // Written aside and renamed, so a run that stops half-way never leaves a torn file.
+    // Written aside and renamed, so a run that stops half-way (or a second game writing the
+    // same program) never leaves a torn file.
     std::filesystem::path part = file;
-    part += ".part";
+    part += fmt::format(".{:x}.part", std::random_device{}());
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         if (!out) return;
