@@ -1002,18 +1002,17 @@ void Renderer::draw_frame() {
         FrameView view = frame_view(*camera, scene->main_light(), width3d, height3d, shadows_, settings_);
         g.collect(scene->meshes(), view, stats_);
         // With no casters the shadow map would only be cleared and every surface lit: the same
-        // picture as no shadows. With nothing to draw neither pass runs, so a frame of UI over
+        // picture as no shadows. A pass with nothing to draw is left out, so a frame of UI over
         // an empty scene (the start-up screens) builds no 3D shader at all.
         view.shadows = view.shadows && g.any_casters();
-        if (g.any_lit()) {
-            g.upload_instances();
-            if (view.shadows) {
-                g.draw_shadow_map(view, stats_);
-                glBindFramebuffer(GL_FRAMEBUFFER, target);
-                glViewport(0, 0, width3d, height3d);
-            }
-            g.draw_meshes(view, stats_);
+        const bool lit = g.any_lit();
+        if (lit || view.shadows) g.upload_instances();
+        if (view.shadows) {
+            g.draw_shadow_map(view, stats_);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            glViewport(0, 0, width3d, height3d);
         }
+        if (lit) g.draw_meshes(view, stats_);
     }
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
