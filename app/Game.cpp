@@ -122,7 +122,13 @@ int set_up(Session& s) {
 #if !defined(__EMSCRIPTEN__)  // the browser build has no threads: the font bakes when first drawn
     if (!s.o.headless) {
         try {
-            s.font_baker = std::thread([] { engine::Font::shared_default(); });
+            s.font_baker = std::thread([] {
+                try {
+                    engine::Font::shared_default();
+                } catch (const std::exception&) {
+                    // out of memory: the first frame's text fails the same way on the main thread
+                }
+            });
         } catch (const std::system_error&) {
             // no thread to be had: the font bakes when first drawn
         }
