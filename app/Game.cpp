@@ -14,7 +14,6 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "engine/ui/Font.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/StoreSystem.h"
@@ -28,8 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <system_error>
-#include <thread>
 
 namespace app {
 namespace {
@@ -76,7 +73,6 @@ struct Session {
     engine::Renderer* renderer = nullptr;
     std::vector<ScenarioLine> lines;
     std::uint64_t last_frame = 0;  // performance counter at the last windowed frame
-    std::thread font_baker;        // bakes the UI font while the window opens
 };
 
 // Reads the scenario file into lines; 0, or the exit code after logging why not.
@@ -117,23 +113,6 @@ int open_window(Session& s) {
 // (loaded now, with the boot scene's hand-over to the menu, so the first frame shown is
 // already the menu). 0, or the exit code.
 int set_up(Session& s) {
-    // The first frame shows text: bake the font on another core while the store, the content
-    // and the window (the GL driver's loading, the longest wait of the start) get ready.
-#if !defined(__EMSCRIPTEN__)  // the browser build has no threads: the font bakes when first drawn
-    if (!s.o.headless) {
-        try {
-            s.font_baker = std::thread([] {
-                try {
-                    engine::Font::shared_default();
-                } catch (const std::exception&) {
-                    // out of memory: the first frame's text fails the same way on the main thread
-                }
-            });
-        } catch (const std::system_error&) {
-            // no thread to be had: the font bakes when first drawn
-        }
-    }
-#endif
     const fs::path data = s.o.data_dir.empty() ? default_data_dir() : fs::path(s.o.data_dir);
     engine::Log::set_verbose(s.o.verbose);
     engine::Log::open_file(data / "game.log");
@@ -273,9 +252,7 @@ int write_screenshot(const Session& s, int code) {
 int run_game(const Options& o) {
     engine::ClassState::reset_all();
     Session s(o);
-    const int set_up_code = set_up(s);
-    if (s.font_baker.joinable()) s.font_baker.join();
-    if (const int code = set_up_code) return code;
+    if (const int code = set_up(s)) return code;
     if (!s.lines.empty()) open_sound_after_first_frame(s);
     const int code = write_screenshot(s, run_loop(s, frame_hooks(s)));
     // The window and its GL context go with the process: tearing the driver down takes

@@ -1,7 +1,6 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
-#include <mutex>
 #include <system_error>
 
 namespace engine {
@@ -30,9 +29,6 @@ const char* prefix_of(LogLevel level) {
 }  // namespace
 
 void Log::write(LogLevel level, std::string_view line) {
-    // Start-up work off the main thread (the font baked while the window opens) may log too.
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
     auto& s = state();
     if (level == LogLevel::Error) ++s.errors;
     if (s.lines.size() >= kKeptLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kKeptLines / 2);
