@@ -24,7 +24,7 @@ constexpr int kLatinCount = 256 - kLatinFirst;
 bool read_file(const std::string& path, std::vector<unsigned char>& out) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    // In one read: byte by byte, the two faces took as long as baking them.
+    // In one read: byte by byte, reading the two faces took about as long as baking them.
     const std::streamoff size = in.tellg();
     if (size <= 0) return false;
     out.resize(static_cast<std::size_t>(size));
