@@ -11,6 +11,7 @@
 #include "engine/platform/Ads.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
@@ -117,6 +118,8 @@ int set_up(Session& s) {
     engine::Log::open_file(data / "game.log");
     s.engine.system<engine::StoreSystem>().open(data / "save.db");
     engine::Analytics::set_data_dir(data);
+    // Linked shader programs kept between runs: a start after the first skips the GLSL compiler.
+    if (!s.o.headless) engine::GlProgram::set_binary_cache(data / "shaders");
 
     engine::AudioClips::set_content_dir(content_dir());
     configure_platform(content_dir() / "config.json");

@@ -6,7 +6,8 @@
 //
 // The cold start: process start of the game to its exit after the first presented frame
 // of the main menu (`--frames 1`; AT_COLD_FRAMES=2 for a game that shows an empty boot frame
-// first), in milliseconds.
+// first), in milliseconds: with the data folder the first start leaves (shader programs kept),
+// and on an empty data folder every time.
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -103,17 +104,23 @@ void BM_WindowedSheepLevel1(benchmark::State& state) {
 // The CPU column is the work of every thread of the process (the renderer shades on many).
 BENCHMARK(BM_WindowedSheepLevel1)->Unit(benchmark::kMillisecond)->MinTime(5.0)->MeasureProcessCPUTime()->UseRealTime();
 
-void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
+// One start of the game to its exit after `--frames` frames (AT_COLD_FRAMES, 1 by default),
+// in data; fresh: the data folder removed before every start (the save store and the kept
+// shader programs with it), as on the first start after installing.
+void cold_starts(benchmark::State& state, bool fresh) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
     }
-    const auto data = std::filesystem::temp_directory_path() / ("at-cold-" + std::to_string(getpid()));
+    const auto data = std::filesystem::temp_directory_path() /
+                      ((fresh ? "at-first-" : "at-cold-") + std::to_string(getpid()));
     const std::string data_dir = data.string();
     const std::string exe = AT_GAME_EXE;
     const char* frames_env = std::getenv("AT_COLD_FRAMES");
     const std::string frames = frames_env && *frames_env ? frames_env : "1";
+    std::error_code ec;
     for (auto _ : state) {
+        if (fresh) std::filesystem::remove_all(data, ec);
         char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("--frames"), const_cast<char*>(frames.c_str()),
                         const_cast<char*>("--data-dir"), const_cast<char*>(data_dir.c_str()), nullptr};
         posix_spawn_file_actions_t actions;
@@ -137,9 +144,15 @@ void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
             return;
         }
     }
-    std::error_code ec;
     std::filesystem::remove_all(data, ec);
 }
+
+// The data folder is made by the first start and kept by the others: a player's usual start.
+void BM_ColdStartToFirstMenuFrame(benchmark::State& state) { cold_starts(state, false); }
 BENCHMARK(BM_ColdStartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// Every start on an empty data folder: the first start after installing.
+void BM_ColdStartFirstEverRun(benchmark::State& state) { cold_starts(state, true); }
+BENCHMARK(BM_ColdStartFirstEverRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace

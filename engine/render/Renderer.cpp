@@ -194,8 +194,9 @@ layout(location = 2) in vec4 a_color;
 layout(location = 3) in float a_textured;
 uniform vec2 u_screen;
 out vec2 v_uv;
-out vec4 v_color;
-out float v_textured;
+// Colour and texturing are the same at every corner of a quad: flat, not interpolated.
+flat out vec4 v_color;
+flat out float v_textured;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
@@ -206,8 +207,8 @@ void main() {
 
 constexpr const char* kUiFragment = R"(
 in vec2 v_uv;
-in vec4 v_color;
-in float v_textured;
+flat in vec4 v_color;
+flat in float v_textured;
 uniform sampler2D u_atlas;
 layout(location = 0) out vec4 o_color;
 void main() {
@@ -679,6 +680,13 @@ struct Renderer::Gpu {
         }
     }
 
+    bool any_lit() const {
+        return std::any_of(buckets.begin(), buckets.end(), [](const auto& b) { return !b.empty(); });
+    }
+    bool any_casters() const {
+        return std::any_of(shadow_buckets.begin(), shadow_buckets.end(), [](const auto& b) { return !b.empty(); });
+    }
+
     // One upload for both passes: the lit buckets, then the shadow buckets.
     void upload_instances() {
         upload.clear();
@@ -991,15 +999,20 @@ void Renderer::draw_frame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera) {
-        const FrameView view = frame_view(*camera, scene->main_light(), width3d, height3d, shadows_, settings_);
+        FrameView view = frame_view(*camera, scene->main_light(), width3d, height3d, shadows_, settings_);
         g.collect(scene->meshes(), view, stats_);
-        g.upload_instances();
+        // With no casters the shadow map would only be cleared and every surface lit: the same
+        // picture as no shadows. A pass with nothing to draw is left out, so a frame of UI over
+        // an empty scene (the start-up screens) builds no 3D shader at all.
+        view.shadows = view.shadows && g.any_casters();
+        const bool lit = g.any_lit();
+        if (lit || view.shadows) g.upload_instances();
         if (view.shadows) {
             g.draw_shadow_map(view, stats_);
             glBindFramebuffer(GL_FRAMEBUFFER, target);
             glViewport(0, 0, width3d, height3d);
         }
-        g.draw_meshes(view, stats_);
+        if (lit) g.draw_meshes(view, stats_);
     }
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);

@@ -22,9 +22,15 @@ constexpr int kLatinFirst = 32;
 constexpr int kLatinCount = 256 - kLatinFirst;
 
 bool read_file(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: byte by byte, reading the two faces took about as long as baking them.
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    if (!in) out.clear();
     return !out.empty();
 }
 
