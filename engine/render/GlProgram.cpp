@@ -1,5 +1,7 @@
 #include "engine/render/GlProgram.h"
 
+#include "engine/render/ProgramCache.h"
+
 #include <fmt/format.h>
 
 #include <stdexcept>
@@ -8,8 +10,7 @@
 namespace engine {
 namespace {
 
-GLuint compile(std::string_view name, GLenum stage, std::string_view body) {
-    const std::string source = std::string(glsl_header()) + std::string(body);
+GLuint compile(std::string_view name, GLenum stage, const std::string& source) {
     const char* text = source.c_str();
     GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &text, nullptr);
@@ -43,9 +44,19 @@ GlProgram::~GlProgram() {
 }
 
 void GlProgram::build(std::string_view name, std::string_view vertex_body, std::string_view fragment_body) {
-    const GLuint vs = compile(name, GL_VERTEX_SHADER, vertex_body);
-    const GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment_body);
+    const std::string vertex_source = std::string(glsl_header()) + std::string(vertex_body);
+    const std::string fragment_source = std::string(glsl_header()) + std::string(fragment_body);
+    // Linked before, on this driver: taken from the cache without compiling.
+    const std::string cache_key = program_cache::key(vertex_source, fragment_source);
+    if (const GLuint cached = program_cache::load(cache_key)) {
+        if (id_) glDeleteProgram(id_);
+        id_ = cached;
+        return;
+    }
+    const GLuint vs = compile(name, GL_VERTEX_SHADER, vertex_source);
+    const GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment_source);
     const GLuint program = glCreateProgram();
+    program_cache::before_link(program);
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
@@ -61,6 +72,7 @@ void GlProgram::build(std::string_view name, std::string_view vertex_body, std::
         glDeleteProgram(program);
         throw std::runtime_error(fmt::format("shader {} does not link: {}", name, log.data()));
     }
+    program_cache::store(cache_key, program);
     if (id_) glDeleteProgram(id_);
     id_ = program;
 }
