@@ -57,6 +57,7 @@ void BM_WindowedSheepLevel1(benchmark::State& state) {
     std::unique_ptr<engine::Window> window;
     engine::WindowOptions o;
     o.vsync = false;
+    o.depth_buffer = engine::Renderer::draws_into_window(engine::Renderer::default_quality());  // as the game does
     try {
         window = std::make_unique<engine::Window>(o);
     } catch (const std::exception& e) {

@@ -370,7 +370,8 @@ struct Renderer::Gpu {
     std::size_t instance_align = 1;  // instance offsets are multiples of this (binding alignment)
 
     // The frame buffer the 3D part is drawn into when it is drawn at less than the window's
-    // resolution (and then scaled up); otherwise everything goes straight to the window.
+    // resolution (and then scaled up), or when the window has no depth buffer; otherwise
+    // everything goes straight to the window.
     GLuint fbo = 0, color_rb = 0, depth_rb = 0;
     int fb_width = 0, fb_height = 0;
     GLuint shadow_fbo = 0, shadow_tex = 0;
@@ -910,6 +911,8 @@ const char* Renderer::quality_name(RenderQuality quality) {
     return "high";
 }
 
+bool Renderer::draws_into_window(RenderQuality quality) { return settings_for(quality).resolution_scale >= 0.999f; }
+
 RenderQuality Renderer::quality_for_cores(int cores) {
     if (cores <= 2) return RenderQuality::Low;
     if (cores <= 4) return RenderQuality::Medium;
@@ -967,8 +970,9 @@ void Renderer::draw_frame() {
     stats_ = {};
     const int width = std::max(window_->width(), 1);
     const int height = std::max(window_->height(), 1);
-    // The 3D part straight into the window, or into a smaller frame buffer that is then scaled up.
-    const bool scaled = settings_.resolution_scale < 0.999f;
+    // The 3D part straight into the window, or into a frame buffer of its own that is then
+    // scaled up (smaller, or the window's size when the window has no depth buffer).
+    const bool scaled = settings_.resolution_scale < 0.999f || !window_->has_depth_buffer();
     const int width3d = scaled ? std::max(1, static_cast<int>(std::lround(width * settings_.resolution_scale))) : width;
     const int height3d =
         scaled ? std::max(1, static_cast<int>(std::lround(height * settings_.resolution_scale))) : height;
