@@ -54,7 +54,9 @@ constexpr float kShadowCasterMargin = 60.0f;
 // uniform buffer read through windows of kWindow instances; each mesh's vertex buffer holds
 // up to kMaxCopies copies of the mesh, so one instance of a draw puts that many meshes on
 // screen (per-instance work in the driver is paid once per group, which keeps small meshes
-// cheap on software renderers too).
+// cheap on software renderers too). Copies stop at kMaxCopyVertices vertices: the detailed
+// meshes, drawn only when near and large, would otherwise hold most of the buffers' memory
+// for groups that never fill.
 struct Instance {
     glm::mat4 model;
     glm::vec4 color;
@@ -62,6 +64,7 @@ struct Instance {
 static_assert(sizeof(Instance) == 80);
 constexpr std::size_t kWindow = 192;  // 15,360 bytes: within the 16 KB every GL ES 3.0 allows
 constexpr std::size_t kMaxCopies = 64;
+constexpr std::size_t kMaxCopyVertices = 4096;
 
 // A mesh of the lit pass with its distance along the view, for ordering.
 struct Drawn {
@@ -503,7 +506,7 @@ struct Renderer::Gpu {
         const MeshData one = build_mesh(kind, detail);
         m.count = static_cast<GLsizei>(one.indices.size());
         m.radius = mesh_bounding_radius(kind);
-        m.copies = std::min<std::size_t>(kMaxCopies, 65535 / one.vertices.size());
+        m.copies = std::clamp<std::size_t>(kMaxCopyVertices / one.vertices.size(), 1, kMaxCopies);
         std::vector<CopyVertex> vertices;
         std::vector<std::uint16_t> indices;
         vertices.reserve(one.vertices.size() * m.copies);
