@@ -7,25 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
 // Accumulated times are sums of frame lengths; allow for rounding when comparing with a wait.
 constexpr double kTimeEpsilon = 1e-7;
-// A scene change frees the old scene and the loader's documents, and its first frames leave
-// the driver's scratch behind (shader variants, uploads); once those are drawn, the free
-// pages go back to the system instead of staying in the allocator's heap for good.
-constexpr int kFramesBeforeRelease = 10;
-
-void release_free_memory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 }  // namespace
 
 Engine::Engine() : previous_(g_current) { g_current = this; }
@@ -124,7 +111,6 @@ void Engine::start_scene(std::unique_ptr<Scene> scene) {
     for (std::size_t i = first_new; i < roots.size(); ++i) roots[i]->mark_hierarchy(true);
     for (std::size_t i = first_new; i < roots.size(); ++i) roots[i]->run_creation();
     for_each_system([](System& s) { s.scene_changed(); });
-    frames_to_release_ = kFramesBeforeRelease;
 }
 
 void Engine::finish_async_loads() {
@@ -210,7 +196,6 @@ void Engine::frame(double real_dt) {
     finish_async_loads();
     compact_routines();
     for_each_system([](System& s) { s.end_frame(); });
-    if (frames_to_release_ > 0 && --frames_to_release_ == 0) release_free_memory();
 }
 
 void Engine::run_starts() {

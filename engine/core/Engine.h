@@ -221,8 +221,6 @@ private:
     std::unique_ptr<Scene> scene_;
     int pending_load_index_ = -1;
     std::vector<std::shared_ptr<AsyncLoad>> async_loads_;
-    // Frames left until the memory a scene change freed is handed back (0: nothing due).
-    int frames_to_release_ = 0;
 
     double time_scale_ = 1.0;
     double delta_ = 0.0;
