@@ -36,6 +36,7 @@ std::uint64_t fnv1a(std::string_view bytes) {
     return h;
 }
 
+#if !defined(__EMSCRIPTEN__)
 // A stored file: magic, the key's length and text, the driver's binary format, the binary's
 // length and checksum, then the binary.
 constexpr char kMagic[8] = {'A', 'T', 'P', 'R', 'O', 'G', '0', '1'};
@@ -66,7 +67,6 @@ bool parse(const std::vector<char>& data, const std::string& key, std::uint64_t&
     return fnv1a(binary) == checksum;
 }
 
-#if !defined(__EMSCRIPTEN__)
 // Whether this context can hand out and take back program binaries in this format.
 bool format_supported(GLenum format) {
 #if !defined(AT_GLES)
