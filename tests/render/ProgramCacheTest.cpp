@@ -26,7 +26,9 @@ layout(location = 0) out vec4 o_color;
 void main() { o_color = u_color; }
 )";
 
-class ProgramCacheTest : public ::testing::Test {
+// A hidden window of its own; "Render" leads the name as for every suite that opens one (the
+// sanitizer run checks those without leak detection: the GL driver keeps allocations of its own).
+class RenderProgramCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -89,7 +91,7 @@ protected:
 
 // The first build compiles and stores the program; the next one links it from the stored
 // binary and draws the same.
-TEST_F(ProgramCacheTest, AStoredProgramLinksAgainWithoutCompilingAndDrawsTheSame) {
+TEST_F(RenderProgramCacheTest, AStoredProgramLinksAgainWithoutCompilingAndDrawsTheSame) {
     GlProgram first;
     first.build("test", kVertex, kFragment);
     const fs::path file = program_cache::file_for(cache_key());
@@ -112,7 +114,7 @@ TEST_F(ProgramCacheTest, AStoredProgramLinksAgainWithoutCompilingAndDrawsTheSame
 
 // A file that is damaged, cut short or stored for other sources is never handed to the
 // driver: the program is compiled again and the file replaced.
-TEST_F(ProgramCacheTest, ADamagedFileIsCompiledAgainAndReplaced) {
+TEST_F(RenderProgramCacheTest, ADamagedFileIsCompiledAgainAndReplaced) {
     GlProgram good;
     good.build("test", kVertex, kFragment);
     const fs::path file = program_cache::file_for(cache_key());
@@ -139,7 +141,7 @@ TEST_F(ProgramCacheTest, ADamagedFileIsCompiledAgainAndReplaced) {
 }
 
 // With the cache off nothing is written and programs still build.
-TEST_F(ProgramCacheTest, OffMeansNothingStored) {
+TEST_F(RenderProgramCacheTest, OffMeansNothingStored) {
     program_cache::set_directory(fs::path());
     EXPECT_TRUE(program_cache::directory().empty());
     GlProgram p;
