@@ -20,6 +20,7 @@
 #include "game/ads/Vex_AdIDs.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/frontend/SettingsPanel.h"
+#include "game/state/Settings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -94,8 +95,13 @@ int read_scenario(Session& s) {
 
 // The window and its renderer, at the quality this machine can draw smoothly.
 int open_window(Session& s) {
+    // The quality the game starts at (saved, or this machine's default) decides whether the
+    // window needs a depth buffer of its own.
+    const int quality = game::load_settings(static_cast<int>(engine::Renderer::default_quality())).graphics_quality;
+    engine::WindowOptions options;
+    options.depth_buffer = engine::Renderer::draws_into_window(static_cast<engine::RenderQuality>(quality));
     try {
-        s.window = std::make_unique<engine::Window>();
+        s.window = std::make_unique<engine::Window>(options);
     } catch (const std::exception& e) {
         engine::Log::errorf("no window: {} (use --headless to run without one)", e.what());
         return 2;

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/SceneLoader.h"
@@ -58,6 +59,10 @@ void BM_WindowedSheepLevel1(benchmark::State& state) {
     std::unique_ptr<engine::Window> window;
     engine::WindowOptions o;
     o.vsync = false;
+    o.depth_buffer = engine::Renderer::draws_into_window(engine::Renderer::default_quality());  // as the game does
+    // Linked shader programs kept between runs, as the game keeps them in its data folder: every
+    // run after the first measures a start after the first.
+    engine::GlProgram::set_binary_cache(std::filesystem::temp_directory_path() / "at-bench-shaders");
     try {
         window = std::make_unique<engine::Window>(o);
     } catch (const std::exception& e) {

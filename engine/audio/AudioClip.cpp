@@ -225,6 +225,9 @@ const std::map<std::string, Recipe, std::less<>>& recipes() {
 struct Library {
     std::filesystem::path content_dir = "content";
     std::map<std::string, ClipPtr, std::less<>> clips;
+    // Clips read from files (the menu's music: a megabyte of samples) are kept only while
+    // something plays or holds them, and read again when next asked for.
+    std::map<std::string, std::weak_ptr<const AudioClip>, std::less<>> file_clips;
     std::set<std::string, std::less<>> reported;
 };
 Library& library() {
@@ -289,11 +292,18 @@ ClipPtr AudioClips::load_wav(const std::filesystem::path& file, const std::strin
 ClipPtr AudioClips::get(const std::string& name) {
     Library& lib = library();
     if (auto it = lib.clips.find(name); it != lib.clips.end()) return it->second;
+    if (auto it = lib.file_clips.find(name); it != lib.file_clips.end()) {
+        if (ClipPtr held = it->second.lock()) return held;
+    }
     ClipPtr clip;
     const std::filesystem::path file = lib.content_dir / "sounds" / (name + ".wav");
     std::error_code ec;
     if (!name.empty() && std::filesystem::is_regular_file(file, ec)) clip = load_wav(file, name);
-    if (!clip) clip = synthesise(name);
+    if (clip) {
+        lib.file_clips[name] = clip;
+        return clip;
+    }
+    clip = synthesise(name);
     if (!clip) {
         if (lib.reported.insert(name).second)
             Log::errorf("no sound \"{}\": neither {} nor a built-in sound of that name", name, file.string());
@@ -308,12 +318,14 @@ ClipPtr AudioClips::get(const std::string& name) {
 void AudioClips::set_content_dir(std::filesystem::path dir) {
     library().content_dir = std::move(dir);
     library().clips.clear();
+    library().file_clips.clear();
 }
 
 const std::filesystem::path& AudioClips::content_dir() { return library().content_dir; }
 
 void AudioClips::clear() {
     library().clips.clear();
+    library().file_clips.clear();
     library().reported.clear();
 }
 

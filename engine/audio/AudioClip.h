@@ -2,7 +2,8 @@
 // AudioClip: a sound as mono float samples at 44100 Hz. AudioClips is the clip library:
 // get("sheep") loads content/sounds/sheep.wav when that file exists, otherwise builds the
 // sound from a small built-in recipe (so the game has its sounds without binary assets),
-// otherwise logs one error and hands back a silent clip. Clips are made once and cached.
+// otherwise logs one error and hands back a silent clip. Clips are made once and cached; one
+// read from a file stays cached while anything holds it, and is read again after.
 #include <cstddef>
 #include <filesystem>
 #include <memory>

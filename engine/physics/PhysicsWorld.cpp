@@ -209,12 +209,22 @@ struct RayCallback : physics_detail::ClosestRay {
     }
 };
 
-}  // namespace
-
 // --- the world ---------------------------------------------------------------------------------
 
+// Bullet's default pools hold 4,096 contact manifolds and collision algorithms (about 4.4 MiB
+// per world); a level of ours has a handful of touching pairs at a time. Past these, Bullet
+// allocates more on demand.
+btDefaultCollisionConstructionInfo collision_pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collision_pools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

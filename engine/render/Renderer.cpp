@@ -54,7 +54,9 @@ constexpr float kShadowCasterMargin = 60.0f;
 // uniform buffer read through windows of kWindow instances; each mesh's vertex buffer holds
 // up to kMaxCopies copies of the mesh, so one instance of a draw puts that many meshes on
 // screen (per-instance work in the driver is paid once per group, which keeps small meshes
-// cheap on software renderers too).
+// cheap on software renderers too). Copies stop at kMaxCopyVertices vertices: the detailed
+// meshes, drawn only when near and large, would otherwise hold most of the buffers' memory
+// for groups that never fill.
 struct Instance {
     glm::mat4 model;
     glm::vec4 color;
@@ -62,6 +64,7 @@ struct Instance {
 static_assert(sizeof(Instance) == 80);
 constexpr std::size_t kWindow = 192;  // 15,360 bytes: within the 16 KB every GL ES 3.0 allows
 constexpr std::size_t kMaxCopies = 64;
+constexpr std::size_t kMaxCopyVertices = 4096;
 
 // A mesh of the lit pass with its distance along the view, for ordering.
 struct Drawn {
@@ -371,7 +374,8 @@ struct Renderer::Gpu {
     std::size_t instance_align = 1;  // instance offsets are multiples of this (binding alignment)
 
     // The frame buffer the 3D part is drawn into when it is drawn at less than the window's
-    // resolution (and then scaled up); otherwise everything goes straight to the window.
+    // resolution (and then scaled up), or when the window has no depth buffer; otherwise
+    // everything goes straight to the window.
     GLuint fbo = 0, color_rb = 0, depth_rb = 0;
     int fb_width = 0, fb_height = 0;
     GLuint shadow_fbo = 0, shadow_tex = 0;
@@ -503,7 +507,7 @@ struct Renderer::Gpu {
         const MeshData one = build_mesh(kind, detail);
         m.count = static_cast<GLsizei>(one.indices.size());
         m.radius = mesh_bounding_radius(kind);
-        m.copies = std::min<std::size_t>(kMaxCopies, 65535 / one.vertices.size());
+        m.copies = std::clamp<std::size_t>(kMaxCopyVertices / one.vertices.size(), 1, kMaxCopies);
         std::vector<CopyVertex> vertices;
         std::vector<std::uint16_t> indices;
         vertices.reserve(one.vertices.size() * m.copies);
@@ -918,6 +922,8 @@ const char* Renderer::quality_name(RenderQuality quality) {
     return "high";
 }
 
+bool Renderer::draws_into_window(RenderQuality quality) { return settings_for(quality).resolution_scale >= 0.999f; }
+
 RenderQuality Renderer::quality_for_cores(int cores) {
     if (cores <= 2) return RenderQuality::Low;
     if (cores <= 4) return RenderQuality::Medium;
@@ -975,8 +981,9 @@ void Renderer::draw_frame() {
     stats_ = {};
     const int width = std::max(window_->width(), 1);
     const int height = std::max(window_->height(), 1);
-    // The 3D part straight into the window, or into a smaller frame buffer that is then scaled up.
-    const bool scaled = settings_.resolution_scale < 0.999f;
+    // The 3D part straight into the window, or into a frame buffer of its own that is then
+    // scaled up (smaller, or the window's size when the window has no depth buffer).
+    const bool scaled = settings_.resolution_scale < 0.999f || !window_->has_depth_buffer();
     const int width3d = scaled ? std::max(1, static_cast<int>(std::lround(width * settings_.resolution_scale))) : width;
     const int height3d =
         scaled ? std::max(1, static_cast<int>(std::lround(height * settings_.resolution_scale))) : height;

@@ -5,8 +5,9 @@
 //   2. lit, coloured meshes (Lambert, ambient, a little specular), instanced per mesh, under
 //      the active camera with its sky colour and linear fog; see-through colours after the rest;
 //   3. the UI draw list on top, with alpha blending (text from the font atlas).
-// It draws straight into the window, or, at a resolution scale below 1, the 3D part into a
-// smaller frame buffer that is scaled up before the UI goes on top. A screenshot draws the
+// It draws straight into the window, or, at a resolution scale below 1 (or into a window
+// made without a depth buffer), the 3D part into a frame buffer of its own that is scaled up
+// before the UI goes on top. A screenshot draws the
 // frame again and reads it back before it is shown. Only windowed runs have a renderer:
 // headless runs never create one.
 //
@@ -83,6 +84,9 @@ public:
     static RenderQuality quality_for_cores(int cores);
     // AT_RENDER_QUALITY (low, medium, high) when set, else by the cores this process may run on.
     static RenderQuality default_quality();
+    // Whether this quality draws the world straight into the window, which then needs a depth
+    // buffer of its own (WindowOptions::depth_buffer); the others draw into their own.
+    static bool draws_into_window(RenderQuality quality);
 
 private:
     void draw_frame();

@@ -25,8 +25,7 @@ Window::Window(const WindowOptions& o) : offscreen_(o.offscreen) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The renderer draws straight into the window: it needs a depth buffer.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, o.depth_buffer ? 24 : 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -46,6 +45,7 @@ Window::Window(const WindowOptions& o) : offscreen_(o.offscreen) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync) Log::info("vsync is not available here");
+    if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth_bits_) != 0) depth_bits_ = o.depth_buffer ? 24 : 0;
     token_ = std::make_shared<int>(0);
     refresh_size();
     Log::infof("window {}x{} on {} ({}, {})", width_, height_, SDL_GetCurrentVideoDriver(),

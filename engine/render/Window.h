@@ -18,6 +18,10 @@ struct WindowOptions {
     bool offscreen = false;
     bool vsync = true;
     bool resizable = true;
+    // A depth buffer of the window's own, for a renderer that draws the world straight into
+    // it; one that draws into its own smaller frame buffer and scales up needs none (a depth
+    // buffer the window's size is 3.5 MiB at 1280 x 720).
+    bool depth_buffer = true;
 };
 
 class Window {
@@ -39,6 +43,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool offscreen() const { return offscreen_; }
+    // Whether the window's own frame buffer has a depth buffer.
+    bool has_depth_buffer() const { return depth_bits_ > 0; }
     bool quit_requested() const { return quit_; }
     void request_quit() { quit_ = true; }
     bool fullscreen() const { return fullscreen_; }
@@ -58,6 +64,7 @@ private:
     std::shared_ptr<void> token_;
     int width_ = 0;
     int height_ = 0;
+    int depth_bits_ = 0;
     bool offscreen_ = false;
     bool fullscreen_ = false;
     bool quit_ = false;

@@ -103,13 +103,49 @@ const Json* wide_integer(const Json& value) {
     return nullptr;
 }
 
+// A component as its node ends up with it: its fields ("type" among them) in key order, each
+// pointing at the value in the document that set it last (the prefab's object, or one of the
+// objects that override it). The documents outlive the load; nothing is copied from them.
+struct DraftComponent {
+    std::vector<std::pair<std::string_view, const Json*>> fields;
+
+    const Json& type_value() const { return *find("type"); }
+    std::string type() const { return type_value().get<std::string>(); }
+    const Json* find(std::string_view key) const {
+        const auto at = lower(key);
+        return at != fields.end() && at->first == key ? at->second : nullptr;
+    }
+    // Later values win, as assigning each key of `object` into a merged copy would.
+    void merge(const Json& object) {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const std::string_view key = it.key();
+            const auto at = lower(key);
+            if (at != fields.end() && at->first == key)
+                at->second = &it.value();
+            else
+                fields.insert(at, {key, &it.value()});
+        }
+    }
+
+private:
+    using Fields = std::vector<std::pair<std::string_view, const Json*>>;
+    Fields::iterator lower(std::string_view key) {
+        return std::lower_bound(fields.begin(), fields.end(), key,
+                                [](const auto& f, std::string_view k) { return f.first < k; });
+    }
+    Fields::const_iterator lower(std::string_view key) const {
+        return std::lower_bound(fields.begin(), fields.end(), key,
+                                [](const auto& f, std::string_view k) { return f.first < k; });
+    }
+};
+
 // One node of the expanded tree: prefabs already merged in.
 struct Draft {
     std::string name;
     std::string tag = "Untagged";
     bool active = true;
     glm::vec3 position{0.0f}, rotation{0.0f}, scale{1.0f};
-    std::vector<Json> components;  // each {"type": ..., fields...}
+    std::vector<DraftComponent> components;
     std::vector<std::unique_ptr<Draft>> children;
     Draft* parent = nullptr;
     Draft* prefab_root = nullptr;  // root of the prefab instance this node came from (or null)
@@ -245,16 +281,14 @@ public:
                         continue;
                     }
                     // A component of a type the node already has (from its prefab) is merged into it.
-                    Json* same = nullptr;
+                    DraftComponent* same = nullptr;
                     for (auto& existing : d.components)
-                        if (existing["type"] == c["type"]) {
+                        if (existing.type_value() == c["type"]) {
                             same = &existing;
                             break;
                         }
-                    if (same)
-                        for (auto it = c.begin(); it != c.end(); ++it) (*same)[it.key()] = it.value();
-                    else
-                        d.components.push_back(c);
+                    if (!same) same = &d.components.emplace_back();
+                    same->merge(c);
                 }
             }
         }
@@ -297,8 +331,8 @@ public:
             node->local_position = d->position;
             node->local_rotation = quat_from_euler_degrees(d->rotation);
             node->local_scale = d->scale;
-            for (const auto& cj : d->components) {
-                const ScriptType* type = Registry::find(cj["type"].get<std::string>());
+            for (const auto& dc : d->components) {
+                const ScriptType* type = Registry::find(dc.type());
                 d->built.push_back(&node->add_component(type->instantiate()));
             }
             d->node = node.get();
@@ -562,7 +596,7 @@ private:
     const ScriptType* pick_component(Draft& target, const std::string& type_name, const FieldInfo& field,
                                      int* index_out) {
         for (std::size_t i = 0; i < target.components.size(); ++i) {
-            const ScriptType* t = Registry::find(target.components[i]["type"].get<std::string>());
+            const ScriptType* t = Registry::find(target.components[i].type());
             if (!t || !t->create) continue;
             if (!type_name.empty() && t->name != type_name) continue;
             if (field.accepts(t->prototype())) {
@@ -612,23 +646,23 @@ private:
     void visit_fields(Draft& d, FieldPass pass) {
         const bool build = pass != FieldPass::Check;
         for (std::size_t ci = 0; ci < d.components.size(); ++ci) {
-            const Json& cj = d.components[ci];
-            const std::string type_name = cj["type"].get<std::string>();
+            const DraftComponent& dc = d.components[ci];
+            const std::string type_name = dc.type();
             const ScriptType* type = Registry::find(type_name);
             if (!type || !type->create) {
                 if (!build) problem(d.file, draft_path(d), fmt::format("unknown component type \"{}\"", type_name));
                 continue;
             }
             Component* target = build ? d.built[ci] : scratch(*type);
-            for (auto it = cj.begin(); it != cj.end(); ++it) {
-                const std::string& key = it.key();
+            for (const auto& [key, value_at] : dc.fields) {
+                const Json& value = *value_at;
                 if (key == "type") continue;
                 const std::string where = fmt::format("{}.{}", type_name, key);
                 if (key == "enabled") {
-                    if (!it.value().is_boolean())
+                    if (!value.is_boolean())
                         problem(d.file, draft_path(d), where + ": expected true or false");
                     else if (build)
-                        target->set_enabled(it.value().get<bool>());
+                        target->set_enabled(value.get<bool>());
                     continue;
                 }
                 const FieldInfo* f = type->field(key);
@@ -639,9 +673,9 @@ private:
                 switch (f->kind) {
                     case FieldKind::Value:
                         if (pass == FieldPass::SetReferences) break;
-                        if (!build && !narrow_integers(it.value(), d.file, draft_path(d), where)) break;
+                        if (!build && !narrow_integers(value, d.file, draft_path(d), where)) break;
                         try {
-                            f->set_value(*target, it.value());
+                            f->set_value(*target, value);
                         } catch (const std::exception& e) {
                             problem(d.file, draft_path(d), fmt::format("{}: {}", where, e.what()));
                         }
@@ -650,20 +684,20 @@ private:
                     case FieldKind::ComponentRef: {
                         if (pass == FieldPass::SetValues) break;
                         Object* o = nullptr;
-                        if (check_ref(d, *f, it.value(), where, build ? &o : nullptr) && build) f->set_ref(*target, o);
+                        if (check_ref(d, *f, value, where, build ? &o : nullptr) && build) f->set_ref(*target, o);
                         break;
                     }
                     case FieldKind::NodeRefArray:
                     case FieldKind::ComponentRefArray: {
                         if (pass == FieldPass::SetValues) break;
-                        if (!it.value().is_array()) {
+                        if (!value.is_array()) {
                             problem(d.file, draft_path(d), where + ": expected an array of references");
                             break;
                         }
                         std::vector<Object*> objs;
-                        for (std::size_t i = 0; i < it.value().size(); ++i) {
+                        for (std::size_t i = 0; i < value.size(); ++i) {
                             Object* o = nullptr;
-                            check_ref(d, *f, it.value()[i], fmt::format("{}[{}]", where, i), build ? &o : nullptr);
+                            check_ref(d, *f, value[i], fmt::format("{}[{}]", where, i), build ? &o : nullptr);
                             objs.push_back(o);
                         }
                         if (build) f->set_refs(*target, objs);

@@ -107,4 +107,27 @@ TEST(AudioClips, WavFileWinsOverRecipeAndIsConverted) {
     fs::remove_all(dir);
 }
 
+// A clip read from a file is shared while held and freed once nothing holds it (the menu's
+// music does not stay in memory through a level); asked for again, it is read again.
+TEST(AudioClips, FileClipIsKeptOnlyWhileHeld) {
+    const fs::path dir = fs::temp_directory_path() / "at_audio_clip_held_test";
+    fs::create_directories(dir / "sounds");
+    write_wav(dir / "sounds" / "tune.wav", 22050, 1, std::vector<std::int16_t>(22050, 8192));
+    AudioClips::set_content_dir(dir);
+    std::weak_ptr<const AudioClip> seen;
+    std::size_t frames = 0;
+    {
+        const ClipPtr held = AudioClips::get("tune");
+        EXPECT_EQ(AudioClips::get("tune"), held);
+        seen = held;
+        frames = held->frames();
+    }
+    EXPECT_TRUE(seen.expired());
+    const ClipPtr again = AudioClips::get("tune");
+    EXPECT_EQ(again->frames(), frames);
+    EXPECT_NEAR(again->samples[frames / 2], 0.25f, 0.01f);
+    AudioClips::set_content_dir("content");
+    fs::remove_all(dir);
+}
+
 }  // namespace

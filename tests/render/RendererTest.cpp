@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <tuple>
 
 using namespace engine;
 
@@ -449,4 +450,56 @@ TEST(RendererWithoutWindow, DrawsNothingAndTakesNoScreenshot) {
     EXPECT_FALSE(r.screenshot("/tmp/at_never.png"));
     EXPECT_TRUE(Log::contains("no window"));
     EXPECT_FALSE(std::filesystem::exists("/tmp/at_never.png"));
+}
+
+// A window made without a depth buffer (for a starting quality that draws into its own frame
+// buffer) still draws every quality with nearer meshes in front of farther ones, at the
+// window's size, should the player switch to a quality that draws at full resolution.
+TEST(RendererInWindowWithoutDepth, DrawsEveryQualityWithNearerMeshesInFront) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.offscreen = true;
+    o.vsync = false;
+    o.depth_buffer = false;
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>(o);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no OpenGL context can be made here: " << e.what();
+    }
+    if (window->has_depth_buffer()) GTEST_SKIP() << "this driver gives every window a depth buffer";
+    EXPECT_FALSE(Renderer::draws_into_window(RenderQuality::Low));
+    EXPECT_TRUE(Renderer::draws_into_window(RenderQuality::High));
+
+    Engine engine;
+    auto owned = std::make_unique<Scene>("Render");
+    Scene& scene = *owned;
+    engine.run_scene(std::move(owned));
+    Renderer& renderer = Renderer::create(engine, *window);
+    Camera& cam = scene.create_root("Camera").add<Camera>();
+    cam.clear_color = {0, 0, 0, 1};
+    cam.fog = false;
+    Light& light = scene.create_root("Sun").add<Light>();
+    light.shadows = false;
+    // Opaque meshes are drawn nearest first: without a depth test the far one would cover the near.
+    for (auto [name, z, color] : {std::tuple{"Near", 5.0f, glm::vec4(1, 0, 0, 1)}, {"Far", 9.0f, glm::vec4(0, 0, 1, 1)}}) {
+        Node& n = scene.create_root(name);
+        n.local_position = glm::vec3(0, 0, z);
+        n.local_scale = glm::vec3(z * 0.6f - 1.0f);  // 2 m near, 4.4 m far: it shows above and below
+        n.add<MeshRenderer>("box", color);
+    }
+    for (RenderQuality q : {RenderQuality::High, RenderQuality::Medium, RenderQuality::Low}) {
+        renderer.set_quality(q);
+        engine.frame(1.0 / 60);
+        Pixels p;
+        p.rgba = renderer.read_pixels(p.width, p.height);
+        const char* name = Renderer::quality_name(q);
+        ASSERT_EQ(p.width, kWidth) << name;
+        ASSERT_EQ(p.height, kHeight) << name;
+        EXPECT_TRUE(mostly(p.at(kWidth / 2, kHeight / 2), R)) << name << ": the near box in front";
+        const glm::vec3 above = cam.world_to_screen({0, 1.8f, 6.8f}, {float(kWidth), float(kHeight)});
+        EXPECT_TRUE(mostly(p.at(static_cast<int>(above.x), static_cast<int>(above.y)), B)) << name << ": the far one behind it";
+    }
 }
