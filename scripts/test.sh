@@ -16,7 +16,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 bash scripts/build.sh build-sanitize -DAT_SANITIZE=ON -DAT_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 # The GL driver (Mesa) is unloaded before the leak check runs and leaves its own allocations
 # behind under an unknown module, so the tests that open a window run without leak detection.
-gl_tests='^(Render|Window|Screenshot|gl\.)'
+gl_tests='^(Render|Window|Screenshot|ProgramCache|gl\.)'
 (cd build-sanitize && ctest --output-on-failure --parallel "$jobs" --timeout 900 -E "$gl_tests")
 (cd build-sanitize && ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" ctest --output-on-failure --parallel "$jobs" --timeout 900 -R "$gl_tests")
 done_with build-sanitize
