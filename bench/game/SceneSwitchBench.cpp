@@ -42,4 +42,29 @@ BENCHMARK(BM_SwitchMainMenuAndModeSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchMainMenuAndGunSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchModeSelectionAndLevelSelection)->Unit(benchmark::kMillisecond);
 
+// Loading a real level: sheep level 1's Gameplay scene from the level screen, up to the end of
+// its first frame (the level's set-up). Going back to the level screen is not timed.
+void BM_LoadGameplaySheepLevel1(benchmark::State& state) {
+    engine::Log::set_echo(false);
+    engine::ClassState::reset_all();
+    engine::Platform::set_headless(true);
+    engine::Engine e;
+    engine::SceneLoader(AT_CONTENT_DIR).install(e);
+    engine::save_store().set_int("User", 1);
+    engine::save_store().set_int("MSheep", 1);
+    engine::save_store().set_int("SLevel", 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.load_scene("LevelSelection");
+        e.frames(2, 1.0 / 60);
+        state.ResumeTiming();
+        e.load_scene("Gameplay");
+        e.frame(1.0 / 60);  // the switch
+        e.frame(1.0 / 60);  // the level's first frame
+        if (!e.scene() || e.scene()->name() != "Gameplay") state.SkipWithError("did not load Gameplay");
+        engine::Log::clear();
+    }
+}
+BENCHMARK(BM_LoadGameplaySheepLevel1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
