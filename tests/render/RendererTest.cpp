@@ -59,19 +59,24 @@ bool mostly(glm::ivec3 c, int channel) {
 }
 constexpr int R = 0, G = 1, B = 2;
 
+// A hidden test window. No display server is needed (or used) unless the caller asked for
+// another driver.
+WindowOptions hidden_window_options() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.offscreen = true;
+    o.vsync = false;
+    return o;
+}
+
 // One hidden window (and GL context) for the whole suite; each test gets a fresh engine.
 class RenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // No display server is needed (or used) unless the caller asked for another driver.
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.offscreen = true;
-        o.vsync = false;
         try {
-            window_ = new Window(o);
+            window_ = new Window(hidden_window_options());
         } catch (const std::exception& e) {
             why_ = e.what();
         }
@@ -456,12 +461,7 @@ TEST(RendererWithoutWindow, DrawsNothingAndTakesNoScreenshot) {
 // buffer) still draws every quality with nearer meshes in front of farther ones, at the
 // window's size, should the player switch to a quality that draws at full resolution.
 TEST(RendererInWindowWithoutDepth, DrawsEveryQualityWithNearerMeshesInFront) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.offscreen = true;
-    o.vsync = false;
+    WindowOptions o = hidden_window_options();
     o.depth_buffer = false;
     std::unique_ptr<Window> window;
     try {
