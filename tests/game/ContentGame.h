@@ -14,9 +14,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
-
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -56,5 +57,20 @@ struct ContentGame {
     }
     engine::SaveStore& store() { return engine::save_store(); }
 };
+
+// Reads a scene file with the loader's checks, then loads it and runs `frames` frames in game
+// `g` (any fixture with a loader, load() and an engine): each problem the loader reports and any
+// error line fails the test.
+template <class Game>
+void expect_scene_runs_clean(Game& g, const std::string& name, int frames) {
+    std::vector<std::string> problems;
+    EXPECT_NE(g.loader.load_file(std::filesystem::path("content/scenes") / (name + ".json"), name, 1, &problems),
+              nullptr)
+        << name;
+    for (const auto& p : problems) ADD_FAILURE() << name << ": " << p;
+    g.load(name);
+    g.engine.frames(frames, ContentGame::kFrame);
+    EXPECT_EQ(engine::Log::error_count(), 0) << name;
+}
 
 }  // namespace test

@@ -7,6 +7,7 @@
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/state/AnimalMode.h"
+#include "tests/game/ContentGame.h"
 
 #include <gtest/gtest.h>
 
@@ -61,15 +62,7 @@ TEST(FrontEndContent, SceneListStartsWithTheSplashAndTheMainMenuAndNamesEveryScr
 TEST(FrontEndContent, ScreensLoadAndRunWithoutProblems) {
     for (const char* name : kFrontEndScenes) {
         Game g;
-        std::vector<std::string> problems;
-        EXPECT_NE(g.loader.load_file(std::filesystem::path("content/scenes") / (std::string(name) + ".json"), name, 1,
-                                     &problems),
-                  nullptr)
-            << name;
-        for (const auto& p : problems) ADD_FAILURE() << p;
-        g.load(name);
-        g.engine.frames(30, kFrame);
-        EXPECT_EQ(engine::Log::error_count(), 0) << name;
+        test::expect_scene_runs_clean(g, name, 30);
     }
 }
 

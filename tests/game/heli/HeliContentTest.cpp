@@ -42,15 +42,7 @@ TEST(HeliContent, TheLevelScreenSitsRightAfterTheModeSelectionAndTheMainMenuStay
 TEST(HeliContent, BothScenesLoadAndRunWithoutProblems) {
     for (const char* name : {"lvl_selection_heli", "Gameplayhelicopter"}) {
         Game g;
-        std::vector<std::string> problems;
-        EXPECT_NE(g.loader.load_file(std::filesystem::path("content/scenes") / (std::string(name) + ".json"), name, 1,
-                                     &problems),
-                  nullptr)
-            << name;
-        for (const auto& p : problems) ADD_FAILURE() << p;
-        g.load(name);
-        g.engine.frames(60, kFrame);
-        EXPECT_EQ(engine::Log::error_count(), 0) << name;
+        test::expect_scene_runs_clean(g, name, 60);
     }
 }
 
