@@ -10,10 +10,9 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
-#include <fstream>
+#include <cstdio>
 #include <map>
 #include <optional>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -21,12 +20,21 @@ namespace {
 namespace fs = std::filesystem;
 
 bool read_text(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    char buffer[65536];
+    std::size_t got = 0;
+    bool ok = true;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0) out.reserve(static_cast<std::size_t>(size));
+        ok = std::fseek(f, 0, SEEK_SET) == 0;
+    }
+    while (ok && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, got);
+    ok = ok && !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 // Line and column (1-based) of a byte offset, for syntax errors.
@@ -248,7 +256,7 @@ struct Draft {
     bool active = true;
     glm::vec3 position{0.0f}, rotation{0.0f}, scale{1.0f};
     std::vector<DraftComponent> components;
-    std::vector<std::unique_ptr<Draft>> children;
+    std::vector<Draft*> children;
     Draft* parent = nullptr;
     Draft* prefab_root = nullptr;         // root of the prefab instance this node came from (or null)
     const std::string* file = nullptr;    // where it was written, for messages
@@ -319,14 +327,14 @@ struct FieldPlace {
 };
 
 // The scene's drafts parents first, in file order (the order nodes are built in).
-std::vector<Draft*> in_tree_order(const std::vector<std::unique_ptr<Draft>>& roots) {
+std::vector<Draft*> in_tree_order(const std::vector<Draft*>& roots) {
     std::vector<Draft*> out, todo;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) todo.push_back(it->get());
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) todo.push_back(*it);
     while (!todo.empty()) {
         Draft* d = todo.back();
         todo.pop_back();
         out.push_back(d);
-        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) todo.push_back(it->get());
+        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) todo.push_back(*it);
     }
     return out;
 }
@@ -558,42 +566,41 @@ public:
         return scene;
     }
 
-    std::vector<std::unique_ptr<Draft>> roots;
+    std::vector<Draft*> roots;
 
 private:
     enum class FieldPass { Check, SetValues, SetReferences };
 
     // One node object of a file being expanded: where it goes, and how far it has got.
     struct Step {
-        Step(const Value* json, const std::string* file, Draft* parent, Draft* prefab_root, int depth,
-             std::unique_ptr<Draft>* out)
+        Step(const Value* json, const std::string* file, Draft* parent, Draft* prefab_root, int depth, Draft** out)
             : json(json), file(file), parent(parent), prefab_root(prefab_root), depth(depth), out(out) {}
         const Value* json;
         const std::string* file;
         Draft* parent;
         Draft* prefab_root;
         int depth;
-        std::unique_ptr<Draft>* out;  // filled when the step is done
+        Draft** out;  // filled when the step is done
         enum Stage { Start, AfterPrefab, Children, Finish } stage = Start;
-        std::unique_ptr<Draft> draft;
+        Draft* draft = nullptr;
         bool in_prefab = false;
         std::size_t next_child = 0;
         std::string_view name_hint;  // the node's name as written here, or "?"
     };
 
-    void expand(const Value& top, const std::string* file, std::unique_ptr<Draft>* out) {
+    void expand(const Value& top, const std::string* file, Draft** out) {
         std::deque<Step> steps;  // a deque: pushing keeps the references to earlier steps valid
         steps.emplace_back(&top, file, nullptr, nullptr, 1, out);
         while (!steps.empty()) {
             Step& s = steps.back();
             const Value& j = *s.json;
             auto done = [&] {
-                *s.out = std::move(s.draft);
+                *s.out = s.draft;
                 steps.pop_back();
             };
             switch (s.stage) {
                 case Step::Start: {
-                    s.draft = std::make_unique<Draft>();
+                    s.draft = &drafts_.emplace_back();
                     Draft& d = *s.draft;
                     d.parent = s.parent;
                     d.file = s.file;
@@ -684,7 +691,7 @@ private:
                     }
                     if (s.next_child == 0) d.children.reserve(d.children.size() + children->size());
                     d.children.emplace_back();
-                    std::unique_ptr<Draft>* slot = &d.children.back();
+                    Draft** slot = &d.children.back();
                     steps.emplace_back(&(*children)[s.next_child++], s.file, &d,
                                        d.prefab_root == &d ? &d : s.prefab_root, s.depth + 1, slot);
                     break;
@@ -726,9 +733,9 @@ private:
         while (!todo.empty()) {
             Draft* d = todo.back();
             todo.pop_back();
-            for (auto& c : d->children) {
+            for (Draft* c : d->children) {
                 if (!c->prefab_root || c->prefab_root == d->prefab_root) c->prefab_root = &root;
-                todo.push_back(c.get());
+                todo.push_back(c);
             }
         }
     }
@@ -745,9 +752,9 @@ private:
                 continue;
             }
             Draft* next = nullptr;
-            for (auto& c : cur->children)
+            for (Draft* c : cur->children)
                 if (c->name == part) {
-                    next = c.get();
+                    next = c;
                     break;
                 }
             cur = next;
@@ -759,9 +766,9 @@ private:
         if (!path.empty() && path.front() == '/') path.remove_prefix(1);
         const auto slash = path.find('/');
         const std::string_view first = path.substr(0, slash);
-        for (auto& r : roots)
+        for (Draft* r : roots)
             if (r->name == first)
-                return slash == std::string_view::npos ? r.get() : find_relative(*r, path.substr(slash + 1));
+                return slash == std::string_view::npos ? r : find_relative(*r, path.substr(slash + 1));
         return nullptr;
     }
 
@@ -864,11 +871,10 @@ private:
                         if (!build && !narrow_integers(value, d.file, Place::of(d), [&] { return where.text(); }))
                             break;
                         if (set_plain(*f, *target, value)) break;
-                        try {
-                            f->set_value(*target, value.to_json());
-                        } catch (const std::exception& e) {
-                            problem(d.file, Place::of(d), fmt::format("{}: {}", where.text(), e.what()));
-                        }
+                        if (const Decoded& v = decode_once(*type, *f, value); !v.ok)
+                            problem(d.file, Place::of(d), fmt::format("{}: {}", where.text(), v.error));
+                        else if (build)
+                            f->copy(*v.holder, *target);
                         break;
                     case FieldKind::NodeRef:
                     case FieldKind::ComponentRef: {
@@ -899,6 +905,28 @@ private:
         }
     }
 
+    // A value of a type with no plain decoder (a prefab's animation clips), decoded by the
+    // field's own decoder once per load however many instances share it, into a component
+    // that the built ones copy it from.
+    struct Decoded {
+        std::unique_ptr<Component> holder;
+        bool ok = false;
+        std::string error;
+    };
+    const Decoded& decode_once(const ScriptType& type, const FieldInfo& f, const Value& value) {
+        auto [it, added] = decoded_.try_emplace({&f, &value});
+        Decoded& v = it->second;
+        if (!added) return v;
+        v.holder = type.create();
+        try {
+            f.set_value(*v.holder, value.to_json());
+            v.ok = true;
+        } catch (const std::exception& e) {
+            v.error = e.what();
+        }
+        return v;
+    }
+
     Component* scratch(const ScriptType& type) {
         auto& s = scratch_[&type];
         if (!s) s = type.create();
@@ -908,7 +936,9 @@ private:
     const SceneLoader& loader_;
     std::vector<std::string>& problems_;
     std::size_t problem_count_ = 0;
+    std::deque<Draft> drafts_;  // every draft of the load
     std::map<const ScriptType*, std::unique_ptr<Component>> scratch_;
+    std::map<std::pair<const FieldInfo*, const Value*>, Decoded> decoded_;
     std::map<std::string, PrefabFile, std::less<>> prefabs_;
     std::vector<std::string_view> prefab_stack_;  // the prefabs being expanded, outermost first
     std::vector<const Value*> todo_;              // scratch space for walking values
