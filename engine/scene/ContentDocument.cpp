@@ -71,7 +71,7 @@ public:
         skip_space();
         if (!value(out)) return false;
         skip_space();
-        return p_ == end_;
+        return p_ == end_ || *p_ == '\0';  // the library reads a NUL as the end of its input
     }
 
     static Value copy(Document& doc, const nlohmann::json& j) {
@@ -250,7 +250,16 @@ private:
         bool ordered = true;
         for (std::size_t i = 1; i < n && ordered; ++i) ordered = members[i - 1].key < members[i].key;
         if (!ordered) {
-            std::stable_sort(members, members + n, by_key);
+            if (n <= 16) {  // insertion, stable like the sort below
+                for (std::size_t i = 1; i < n; ++i) {
+                    const Member m = members[i];
+                    std::size_t at = i;
+                    for (; at > 0 && m.key < members[at - 1].key; --at) members[at] = members[at - 1];
+                    members[at] = m;
+                }
+            } else {
+                std::stable_sort(members, members + n, by_key);
+            }
             std::size_t kept = 0;
             for (std::size_t i = 0; i < n; ++i) {
                 if (kept > 0 && members[kept - 1].key == members[i].key)

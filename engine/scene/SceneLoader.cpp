@@ -348,12 +348,14 @@ struct PrefabFile {
     content::Document doc;
 };
 
-bool is_node_key(std::string_view key) {
-    static constexpr std::string_view known[] = {"name",  "tag",        "active",   "position", "rotation",
-                                                 "scale", "components", "children", "prefab",   "overrides"};
-    for (std::string_view k : known)
-        if (k == key) return true;
-    return false;
+// The keys a node object may have, in one table so that one pass over an object finds them.
+enum NodeKey { kName, kTag, kActive, kPosition, kRotation, kScale, kComponents, kChildren, kPrefab, kOverrides, kNodeKeys };
+constexpr std::string_view kNodeKeyNames[kNodeKeys] = {"name",  "tag",        "active",   "position", "rotation",
+                                                       "scale", "components", "children", "prefab",   "overrides"};
+int node_key(std::string_view key) {
+    for (int k = 0; k < kNodeKeys; ++k)
+        if (kNodeKeyNames[k] == key) return k;
+    return -1;
 }
 
 class Builder {
@@ -425,28 +427,36 @@ public:
     void apply_keys(Draft& d, const Value& j, const std::string* file, const Place& given) {
         // A renamed node's problems name it as it was found.
         Place renamed;
-        if (given.node && j.find("name")) renamed.fixed = given.text();
+        if (given.node && j.find(kNodeKeyNames[kName])) renamed.fixed = given.text();
         const Place& place = renamed.fixed ? renamed : given;
-        for (const Member* m = j.members_begin(); m != j.members_end(); ++m)
-            if (!is_node_key(m->key)) problem(file, place, fmt::format("unknown key \"{}\"", m->key));
-        auto text = [&](const char* key, std::string& out) {
-            const Value* v = j.find(key);
+        const Value* keys[kNodeKeys] = {};
+        for (const Member* m = j.members_begin(); m != j.members_end(); ++m) {
+            const int k = node_key(m->key);
+            if (k < 0)
+                problem(file, place, fmt::format("unknown key \"{}\"", m->key));
+            else
+                keys[k] = &m->value;
+        }
+        auto text = [&](NodeKey k, std::string& out) {
+            const char* key = kNodeKeyNames[k].data();
+            const Value* v = keys[k];
             if (!v) return;
             if (v->is_string())
                 out.assign(v->text());
             else
                 problem(file, place, fmt::format("\"{}\" must be a text", key));
         };
-        text("name", d.name);
-        text("tag", d.tag);
-        if (const Value* active = j.find("active")) {
+        text(kName, d.name);
+        text(kTag, d.tag);
+        if (const Value* active = keys[kActive]) {
             if (active->is_boolean())
                 d.active = active->boolean();
             else
                 problem(file, place, "\"active\" must be true or false");
         }
-        auto vec = [&](const char* key, glm::vec3& out) {
-            const Value* v = j.find(key);
+        auto vec = [&](NodeKey k, glm::vec3& out) {
+            const char* key = kNodeKeyNames[k].data();
+            const Value* v = keys[k];
             if (!v) return;
             if (!narrow_integers(*v, file, place, [&] { return fmt::format("\"{}\"", key); })) return;
             if (plain_vec<3>(*v, out)) return;
@@ -456,10 +466,10 @@ public:
                 problem(file, place, fmt::format("\"{}\": {}", key, e.what()));
             }
         };
-        vec("position", d.position);
-        vec("rotation", d.rotation);
-        vec("scale", d.scale);
-        if (const Value* components = j.find("components")) {
+        vec(kPosition, d.position);
+        vec(kRotation, d.rotation);
+        vec(kScale, d.scale);
+        if (const Value* components = keys[kComponents]) {
             if (!components->is_array()) {
                 problem(file, place, "\"components\" must be an array");
             } else {
@@ -586,6 +596,7 @@ private:
         bool in_prefab = false;
         std::size_t next_child = 0;
         std::string_view name_hint;  // the node's name as written here, or "?"
+        const Value* children = nullptr;
     };
 
     void expand(const Value& top, const std::string* file, Draft** out) {
@@ -675,15 +686,15 @@ private:
                     const Place hint = Place::under(s.parent, s.name_hint);
                     apply_keys(d, j, s.file, hint);
                     if (d.name.empty()) problem(s.file, hint, "a node needs a \"name\"");
-                    const Value* children = j.find("children");
-                    if (children && !children->is_array())
+                    s.children = j.find("children");
+                    if (s.children && !s.children->is_array())
                         problem(s.file, Place::of(d), "\"children\" must be an array");
                     s.stage = Step::Children;
                     break;
                 }
                 case Step::Children: {
                     Draft& d = *s.draft;
-                    const Value* children = j.find("children");
+                    const Value* children = s.children;
                     if (too_many_ || too_deep_ || !children || !children->is_array() ||
                         s.next_child >= children->size()) {
                         s.stage = Step::Finish;
