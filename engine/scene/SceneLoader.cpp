@@ -12,7 +12,9 @@
 #include <deque>
 #include <cstdio>
 #include <map>
+#include <memory_resource>
 #include <optional>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -230,13 +232,16 @@ struct DraftField {
 
 // A component as its node ends up with it: its fields in key order. The documents outlive the
 // load; nothing is copied from them.
+// The drafts' containers take their memory from the load's pool, which is given back at once.
 struct DraftComponent {
+    explicit DraftComponent(std::pmr::memory_resource* pool) : fields(pool) {}
     std::string_view type_name;
     const ScriptType* type = nullptr;  // null when no such type is registered
-    std::vector<DraftField> fields;
+    std::pmr::vector<DraftField> fields;
 
     // Later values win, as assigning each key of `object` into a merged copy would.
     void merge(const Value& object) {
+        fields.reserve(fields.size() + object.size());
         for (const Member* m = object.members_begin(); m != object.members_end(); ++m) {
             if (m->key == "type") continue;
             const auto at = std::lower_bound(fields.begin(), fields.end(), m->key,
@@ -251,18 +256,19 @@ struct DraftComponent {
 
 // One node of the expanded tree: prefabs already merged in.
 struct Draft {
+    explicit Draft(std::pmr::memory_resource* pool) : components(pool), children(pool), built(pool) {}
     std::string name;
     std::string tag = "Untagged";
     bool active = true;
     glm::vec3 position{0.0f}, rotation{0.0f}, scale{1.0f};
-    std::vector<DraftComponent> components;
-    std::vector<Draft*> children;
+    std::pmr::vector<DraftComponent> components;
+    std::pmr::vector<Draft*> children;
     Draft* parent = nullptr;
     Draft* prefab_root = nullptr;         // root of the prefab instance this node came from (or null)
     const std::string* file = nullptr;    // where it was written, for messages
     // Built objects.
     Node* node = nullptr;
-    std::vector<Component*> built;
+    std::pmr::vector<Component*> built;
 };
 
 std::string draft_path(const Draft& d) {
@@ -473,6 +479,7 @@ public:
             if (!components->is_array()) {
                 problem(file, place, "\"components\" must be an array");
             } else {
+                d.components.reserve(d.components.size() + components->size());
                 for (const Value& c : *components) {
                     const Value* type = c.find("type");
                     if (!type || !type->is_string()) {
@@ -487,9 +494,9 @@ public:
                             break;
                         }
                     if (!same) {
-                        same = &d.components.emplace_back();
+                        same = &d.components.emplace_back(&pool_);
                         same->type_name = type->text();
-                        same->type = Registry::find(same->type_name);
+                        same->type = find_type(same->type_name);
                     }
                     same->merge(c);
                 }
@@ -544,14 +551,10 @@ public:
         }
     }
 
-    // Pass 4: plain values into the built components.
-    void set_values(const std::vector<Draft*>& drafts) {
-        for (Draft* d : drafts) visit_fields(*d, FieldPass::SetValues);
-    }
-
-    // Pass 5: references, once every object they may point at exists.
-    void set_references(const std::vector<Draft*>& drafts) {
-        for (Draft* d : drafts) visit_fields(*d, FieldPass::SetReferences);
+    // Pass 4: values and references into the built components, now that every object a
+    // reference may point at exists.
+    void set_fields(const std::vector<Draft*>& drafts) {
+        for (Draft* d : drafts) visit_fields(*d, FieldPass::Set);
     }
 
     std::unique_ptr<Scene> run(const std::string& text, const std::string& file, const std::string& name, int index) {
@@ -570,8 +573,7 @@ public:
         if (failed()) return nullptr;
         auto scene = std::make_unique<Scene>(name, index);
         build_nodes(drafts, *scene);
-        set_values(drafts);
-        set_references(drafts);
+        set_fields(drafts);
         if (failed()) return nullptr;
         return scene;
     }
@@ -579,7 +581,7 @@ public:
     std::vector<Draft*> roots;
 
 private:
-    enum class FieldPass { Check, SetValues, SetReferences };
+    enum class FieldPass { Check, Set };
 
     // One node object of a file being expanded: where it goes, and how far it has got.
     struct Step {
@@ -611,7 +613,7 @@ private:
             };
             switch (s.stage) {
                 case Step::Start: {
-                    s.draft = &drafts_.emplace_back();
+                    s.draft = &drafts_.emplace_back(&pool_);
                     Draft& d = *s.draft;
                     d.parent = s.parent;
                     d.file = s.file;
@@ -870,7 +872,7 @@ private:
                         target->set_enabled(value.boolean());
                     continue;
                 }
-                if (!build) field.info = type->field(key);
+                if (!build) field.info = find_field(*type, key);
                 const FieldInfo* f = field.info;
                 if (!f) {
                     if (!build) problem(d.file, Place::of(d), fmt::format("{}: no such field", where.text()));
@@ -878,7 +880,6 @@ private:
                 }
                 switch (f->kind) {
                     case FieldKind::Value:
-                        if (pass == FieldPass::SetReferences) break;
                         if (!build && !narrow_integers(value, d.file, Place::of(d), [&] { return where.text(); }))
                             break;
                         if (set_plain(*f, *target, value)) break;
@@ -889,14 +890,12 @@ private:
                         break;
                     case FieldKind::NodeRef:
                     case FieldKind::ComponentRef: {
-                        if (pass == FieldPass::SetValues) break;
                         Object* o = nullptr;
                         if (check_ref(d, *f, value, where, build ? &o : nullptr) && build) f->set_ref(*target, o);
                         break;
                     }
                     case FieldKind::NodeRefArray:
                     case FieldKind::ComponentRefArray: {
-                        if (pass == FieldPass::SetValues) break;
                         if (!value.is_array()) {
                             problem(d.file, Place::of(d), where.text() + ": expected an array of references");
                             break;
@@ -938,6 +937,29 @@ private:
         return v;
     }
 
+    // A type's field by name, and a type by name, each looked up once per load (the names
+    // point into the documents, which live as long as the builder).
+    const FieldInfo* find_field(const ScriptType& type, std::string_view key) {
+        const auto [it, added] = fields_.try_emplace(FieldKey{&type, key}, nullptr);
+        if (added) it->second = type.field(key);
+        return it->second;
+    }
+    const ScriptType* find_type(std::string_view name) {
+        const auto [it, added] = types_.try_emplace(FieldKey{nullptr, name}, nullptr);
+        if (added) it->second = Registry::find(name);
+        return it->second;
+    }
+    struct FieldKey {
+        const ScriptType* type;
+        std::string_view name;
+        bool operator==(const FieldKey&) const = default;
+    };
+    struct FieldKeyHash {
+        std::size_t operator()(const FieldKey& k) const {
+            return std::hash<const void*>()(k.type) * 31 + std::hash<std::string_view>()(k.name);
+        }
+    };
+
     Component* scratch(const ScriptType& type) {
         auto& s = scratch_[&type];
         if (!s) s = type.create();
@@ -947,8 +969,11 @@ private:
     const SceneLoader& loader_;
     std::vector<std::string>& problems_;
     std::size_t problem_count_ = 0;
-    std::deque<Draft> drafts_;  // every draft of the load
+    std::pmr::monotonic_buffer_resource pool_{std::size_t{256} << 10};
+    std::pmr::deque<Draft> drafts_{&pool_};  // every draft of the load
     std::map<const ScriptType*, std::unique_ptr<Component>> scratch_;
+    std::unordered_map<FieldKey, const FieldInfo*, FieldKeyHash> fields_;
+    std::unordered_map<FieldKey, const ScriptType*, FieldKeyHash> types_;
     std::map<std::pair<const FieldInfo*, const Value*>, Decoded> decoded_;
     std::map<std::string, PrefabFile, std::less<>> prefabs_;
     std::vector<std::string_view> prefab_stack_;  // the prefabs being expanded, outermost first
