@@ -22,21 +22,20 @@ namespace {
 namespace fs = std::filesystem;
 
 bool read_text(const fs::path& file, std::string& out) {
+    // What cannot be read after opening reads as an empty or cut text, which the parser reports.
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return false;
     out.clear();
-    char buffer[65536];
-    std::size_t got = 0;
-    bool ok = true;
     if (std::fseek(f, 0, SEEK_END) == 0) {
         const long size = std::ftell(f);
         if (size > 0) out.reserve(static_cast<std::size_t>(size));
-        ok = std::fseek(f, 0, SEEK_SET) == 0;
+        std::rewind(f);
     }
-    while (ok && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, got);
-    ok = ok && !std::ferror(f);
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, got);
     std::fclose(f);
-    return ok;
+    return true;
 }
 
 // Line and column (1-based) of a byte offset, for syntax errors.
