@@ -230,8 +230,8 @@ struct DraftField {
 };
 
 // A component as its node ends up with it: its fields in key order. The documents outlive the
-// load; nothing is copied from them.
-// The drafts' containers take their memory from the load's pool, which is given back at once.
+// load; nothing is copied from them. The drafts' containers take their memory from the load's
+// pool, which is given back all at once.
 struct DraftComponent {
     explicit DraftComponent(std::pmr::memory_resource* pool) : fields(pool) {}
     std::string_view type_name;
