@@ -1,7 +1,9 @@
-// Loading a scene of 5,000 nodes and 1,000 behaviours from its JSON file.
+// Loading a scene of 5,000 nodes and 1,000 behaviours from its JSON file; reading the game's own
+// content files; loading a real level's scene file.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/scene/ContentDocument.h"
 #include "engine/scene/SceneLoader.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +11,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -66,5 +71,60 @@ void BM_LoadSceneFile5000Nodes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadSceneFile5000Nodes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The texts of the Gameplay scene and of every prefab, read once.
+const std::vector<std::string>& content_texts() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::filesystem::path> files{std::filesystem::path(AT_CONTENT_DIR) / "scenes" / "Gameplay.json"};
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(AT_CONTENT_DIR) / "prefabs"))
+            files.push_back(e.path());
+        std::vector<std::string> out;
+        for (const auto& f : files) {
+            std::ifstream in(f, std::ios::binary);
+            out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return out;
+    }();
+    return texts;
+}
+
+// Reading the Gameplay scene and every prefab into the loader's read-only trees (1.4 MB)...
+void BM_ReadContentDocuments(benchmark::State& state) {
+    for (auto _ : state)
+        for (const std::string& text : content_texts()) {
+            engine::content::Document doc;
+            if (!doc.parse(text, 128)) state.SkipWithError("a content file did not read");
+            benchmark::DoNotOptimize(doc.root());
+        }
+}
+BENCHMARK(BM_ReadContentDocuments)->Unit(benchmark::kMillisecond);
+
+// ...and into the JSON library's trees, for comparison.
+void BM_ReadContentWithJsonLibrary(benchmark::State& state) {
+    for (auto _ : state)
+        for (const std::string& text : content_texts()) {
+            nlohmann::json j = nlohmann::json::parse(text);
+            benchmark::DoNotOptimize(j);
+        }
+}
+BENCHMARK(BM_ReadContentWithJsonLibrary)->Unit(benchmark::kMillisecond);
+
+// The loader alone on a real level: the Gameplay scene with its prefabs expanded, checked and
+// built, then freed.
+void BM_LoadGameplayFile(benchmark::State& state) {
+    engine::Log::set_echo(false);
+    const engine::SceneLoader loader(AT_CONTENT_DIR);
+    const auto file = std::filesystem::path(AT_CONTENT_DIR) / "scenes" / "Gameplay.json";
+    for (auto _ : state) {
+        auto scene = loader.load_file(file, "Gameplay", 2);
+        if (!scene) state.SkipWithError("Gameplay did not load");
+        benchmark::DoNotOptimize(scene);
+    }
+}
+BENCHMARK(BM_LoadGameplayFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,11 @@ using OpValue = std::variant<std::monostate, int, std::string>;
 
 enum class FieldKind { Value, NodeRef, ComponentRef, NodeRefArray, ComponentRefArray };
 enum class OpArg { None, Int, Text };
+// The plain value types, which a scene loader may decode from its own tree straight into the
+// member (others go through set_value).
+enum class PlainType : std::uint8_t {
+    None, Int, Float, Double, Bool, Text, Vec2, Vec3, Vec4, IntArray, FloatArray, TextArray, Vec3Array, BoolArray
+};
 
 // Thrown by a field's decoder when a scene value has the wrong shape.
 class FieldValueError : public std::runtime_error {
@@ -50,6 +56,8 @@ struct FieldInfo {
     // For references: whether an object may be stored (a Node, or a component of the right type).
     std::function<bool(const Object&)> accepts;
     std::function<void(Component&, const Json&)> set_value;
+    PlainType plain = PlainType::None;        // a value field's type, when it is a plain one
+    std::function<void*(Component&)> address;  // that member of a component, for plain values
     std::function<void(Component&, Object*)> set_ref;
     std::function<void(Component&, const std::vector<Object*>&)> set_refs;
     std::function<void(Component&)> bind_name;
@@ -118,6 +126,24 @@ struct FieldTraits<Array<Ref<X>>> {
     using Target = X;
 };
 
+template <typename M>
+constexpr PlainType plain_type_of() {
+    if constexpr (std::is_same_v<M, int>) return PlainType::Int;
+    else if constexpr (std::is_same_v<M, float>) return PlainType::Float;
+    else if constexpr (std::is_same_v<M, double>) return PlainType::Double;
+    else if constexpr (std::is_same_v<M, bool>) return PlainType::Bool;
+    else if constexpr (std::is_same_v<M, std::string>) return PlainType::Text;
+    else if constexpr (std::is_same_v<M, glm::vec2>) return PlainType::Vec2;
+    else if constexpr (std::is_same_v<M, glm::vec3>) return PlainType::Vec3;
+    else if constexpr (std::is_same_v<M, glm::vec4>) return PlainType::Vec4;
+    else if constexpr (std::is_same_v<M, Array<int>>) return PlainType::IntArray;
+    else if constexpr (std::is_same_v<M, Array<float>>) return PlainType::FloatArray;
+    else if constexpr (std::is_same_v<M, Array<std::string>>) return PlainType::TextArray;
+    else if constexpr (std::is_same_v<M, Array<glm::vec3>>) return PlainType::Vec3Array;
+    else if constexpr (std::is_same_v<M, Array<bool>>) return PlainType::BoolArray;
+    else return PlainType::None;
+}
+
 template <typename X>
 bool object_is(const Object& o) {
     return dynamic_cast<const X*>(&o) != nullptr;
@@ -147,6 +173,9 @@ public:
         if constexpr (FieldTraits<M>::kind == FieldKind::Value) {
             f.type_label = "value";
             f.set_value = [member](Component& c, const Json& j) { static_cast<C&>(c).*member = decode_value<M>(j); };
+            f.plain = plain_type_of<M>();
+            if (f.plain != PlainType::None)
+                f.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
             if constexpr (requires(M m) { m.set_field_name(name); })
                 f.bind_name = [member, name](Component& c) { (static_cast<C&>(c).*member).set_field_name(name); };
         } else {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/scene/ContentDocument.h"
 
 #include <fmt/format.h>
 
@@ -9,10 +10,11 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
-#include <fstream>
+#include <cstdio>
 #include <map>
-#include <set>
-#include <sstream>
+#include <memory_resource>
+#include <optional>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -20,11 +22,19 @@ namespace {
 namespace fs = std::filesystem;
 
 bool read_text(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    // What cannot be read after opening reads as an empty or cut text, which the parser reports.
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0) out.reserve(static_cast<std::size_t>(size));
+        std::rewind(f);
+    }
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, got);
+    std::fclose(f);
     return true;
 }
 
@@ -84,92 +94,252 @@ public:
     bool syntax = true;
 };
 
+using content::Kind;
+using content::Member;
+using content::Value;
+
 // The first integer in a value that does not fit 32 bits (content never needs one; the
-// library would otherwise wrap it silently). Walks without recursion.
-const Json* wide_integer(const Json& value) {
-    std::vector<const Json*> todo{&value};
+// library would otherwise wrap it silently). Walks without recursion; `todo` is scratch space.
+const Value* wide_integer(const Value& value, std::vector<const Value*>& todo) {
+    auto wide = [](const Value& v) {
+        if (v.kind() == Kind::Unsigned) return v.unsigned_integer() > static_cast<std::uint64_t>(INT32_MAX);
+        if (v.kind() == Kind::Integer) return v.integer() < INT32_MIN || v.integer() > INT32_MAX;
+        return false;
+    };
+    if (!value.is_structured()) return wide(value) ? &value : nullptr;
+    todo.clear();
+    todo.push_back(&value);
     while (!todo.empty()) {
-        const Json* v = todo.back();
+        const Value* v = todo.back();
         todo.pop_back();
-        if (v->is_number_unsigned()) {
-            if (v->get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)) return v;
-        } else if (v->is_number_integer()) {
-            const std::int64_t i = v->get<std::int64_t>();
-            if (i < INT32_MIN || i > INT32_MAX) return v;
-        } else if (v->is_structured()) {
-            for (const auto& e : *v) todo.push_back(&e);
-        }
+        if (wide(*v)) return v;
+        if (v->is_array())
+            for (const Value& e : *v) todo.push_back(&e);
+        else if (v->is_object())
+            for (const Member* m = v->members_begin(); m != v->members_end(); ++m) todo.push_back(&m->value);
     }
     return nullptr;
 }
 
-// A component as its node ends up with it: its fields ("type" among them) in key order, each
-// pointing at the value in the document that set it last (the prefab's object, or one of the
-// objects that override it). The documents outlive the load; nothing is copied from them.
-struct DraftComponent {
-    std::vector<std::pair<std::string_view, const Json*>> fields;
-
-    const Json& type_value() const { return *find("type"); }
-    std::string type() const { return type_value().get<std::string>(); }
-    const Json* find(std::string_view key) const {
-        const auto at = lower(key);
-        return at != fields.end() && at->first == key ? at->second : nullptr;
+template <int N>
+bool plain_vec(const Value& v, glm::vec<N, float>& out) {
+    if (!v.is_array() || v.size() != N) return false;
+    glm::vec<N, float> r;
+    for (int i = 0; i < N; ++i) {
+        const Value& e = v[static_cast<std::size_t>(i)];
+        if (!e.is_number()) return false;
+        r[i] = e.as_float();
     }
-    // Later values win, as assigning each key of `object` into a merged copy would.
-    void merge(const Json& object) {
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            const std::string_view key = it.key();
-            const auto at = lower(key);
-            if (at != fields.end() && at->first == key)
-                at->second = &it.value();
-            else
-                fields.insert(at, {key, &it.value()});
+    out = r;
+    return true;
+}
+
+bool plain_item(const Value& v, int& out) {
+    if (v.kind() == Kind::Integer)
+        out = static_cast<int>(v.integer());
+    else if (v.kind() == Kind::Unsigned)
+        out = static_cast<int>(v.unsigned_integer());
+    else
+        return false;
+    return true;
+}
+bool plain_item(const Value& v, float& out) {
+    if (!v.is_number()) return false;
+    out = v.as_float();
+    return true;
+}
+bool plain_item(const Value& v, bool& out) {
+    if (!v.is_boolean()) return false;
+    out = v.boolean();
+    return true;
+}
+bool plain_item(const Value& v, std::string& out) {
+    if (!v.is_string()) return false;
+    out.assign(v.text());
+    return true;
+}
+bool plain_item(const Value& v, glm::vec3& out) { return plain_vec<3>(v, out); }
+
+template <typename T>
+bool plain_array(const Value& v, void* member) {
+    if (!v.is_array()) return false;
+    Array<T> a;
+    a.items().reserve(v.size());
+    for (const Value& e : v) {
+        T item{};
+        if (!plain_item(e, item)) return false;
+        a.items().push_back(std::move(item));
+    }
+    *static_cast<Array<T>*>(member) = a;
+    return true;
+}
+
+// Decodes a value of one of the plain types straight into the component's member, as the
+// field's own decoder would. False, with nothing changed, for any other type or shape: the
+// field's decoder then takes the value (and says what is wrong with it).
+bool set_plain(const FieldInfo& f, Component& c, const Value& v) {
+    switch (f.plain) {
+        case PlainType::None:
+            return false;
+        case PlainType::Int:
+            return plain_item(v, *static_cast<int*>(f.address(c)));
+        case PlainType::Float:
+            return plain_item(v, *static_cast<float*>(f.address(c)));
+        case PlainType::Double: {
+            if (!v.is_number()) return false;
+            *static_cast<double*>(f.address(c)) = v.as_double();
+            return true;
         }
+        case PlainType::Bool:
+            return plain_item(v, *static_cast<bool*>(f.address(c)));
+        case PlainType::Text:
+            return plain_item(v, *static_cast<std::string*>(f.address(c)));
+        case PlainType::Vec2:
+            return plain_vec<2>(v, *static_cast<glm::vec2*>(f.address(c)));
+        case PlainType::Vec3:
+            return plain_vec<3>(v, *static_cast<glm::vec3*>(f.address(c)));
+        case PlainType::Vec4: {
+            glm::vec3 rgb;
+            if (plain_vec<3>(v, rgb)) {  // colours may leave out alpha
+                *static_cast<glm::vec4*>(f.address(c)) = glm::vec4(rgb, 1.0f);
+                return true;
+            }
+            return plain_vec<4>(v, *static_cast<glm::vec4*>(f.address(c)));
+        }
+        case PlainType::IntArray:
+            return plain_array<int>(v, f.address(c));
+        case PlainType::FloatArray:
+            return plain_array<float>(v, f.address(c));
+        case PlainType::TextArray:
+            return plain_array<std::string>(v, f.address(c));
+        case PlainType::Vec3Array:
+            return plain_array<glm::vec3>(v, f.address(c));
+        case PlainType::BoolArray:
+            return plain_array<bool>(v, f.address(c));
     }
+    return false;
+}
 
-private:
-    using Fields = std::vector<std::pair<std::string_view, const Json*>>;
-    Fields::iterator lower(std::string_view key) {
-        return std::lower_bound(fields.begin(), fields.end(), key,
-                                [](const auto& f, std::string_view k) { return f.first < k; });
-    }
-    Fields::const_iterator lower(std::string_view key) const {
-        return std::lower_bound(fields.begin(), fields.end(), key,
-                                [](const auto& f, std::string_view k) { return f.first < k; });
+// One field a component sets: its key, the value in the document that set it last (the
+// prefab's object, or one of the objects that override it), and the registered field it names
+// (found when the fields are checked).
+struct DraftField {
+    std::string_view key;
+    const Value* value = nullptr;
+    const FieldInfo* info = nullptr;
+};
+
+// A component as its node ends up with it: its fields in key order. The documents outlive the
+// load; nothing is copied from them. The drafts' containers take their memory from the load's
+// pool, which is given back all at once.
+struct DraftComponent {
+    explicit DraftComponent(std::pmr::memory_resource* pool) : fields(pool) {}
+    std::string_view type_name;
+    const ScriptType* type = nullptr;  // null when no such type is registered
+    std::pmr::vector<DraftField> fields;
+
+    // Later values win, as assigning each key of `object` into a merged copy would.
+    void merge(const Value& object) {
+        fields.reserve(fields.size() + object.size());
+        for (const Member* m = object.members_begin(); m != object.members_end(); ++m) {
+            if (m->key == "type") continue;
+            const auto at = std::lower_bound(fields.begin(), fields.end(), m->key,
+                                             [](const DraftField& f, std::string_view k) { return f.key < k; });
+            if (at != fields.end() && at->key == m->key)
+                at->value = &m->value;
+            else
+                fields.insert(at, DraftField{m->key, &m->value});
+        }
     }
 };
 
 // One node of the expanded tree: prefabs already merged in.
 struct Draft {
+    explicit Draft(std::pmr::memory_resource* pool) : components(pool), children(pool), built(pool) {}
     std::string name;
     std::string tag = "Untagged";
     bool active = true;
     glm::vec3 position{0.0f}, rotation{0.0f}, scale{1.0f};
-    std::vector<DraftComponent> components;
-    std::vector<std::unique_ptr<Draft>> children;
+    std::pmr::vector<DraftComponent> components;
+    std::pmr::vector<Draft*> children;
     Draft* parent = nullptr;
-    Draft* prefab_root = nullptr;  // root of the prefab instance this node came from (or null)
-    std::string file;              // where it was written, for messages
+    Draft* prefab_root = nullptr;         // root of the prefab instance this node came from (or null)
+    const std::string* file = nullptr;    // where it was written, for messages
     // Built objects.
     Node* node = nullptr;
-    std::vector<Component*> built;
+    std::pmr::vector<Component*> built;
 };
 
 std::string draft_path(const Draft& d) {
-    std::string p;
-    for (const Draft* n = &d; n; n = n->parent) p.insert(0, "/" + n->name);
+    std::size_t size = 0;
+    for (const Draft* n = &d; n; n = n->parent) size += n->name.size() + 1;
+    std::string p(size, '/');
+    for (const Draft* n = &d; n; n = n->parent) {
+        size -= n->name.size();
+        p.replace(size, n->name.size(), n->name);
+        --size;
+    }
     return p;
 }
 
+// Where a problem is, made into text only when a problem is written: a node's own path, its
+// parent's path with a name below it, or a path taken down earlier.
+struct Place {
+    const Draft* node = nullptr;
+    const Draft* parent = nullptr;
+    std::string_view name;
+    bool below_parent = false;
+    std::optional<std::string> fixed;
+
+    static Place of(const Draft& d) {
+        Place p;
+        p.node = &d;
+        return p;
+    }
+    static Place parent_of(const Draft* parent) {
+        Place p;
+        p.parent = parent;
+        return p;
+    }
+    static Place under(const Draft* parent, std::string_view name) {
+        Place p;
+        p.parent = parent;
+        p.name = name;
+        p.below_parent = true;
+        return p;
+    }
+
+    std::string text() const {
+        if (fixed) return *fixed;
+        if (node) return draft_path(*node);
+        std::string p = parent ? draft_path(*parent) : "";
+        if (below_parent) {
+            p += '/';
+            p += name;
+        }
+        return p;
+    }
+};
+
+// A component field, for messages: "Type.field" or "Type.field[index]".
+struct FieldPlace {
+    std::string_view type;
+    std::string_view key;
+    long index = -1;
+    std::string text() const {
+        return index < 0 ? fmt::format("{}.{}", type, key) : fmt::format("{}.{}[{}]", type, key, index);
+    }
+};
+
 // The scene's drafts parents first, in file order (the order nodes are built in).
-std::vector<Draft*> in_tree_order(const std::vector<std::unique_ptr<Draft>>& roots) {
+std::vector<Draft*> in_tree_order(const std::vector<Draft*>& roots) {
     std::vector<Draft*> out, todo;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) todo.push_back(it->get());
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) todo.push_back(*it);
     while (!todo.empty()) {
         Draft* d = todo.back();
         todo.pop_back();
         out.push_back(d);
-        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) todo.push_back(it->get());
+        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) todo.push_back(*it);
     }
     return out;
 }
@@ -179,8 +349,19 @@ struct PrefabFile {
     bool found = false;
     bool parsed = false;
     std::string path;
-    Json json;
+    std::string text;  // the document's texts point into it
+    content::Document doc;
 };
+
+// The keys a node object may have, in one table so that one pass over an object finds them.
+enum NodeKey { kName, kTag, kActive, kPosition, kRotation, kScale, kComponents, kChildren, kPrefab, kOverrides, kNodeKeys };
+constexpr std::string_view kNodeKeyNames[kNodeKeys] = {"name",  "tag",        "active",   "position", "rotation",
+                                                       "scale", "components", "children", "prefab",   "overrides"};
+int node_key(std::string_view key) {
+    for (int k = 0; k < kNodeKeys; ++k)
+        if (kNodeKeyNames[k] == key) return k;
+    return -1;
+}
 
 class Builder {
 public:
@@ -198,6 +379,9 @@ public:
         }
         problems_.push_back(std::move(line));
     }
+    void problem(const std::string* file, const Place& place, const std::string& what) {
+        problem(*file, place.text(), what);
+    }
     bool failed() const { return problem_count_ > 0; }
     std::size_t problem_count() const { return problem_count_; }
     // A last line for the problems beyond the shown ones.
@@ -207,7 +391,9 @@ public:
                                             problem_count_ - SceneLoader::kMaxProblems));
     }
 
-    bool parse(const std::string& text, const std::string& file, Json& out) {
+    bool parse(const std::string& text, const std::string& file, content::Document& out) {
+        if (out.parse(text, SceneLoader::kMaxNesting)) return true;
+        // The document's reader only refuses; the library's says what is wrong and where.
         const std::size_t deep = too_deep_at(text, SceneLoader::kMaxNesting);
         if (deep != std::string::npos) {
             const auto [line, col] = line_column(text, deep);
@@ -216,8 +402,12 @@ public:
             return false;
         }
         try {
-            PositionedParser parser(out);
-            if (Json::sax_parse(text, &parser) && parser.error.empty()) return true;
+            Json j;
+            PositionedParser parser(j);
+            if (Json::sax_parse(text, &parser) && parser.error.empty()) {
+                out.assign(j);  // read by the library after all
+                return true;
+            }
             const auto [line, col] = line_column(text, parser.error_at);
             problem(file, "", fmt::format("{} at line {}, column {}: {}",
                                           parser.syntax ? "syntax error" : "number out of range", line, col,
@@ -225,91 +415,110 @@ public:
         } catch (const std::exception& e) {
             problem(file, "", fmt::format("cannot read the file: {}", e.what()));
         }
-        out = Json();
+        out.clear();
         return false;
     }
 
     // Reports an integer beyond 32 bits in a value; true when there is none.
-    bool narrow_integers(const Json& value, const std::string& file, const std::string& path,
-                         const std::string& where) {
-        const Json* wide = wide_integer(value);
+    template <class Where>
+    bool narrow_integers(const Value& value, const std::string* file, const Place& place, const Where& where) {
+        const Value* wide = wide_integer(value, todo_);
         if (!wide) return true;
-        problem(file, path, fmt::format("{}: {} is beyond the 32-bit integer range", where, wide->dump()));
+        problem(file, place, fmt::format("{}: {} is beyond the 32-bit integer range", where(), wide->dump()));
         return false;
     }
 
     // Reads the standard keys of a node object into a draft (overrides only what is given).
-    void apply_keys(Draft& d, const Json& j, const std::string& file, const std::string& path) {
-        static const std::set<std::string> known = {"name",  "tag",        "active",   "position", "rotation",
-                                                    "scale", "components", "children", "prefab",   "overrides"};
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (!known.count(it.key())) problem(file, path, fmt::format("unknown key \"{}\"", it.key()));
-        auto text = [&](const char* key, std::string& out) {
-            if (!j.contains(key)) return;
-            if (j[key].is_string())
-                out = j[key].get<std::string>();
+    void apply_keys(Draft& d, const Value& j, const std::string* file, const Place& given) {
+        // A renamed node's problems name it as it was found.
+        Place renamed;
+        if (given.node && j.find(kNodeKeyNames[kName])) renamed.fixed = given.text();
+        const Place& place = renamed.fixed ? renamed : given;
+        const Value* keys[kNodeKeys] = {};
+        for (const Member* m = j.members_begin(); m != j.members_end(); ++m) {
+            const int k = node_key(m->key);
+            if (k < 0)
+                problem(file, place, fmt::format("unknown key \"{}\"", m->key));
             else
-                problem(file, path, fmt::format("\"{}\" must be a text", key));
-        };
-        text("name", d.name);
-        text("tag", d.tag);
-        if (j.contains("active")) {
-            if (j["active"].is_boolean())
-                d.active = j["active"].get<bool>();
-            else
-                problem(file, path, "\"active\" must be true or false");
+                keys[k] = &m->value;
         }
-        auto vec = [&](const char* key, glm::vec3& out) {
-            if (!j.contains(key)) return;
-            if (!narrow_integers(j[key], file, path, fmt::format("\"{}\"", key))) return;
+        auto text = [&](NodeKey k, std::string& out) {
+            const char* key = kNodeKeyNames[k].data();
+            const Value* v = keys[k];
+            if (!v) return;
+            if (v->is_string())
+                out.assign(v->text());
+            else
+                problem(file, place, fmt::format("\"{}\" must be a text", key));
+        };
+        text(kName, d.name);
+        text(kTag, d.tag);
+        if (const Value* active = keys[kActive]) {
+            if (active->is_boolean())
+                d.active = active->boolean();
+            else
+                problem(file, place, "\"active\" must be true or false");
+        }
+        auto vec = [&](NodeKey k, glm::vec3& out) {
+            const char* key = kNodeKeyNames[k].data();
+            const Value* v = keys[k];
+            if (!v) return;
+            if (!narrow_integers(*v, file, place, [&] { return fmt::format("\"{}\"", key); })) return;
+            if (plain_vec<3>(*v, out)) return;
             try {
-                out = decode_value<glm::vec3>(j[key]);
+                out = decode_value<glm::vec3>(v->to_json());
             } catch (const FieldValueError& e) {
-                problem(file, path, fmt::format("\"{}\": {}", key, e.what()));
+                problem(file, place, fmt::format("\"{}\": {}", key, e.what()));
             }
         };
-        vec("position", d.position);
-        vec("rotation", d.rotation);
-        vec("scale", d.scale);
-        if (j.contains("components")) {
-            if (!j["components"].is_array()) {
-                problem(file, path, "\"components\" must be an array");
+        vec(kPosition, d.position);
+        vec(kRotation, d.rotation);
+        vec(kScale, d.scale);
+        if (const Value* components = keys[kComponents]) {
+            if (!components->is_array()) {
+                problem(file, place, "\"components\" must be an array");
             } else {
-                for (const auto& c : j["components"]) {
-                    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                        problem(file, path, "a component needs a \"type\" text");
+                d.components.reserve(d.components.size() + components->size());
+                for (const Value& c : *components) {
+                    const Value* type = c.find("type");
+                    if (!type || !type->is_string()) {
+                        problem(file, place, "a component needs a \"type\" text");
                         continue;
                     }
                     // A component of a type the node already has (from its prefab) is merged into it.
                     DraftComponent* same = nullptr;
                     for (auto& existing : d.components)
-                        if (existing.type_value() == c["type"]) {
+                        if (existing.type_name == type->text()) {
                             same = &existing;
                             break;
                         }
-                    if (!same) same = &d.components.emplace_back();
+                    if (!same) {
+                        same = &d.components.emplace_back(&pool_);
+                        same->type_name = type->text();
+                        same->type = find_type(same->type_name);
+                    }
                     same->merge(c);
                 }
             }
         }
     }
 
-    const PrefabFile& prefab_file(const std::string& name) {
-        auto [it, added] = prefabs_.try_emplace(name);
-        PrefabFile& p = it->second;
-        if (!added) return p;
-        const fs::path file = loader_.content_dir() / "prefabs" / (name + ".json");
+    const PrefabFile& prefab_file(std::string_view name) {
+        auto it = prefabs_.find(name);
+        if (it != prefabs_.end()) return it->second;
+        PrefabFile& p = prefabs_[std::string(name)];
+        const fs::path file = loader_.content_dir() / "prefabs" / (std::string(name) + ".json");
         p.path = file.string();
-        std::string text;
-        p.found = read_text(file, text);
-        if (p.found) p.parsed = parse(text, p.path, p.json);
+        p.found = read_text(file, p.text);
+        if (p.found) p.parsed = parse(p.text, p.path, p.doc);
+        if (!p.parsed) p.text = std::string();
         return p;
     }
 
     // Pass 1: the scene's node tree with every prefab instance expanded in place, its own keys
     // and overrides applied. Depth is data here, so the walk keeps its own stack.
-    void expand_tree(const Json& nodes, const std::string& file) {
-        for (const auto& n : nodes) {
+    void expand_tree(const Value& nodes, const std::string* file) {
+        for (const Value& n : nodes) {
             if (too_many_) break;
             roots.emplace_back();
             expand(n, file, &roots.back());
@@ -331,10 +540,8 @@ public:
             node->local_position = d->position;
             node->local_rotation = quat_from_euler_degrees(d->rotation);
             node->local_scale = d->scale;
-            for (const auto& dc : d->components) {
-                const ScriptType* type = Registry::find(dc.type());
-                d->built.push_back(&node->add_component(type->instantiate()));
-            }
+            d->built.reserve(d->components.size());
+            for (const auto& dc : d->components) d->built.push_back(&node->add_component(dc.type->instantiate()));
             d->node = node.get();
             if (d->parent)
                 d->parent->node->add_child(std::move(node));
@@ -343,121 +550,119 @@ public:
         }
     }
 
-    // Pass 4: plain values into the built components.
-    void set_values(const std::vector<Draft*>& drafts) {
-        for (Draft* d : drafts) visit_fields(*d, FieldPass::SetValues);
-    }
-
-    // Pass 5: references, once every object they may point at exists.
-    void set_references(const std::vector<Draft*>& drafts) {
-        for (Draft* d : drafts) visit_fields(*d, FieldPass::SetReferences);
+    // Pass 4: values and references into the built components, now that every object a
+    // reference may point at exists.
+    void set_fields(const std::vector<Draft*>& drafts) {
+        for (Draft* d : drafts) visit_fields(*d, FieldPass::Set);
     }
 
     std::unique_ptr<Scene> run(const std::string& text, const std::string& file, const std::string& name, int index) {
-        Json j;
-        if (!parse(text, file, j)) return nullptr;
-        if (!j.is_object() || !j.contains("nodes") || !j["nodes"].is_array()) {
+        content::Document doc;
+        if (!parse(text, file, doc)) return nullptr;
+        const Value& j = doc.root();
+        const Value* nodes = j.find("nodes");
+        if (!nodes || !nodes->is_array()) {
             problem(file, "", "a scene file needs a \"nodes\" array");
             return nullptr;
         }
-        expand_tree(j["nodes"], file);
+        expand_tree(*nodes, &file);
         if (failed()) return nullptr;
         const std::vector<Draft*> drafts = in_tree_order(roots);
         check_fields(drafts);
         if (failed()) return nullptr;
         auto scene = std::make_unique<Scene>(name, index);
         build_nodes(drafts, *scene);
-        set_values(drafts);
-        set_references(drafts);
+        set_fields(drafts);
         if (failed()) return nullptr;
         return scene;
     }
 
-    std::vector<std::unique_ptr<Draft>> roots;
+    std::vector<Draft*> roots;
 
 private:
-    enum class FieldPass { Check, SetValues, SetReferences };
+    enum class FieldPass { Check, Set };
 
     // One node object of a file being expanded: where it goes, and how far it has got.
     struct Step {
-        Step(const Json* json, std::string file, Draft* parent, Draft* prefab_root, int depth,
-             std::unique_ptr<Draft>* out)
-            : json(json), file(std::move(file)), parent(parent), prefab_root(prefab_root), depth(depth), out(out) {}
-        const Json* json;
-        std::string file;
+        Step(const Value* json, const std::string* file, Draft* parent, Draft* prefab_root, int depth, Draft** out)
+            : json(json), file(file), parent(parent), prefab_root(prefab_root), depth(depth), out(out) {}
+        const Value* json;
+        const std::string* file;
         Draft* parent;
         Draft* prefab_root;
         int depth;
-        std::unique_ptr<Draft>* out;  // filled when the step is done
+        Draft** out;  // filled when the step is done
         enum Stage { Start, AfterPrefab, Children, Finish } stage = Start;
-        std::unique_ptr<Draft> draft;
+        Draft* draft = nullptr;
         bool in_prefab = false;
         std::size_t next_child = 0;
-        std::string path_hint;
+        std::string_view name_hint;  // the node's name as written here, or "?"
+        const Value* children = nullptr;
     };
 
-    void expand(const Json& top, const std::string& file, std::unique_ptr<Draft>* out) {
+    void expand(const Value& top, const std::string* file, Draft** out) {
         std::deque<Step> steps;  // a deque: pushing keeps the references to earlier steps valid
         steps.emplace_back(&top, file, nullptr, nullptr, 1, out);
         while (!steps.empty()) {
             Step& s = steps.back();
-            const Json& j = *s.json;
+            const Value& j = *s.json;
             auto done = [&] {
-                *s.out = std::move(s.draft);
+                *s.out = s.draft;
                 steps.pop_back();
             };
             switch (s.stage) {
                 case Step::Start: {
-                    s.draft = std::make_unique<Draft>();
+                    s.draft = &drafts_.emplace_back(&pool_);
                     Draft& d = *s.draft;
                     d.parent = s.parent;
                     d.file = s.file;
                     d.prefab_root = s.prefab_root;
-                    const std::string parent_path = s.parent ? draft_path(*s.parent) : "";
                     if (too_many_) {
                         done();
                         break;
                     }
                     if (++node_count_ > SceneLoader::kMaxNodes) {
                         too_many_ = true;
-                        problem(s.file, parent_path,
+                        problem(s.file, Place::parent_of(s.parent),
                                 fmt::format("more than {} nodes once prefabs are expanded", SceneLoader::kMaxNodes));
                         done();
                         break;
                     }
                     if (s.depth > SceneLoader::kMaxNodeDepth) {
                         if (!too_deep_)
-                            problem(s.file, parent_path,
+                            problem(s.file, Place::parent_of(s.parent),
                                     fmt::format("nodes nested deeper than {} levels", SceneLoader::kMaxNodeDepth));
                         too_deep_ = true;
                         done();
                         break;
                     }
                     if (!j.is_object()) {
-                        problem(s.file, parent_path, "a node must be an object");
+                        problem(s.file, Place::parent_of(s.parent), "a node must be an object");
                         done();
                         break;
                     }
-                    const auto name = j.find("name");
-                    s.path_hint = parent_path + "/" + (name != j.end() && name->is_string() ? name->get<std::string>() : "?");
+                    const Value* name = j.find("name");
+                    s.name_hint = name && name->is_string() ? name->text() : std::string_view("?");
                     s.stage = Step::AfterPrefab;
-                    if (!j.contains("prefab")) break;
-                    if (!j["prefab"].is_string()) {
-                        problem(s.file, s.path_hint, "\"prefab\" must be a text");
+                    const Value* prefab_value = j.find("prefab");
+                    if (!prefab_value) break;
+                    const Place hint = Place::under(s.parent, s.name_hint);
+                    if (!prefab_value->is_string()) {
+                        problem(s.file, hint, "\"prefab\" must be a text");
                         done();
                         break;
                     }
-                    const std::string prefab = j["prefab"].get<std::string>();
+                    const std::string_view prefab = prefab_value->text();
                     if (std::find(prefab_stack_.begin(), prefab_stack_.end(), prefab) != prefab_stack_.end()) {
                         std::string chain;
-                        for (const auto& p : prefab_stack_) chain += p + " -> ";
-                        problem(s.file, s.path_hint, fmt::format("prefab cycle: {}{}", chain, prefab));
+                        for (const auto& p : prefab_stack_) (chain += p) += " -> ";
+                        problem(s.file, hint, fmt::format("prefab cycle: {}{}", chain, prefab));
                         done();
                         break;
                     }
                     const PrefabFile& pf = prefab_file(prefab);
                     if (!pf.found) {
-                        problem(s.file, s.path_hint, fmt::format("prefab \"{}\" not found ({})", prefab, pf.path));
+                        problem(s.file, hint, fmt::format("prefab \"{}\" not found ({})", prefab, pf.path));
                         done();
                         break;
                     }
@@ -468,7 +673,7 @@ private:
                     prefab_stack_.push_back(prefab);
                     s.in_prefab = true;
                     // The prefab's root takes this node's place; its result replaces the draft.
-                    steps.emplace_back(&pf.json, pf.path, s.parent, nullptr, s.depth, &s.draft);
+                    steps.emplace_back(&pf.doc.root(), &pf.path, s.parent, nullptr, s.depth, &s.draft);
                     break;
                 }
                 case Step::AfterPrefab: {
@@ -479,23 +684,26 @@ private:
                         mark_prefab(d);
                         d.file = s.file;
                     }
-                    apply_keys(d, j, s.file, s.path_hint);
-                    if (d.name.empty()) problem(s.file, s.path_hint, "a node needs a \"name\"");
-                    if (j.contains("children") && !j["children"].is_array())
-                        problem(s.file, draft_path(d), "\"children\" must be an array");
+                    const Place hint = Place::under(s.parent, s.name_hint);
+                    apply_keys(d, j, s.file, hint);
+                    if (d.name.empty()) problem(s.file, hint, "a node needs a \"name\"");
+                    s.children = j.find("children");
+                    if (s.children && !s.children->is_array())
+                        problem(s.file, Place::of(d), "\"children\" must be an array");
                     s.stage = Step::Children;
                     break;
                 }
                 case Step::Children: {
                     Draft& d = *s.draft;
-                    const auto children = j.find("children");
-                    if (too_many_ || too_deep_ || children == j.end() || !children->is_array() ||
+                    const Value* children = s.children;
+                    if (too_many_ || too_deep_ || !children || !children->is_array() ||
                         s.next_child >= children->size()) {
                         s.stage = Step::Finish;
                         break;
                     }
+                    if (s.next_child == 0) d.children.reserve(d.children.size() + children->size());
                     d.children.emplace_back();
-                    std::unique_ptr<Draft>* slot = &d.children.back();
+                    Draft** slot = &d.children.back();
                     steps.emplace_back(&(*children)[s.next_child++], s.file, &d,
                                        d.prefab_root == &d ? &d : s.prefab_root, s.depth + 1, slot);
                     break;
@@ -509,24 +717,24 @@ private:
         }
     }
 
-    void apply_overrides(Draft& d, const Json& j, const std::string& file) {
-        if (!j.contains("overrides")) return;
-        const std::string path = draft_path(d);
-        if (!j["overrides"].is_object()) {
-            problem(file, path, "\"overrides\" must be an object");
+    void apply_overrides(Draft& d, const Value& j, const std::string* file) {
+        const Value* overrides = j.find("overrides");
+        if (!overrides) return;
+        if (!overrides->is_object()) {
+            problem(file, Place::of(d), "\"overrides\" must be an object");
             return;
         }
-        for (auto it = j["overrides"].begin(); it != j["overrides"].end(); ++it) {
-            Draft* target = find_relative(d, it.key());
+        for (const Member* m = overrides->members_begin(); m != overrides->members_end(); ++m) {
+            Draft* target = find_relative(d, m->key);
             if (!target) {
-                problem(file, path, fmt::format("override of missing node \"{}\"", it.key()));
+                problem(file, Place::of(d), fmt::format("override of missing node \"{}\"", m->key));
                 continue;
             }
-            if (!it.value().is_object()) {
-                problem(file, path, fmt::format("override \"{}\" must be an object", it.key()));
+            if (!m->value.is_object()) {
+                problem(file, Place::of(d), fmt::format("override \"{}\" must be an object", m->key));
                 continue;
             }
-            apply_keys(*target, it.value(), file, draft_path(*target));
+            apply_keys(*target, m->value, file, Place::of(*target));
         }
     }
 
@@ -537,9 +745,9 @@ private:
         while (!todo.empty()) {
             Draft* d = todo.back();
             todo.pop_back();
-            for (auto& c : d->children) {
+            for (Draft* c : d->children) {
                 if (!c->prefab_root || c->prefab_root == d->prefab_root) c->prefab_root = &root;
-                todo.push_back(c.get());
+                todo.push_back(c);
             }
         }
     }
@@ -556,9 +764,9 @@ private:
                 continue;
             }
             Draft* next = nullptr;
-            for (auto& c : cur->children)
+            for (Draft* c : cur->children)
                 if (c->name == part) {
-                    next = c.get();
+                    next = c;
                     break;
                 }
             cur = next;
@@ -570,33 +778,32 @@ private:
         if (!path.empty() && path.front() == '/') path.remove_prefix(1);
         const auto slash = path.find('/');
         const std::string_view first = path.substr(0, slash);
-        for (auto& r : roots)
+        for (Draft* r : roots)
             if (r->name == first)
-                return slash == std::string_view::npos ? r.get() : find_relative(*r, path.substr(slash + 1));
+                return slash == std::string_view::npos ? r : find_relative(*r, path.substr(slash + 1));
         return nullptr;
     }
 
     // Resolves a reference text from a component on node d to the node and component type it names.
-    Draft* resolve(Draft& d, const std::string& ref, std::string& type_out) {
-        std::string path = ref;
+    Draft* resolve(Draft& d, std::string_view path, std::string_view& type_out) {
         const auto hash = path.find('#');
-        type_out = hash == std::string::npos ? "" : path.substr(hash + 1);
-        if (hash != std::string::npos) path.resize(hash);
-        if (path.rfind("~/", 0) == 0 || path == "~") {
+        type_out = hash == std::string_view::npos ? std::string_view{} : path.substr(hash + 1);
+        if (hash != std::string_view::npos) path = path.substr(0, hash);
+        if (path.substr(0, 2) == "~/" || path == "~") {
             Draft* base = d.prefab_root ? d.prefab_root : &d;
             if (!d.prefab_root)
                 while (base->parent) base = base->parent;
-            return find_relative(*base, path.size() > 2 ? std::string_view(path).substr(2) : std::string_view{});
+            return find_relative(*base, path.size() > 2 ? path.substr(2) : std::string_view{});
         }
         if (!path.empty() && path.front() == '/') return find_absolute(path);
         return find_relative(d, path);
     }
 
     // The component of that type (or, with no type, the first that the field accepts) on a draft.
-    const ScriptType* pick_component(Draft& target, const std::string& type_name, const FieldInfo& field,
+    const ScriptType* pick_component(Draft& target, std::string_view type_name, const FieldInfo& field,
                                      int* index_out) {
         for (std::size_t i = 0; i < target.components.size(); ++i) {
-            const ScriptType* t = Registry::find(target.components[i].type());
+            const ScriptType* t = target.components[i].type;
             if (!t || !t->create) continue;
             if (!type_name.empty() && t->name != type_name) continue;
             if (field.accepts(t->prototype())) {
@@ -608,17 +815,17 @@ private:
     }
 
     // Checks one reference; when `build` is set, also returns the object to store.
-    bool check_ref(Draft& d, const FieldInfo& field, const Json& value, const std::string& where, Object** out) {
+    bool check_ref(Draft& d, const FieldInfo& field, const Value& value, const FieldPlace& where, Object** out) {
         if (out) *out = nullptr;
         if (value.is_null()) return true;
         if (!value.is_string()) {
-            problem(d.file, draft_path(d), fmt::format("{}: a reference must be a path text or null", where));
+            problem(d.file, Place::of(d), fmt::format("{}: a reference must be a path text or null", where.text()));
             return false;
         }
-        std::string type_name;
-        Draft* target = resolve(d, value.get<std::string>(), type_name);
+        std::string_view type_name;
+        Draft* target = resolve(d, value.text(), type_name);
         if (!target) {
-            problem(d.file, draft_path(d), fmt::format("{}: no node at \"{}\"", where, value.get<std::string>()));
+            problem(d.file, Place::of(d), fmt::format("{}: no node at \"{}\"", where.text(), value.text()));
             return false;
         }
         const bool wants_node = field.kind == FieldKind::NodeRef || field.kind == FieldKind::NodeRefArray;
@@ -628,13 +835,13 @@ private:
         }
         int index = -1;
         if (wants_node) {
-            problem(d.file, draft_path(d), fmt::format("{}: expects a node, not a component", where));
+            problem(d.file, Place::of(d), fmt::format("{}: expects a node, not a component", where.text()));
             return false;
         }
         if (!pick_component(*target, type_name, field, &index)) {
-            problem(d.file, draft_path(d),
-                    fmt::format("{}: node \"{}\" has no {} component this field can hold", where, draft_path(*target),
-                                type_name.empty() ? std::string("suitable") : type_name));
+            problem(d.file, Place::of(d),
+                    fmt::format("{}: node \"{}\" has no {} component this field can hold", where.text(),
+                                draft_path(*target), type_name.empty() ? std::string_view("suitable") : type_name));
             return false;
         }
         if (out) *out = target->built[static_cast<std::size_t>(index)];
@@ -646,61 +853,60 @@ private:
     void visit_fields(Draft& d, FieldPass pass) {
         const bool build = pass != FieldPass::Check;
         for (std::size_t ci = 0; ci < d.components.size(); ++ci) {
-            const DraftComponent& dc = d.components[ci];
-            const std::string type_name = dc.type();
-            const ScriptType* type = Registry::find(type_name);
+            DraftComponent& dc = d.components[ci];
+            const ScriptType* type = dc.type;
             if (!type || !type->create) {
-                if (!build) problem(d.file, draft_path(d), fmt::format("unknown component type \"{}\"", type_name));
+                if (!build) problem(d.file, Place::of(d), fmt::format("unknown component type \"{}\"", dc.type_name));
                 continue;
             }
             Component* target = build ? d.built[ci] : scratch(*type);
-            for (const auto& [key, value_at] : dc.fields) {
-                const Json& value = *value_at;
-                if (key == "type") continue;
-                const std::string where = fmt::format("{}.{}", type_name, key);
+            for (DraftField& field : dc.fields) {
+                const Value& value = *field.value;
+                const std::string_view key = field.key;
+                const FieldPlace where{dc.type_name, key};
                 if (key == "enabled") {
                     if (!value.is_boolean())
-                        problem(d.file, draft_path(d), where + ": expected true or false");
+                        problem(d.file, Place::of(d), where.text() + ": expected true or false");
                     else if (build)
-                        target->set_enabled(value.get<bool>());
+                        target->set_enabled(value.boolean());
                     continue;
                 }
-                const FieldInfo* f = type->field(key);
+                if (!build) field.info = find_field(*type, key);
+                const FieldInfo* f = field.info;
                 if (!f) {
-                    if (!build) problem(d.file, draft_path(d), fmt::format("{}: no such field", where));
+                    if (!build) problem(d.file, Place::of(d), fmt::format("{}: no such field", where.text()));
                     continue;
                 }
                 switch (f->kind) {
                     case FieldKind::Value:
-                        if (pass == FieldPass::SetReferences) break;
-                        if (!build && !narrow_integers(value, d.file, draft_path(d), where)) break;
-                        try {
-                            f->set_value(*target, value);
-                        } catch (const std::exception& e) {
-                            problem(d.file, draft_path(d), fmt::format("{}: {}", where, e.what()));
-                        }
+                        if (!build && !narrow_integers(value, d.file, Place::of(d), [&] { return where.text(); }))
+                            break;
+                        if (set_plain(*f, *target, value)) break;
+                        if (const Decoded& v = decode_once(*type, *f, value); !v.ok)
+                            problem(d.file, Place::of(d), fmt::format("{}: {}", where.text(), v.error));
+                        else if (build)
+                            f->copy(*v.holder, *target);
                         break;
                     case FieldKind::NodeRef:
                     case FieldKind::ComponentRef: {
-                        if (pass == FieldPass::SetValues) break;
                         Object* o = nullptr;
                         if (check_ref(d, *f, value, where, build ? &o : nullptr) && build) f->set_ref(*target, o);
                         break;
                     }
                     case FieldKind::NodeRefArray:
                     case FieldKind::ComponentRefArray: {
-                        if (pass == FieldPass::SetValues) break;
                         if (!value.is_array()) {
-                            problem(d.file, draft_path(d), where + ": expected an array of references");
+                            problem(d.file, Place::of(d), where.text() + ": expected an array of references");
                             break;
                         }
-                        std::vector<Object*> objs;
+                        refs_.clear();
                         for (std::size_t i = 0; i < value.size(); ++i) {
                             Object* o = nullptr;
-                            check_ref(d, *f, value[i], fmt::format("{}[{}]", where, i), build ? &o : nullptr);
-                            objs.push_back(o);
+                            check_ref(d, *f, value[i], FieldPlace{dc.type_name, key, static_cast<long>(i)},
+                                      build ? &o : nullptr);
+                            refs_.push_back(o);
                         }
-                        if (build) f->set_refs(*target, objs);
+                        if (build) f->set_refs(*target, refs_);
                         break;
                     }
                 }
@@ -708,8 +914,53 @@ private:
         }
     }
 
+    // A value of a type with no plain decoder (a prefab's animation clips), decoded by the
+    // field's own decoder once per load however many instances share it, into a component
+    // that the built ones copy it from.
+    struct Decoded {
+        std::unique_ptr<Component> holder;
+        bool ok = false;
+        std::string error;
+    };
+    const Decoded& decode_once(const ScriptType& type, const FieldInfo& f, const Value& value) {
+        auto [it, added] = decoded_.try_emplace({&f, &value});
+        Decoded& v = it->second;
+        if (!added) return v;
+        v.holder = type.create();
+        try {
+            f.set_value(*v.holder, value.to_json());
+            v.ok = true;
+        } catch (const std::exception& e) {
+            v.error = e.what();
+        }
+        return v;
+    }
+
+    // A type's field by name, and a type by name, each looked up once per load (the names
+    // point into the documents, which live as long as the builder).
+    const FieldInfo* find_field(const ScriptType& type, std::string_view key) {
+        const auto [it, added] = fields_.try_emplace(FieldKey{&type, key}, nullptr);
+        if (added) it->second = type.field(key);
+        return it->second;
+    }
+    const ScriptType* find_type(std::string_view name) {
+        const auto [it, added] = types_.try_emplace(FieldKey{nullptr, name}, nullptr);
+        if (added) it->second = Registry::find(name);
+        return it->second;
+    }
+    struct FieldKey {
+        const ScriptType* type;
+        std::string_view name;
+        bool operator==(const FieldKey&) const = default;
+    };
+    struct FieldKeyHash {
+        std::size_t operator()(const FieldKey& k) const {
+            return std::hash<const void*>()(k.type) * 31 + std::hash<std::string_view>()(k.name);
+        }
+    };
+
     Component* scratch(const ScriptType& type) {
-        auto& s = scratch_[type.name];
+        auto& s = scratch_[&type];
         if (!s) s = type.create();
         return s.get();
     }
@@ -717,14 +968,20 @@ private:
     const SceneLoader& loader_;
     std::vector<std::string>& problems_;
     std::size_t problem_count_ = 0;
-    std::map<std::string, std::unique_ptr<Component>> scratch_;
-    std::map<std::string, PrefabFile> prefabs_;
-    std::vector<std::string> prefab_stack_;  // the prefabs being expanded, outermost first
+    std::pmr::monotonic_buffer_resource pool_{std::size_t{256} << 10};
+    std::pmr::deque<Draft> drafts_{&pool_};  // every draft of the load
+    std::map<const ScriptType*, std::unique_ptr<Component>> scratch_;
+    std::unordered_map<FieldKey, const FieldInfo*, FieldKeyHash> fields_;
+    std::unordered_map<FieldKey, const ScriptType*, FieldKeyHash> types_;
+    std::map<std::pair<const FieldInfo*, const Value*>, Decoded> decoded_;
+    std::map<std::string, PrefabFile, std::less<>> prefabs_;
+    std::vector<std::string_view> prefab_stack_;  // the prefabs being expanded, outermost first
+    std::vector<const Value*> todo_;              // scratch space for walking values
+    std::vector<Object*> refs_;                   // scratch space for arrays of references
     int node_count_ = 0;
     bool too_many_ = false;
     bool too_deep_ = false;
 };
-
 }  // namespace
 
 SceneLoader::SceneLoader(std::filesystem::path content_dir) : content_dir_(std::move(content_dir)) {}
