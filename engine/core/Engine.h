@@ -169,6 +169,7 @@ public:
         moved_.push_back(&node);
     }
     void forget_moved(Node& node);
+    std::vector<Node*>& moved_nodes() { return moved_; }
     // Brings the world matrix of every node moved in this frame (and its subtree's) up to
     // date; the renderer does this before drawing. Others are worked out when asked for.
     void update_world_matrices();
@@ -201,6 +202,9 @@ private:
     const std::vector<Component*>& order() const;
     enum class Callback { Update, FixedUpdate, LateUpdate };
     const std::vector<Component*>& order_of(Callback callback) const;
+    // Calls call(component) on the live, started components of list, in order, guarded.
+    template <typename F>
+    void run_each(const std::vector<Component*>& list, const char* callback, F call);
     void run_starts();
     void run_physics();
     void run_due_routines();

@@ -46,7 +46,7 @@ glm::vec3 euler_degrees_from_quat(const glm::quat& q) {
 
 Node::Node(std::string name) : name_(std::move(name)) {}
 Node::~Node() {
-    if (moved_slot_ >= 0 && engine_) engine_->forget_moved(*this);
+    if (moved_slot_ >= 0 && moved_list_) (*moved_list_)[static_cast<std::size_t>(moved_slot_)] = nullptr;
 }
 
 Node& Node::root() {
@@ -130,6 +130,7 @@ void Node::propagate_active(bool parent_active) {
 
 void Node::attach_to(Engine* engine) {
     engine_ = engine;
+    moved_list_ = engine ? &engine->moved_nodes() : nullptr;
     // The top of each subtree whose world matrix is not worked out yet joins the moved nodes.
     if (engine_ && world_dirty_ && moved_slot_ < 0 && !(parent_ && parent_->world_dirty_)) engine_->queue_moved(*this);
     for (auto& ch : children_) ch->attach_to(engine);
@@ -176,6 +177,7 @@ void Node::set_parent(Node* new_parent, bool keep_world_pose) {
         auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
         self = std::move(*it);
         sib.erase(it);
+        parent_->children_changed();
     } else if (scene) {
         auto& roots = scene->roots_;
         auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == this; });
@@ -187,9 +189,10 @@ void Node::set_parent(Node* new_parent, bool keep_world_pose) {
     }
     parent_ = new_parent;
     transform_changed();
-    if (new_parent)
+    if (new_parent) {
         new_parent->children_.push_back(std::move(self));
-    else if (scene)
+        new_parent->has_children_ = true;
+    } else if (scene)
         scene->roots_.push_back(std::move(self));
     if (keep_world_pose) {
         set_position(wpos);
@@ -208,6 +211,7 @@ Node& Node::add_child(std::unique_ptr<Node> child) {
     c.parent_ = this;
     c.transform_changed();
     children_.push_back(std::move(child));
+    has_children_ = true;
     if (engine_) {
         c.attach_to(engine_);
         engine_->mark_order_dirty();
@@ -300,47 +304,63 @@ glm::mat4 Node::local_matrix() const {
 }
 
 namespace {
-// Four floats in one register: the columns of the world matrix are worked out four lanes at a time.
+// Four floats in one register: the world matrix is worked out four lanes at a time.
 typedef float Lanes __attribute__((vector_size(16)));
 static_assert(sizeof(glm::vec4) == sizeof(Lanes) && sizeof(glm::mat4) == 4 * sizeof(Lanes));
-Lanes lanes(const glm::vec4& v) {
+static_assert(sizeof(TransformValue<glm::vec3>) >= sizeof(Lanes), "a local vector is read as four lanes");
+// Sixteen bytes from p. A local vector's fourth lane is the padding behind it: it is never used.
+Lanes load_lanes(const void* p) {
     Lanes l;
-    std::memcpy(&l, &v, sizeof l);
+    std::memcpy(&l, p, sizeof l);
     return l;
+}
+template <int I>
+Lanes broadcast(Lanes v) {
+    return __builtin_shufflevector(v, v, I, I, I, I);
+}
+template <int A, int B, int C>
+Lanes pick(Lanes v) {
+    return __builtin_shufflevector(v, v, A, B, C, 3);
+}
+const glm::mat4 kIdentity(1.0f);
+
+// world = parent * translation * rotation * scale, written into out (16 floats). The local
+// matrix is affine, so its last row adds only the offset, and the result stays affine.
+inline void compose_world(const glm::quat& rotation, const glm::vec3& position, const glm::vec3& scale,
+                          const glm::mat4& parent, glm::mat4& out) {
+    // The rotation matrix from the quaternion (x, y, z, w), in three vectors of its entries.
+    const Lanes q = load_lanes(&rotation);
+    const Lanes q2 = q + q;                                                  // 2x 2y 2z 2w
+    const Lanes sq = q * q2;                                                 // 2xx 2yy 2zz
+    const Lanes diag = Lanes{1.0f, 1.0f, 1.0f, 0.0f} - pick<1, 0, 0>(sq) - pick<2, 2, 1>(sq);
+    const Lanes cross = pick<0, 0, 1>(q) * pick<2, 1, 2>(q2);                // 2xz 2xy 2yz
+    const Lanes turn = broadcast<3>(q) * pick<1, 2, 0>(q2);                  // 2wy 2wz 2wx
+    const Lanes plus = cross + turn;   // 2xz+2wy  2xy+2wz  2yz+2wx
+    const Lanes minus = cross - turn;  // 2xz-2wy  2xy-2wz  2yz-2wx
+    // Column c of the result: the parent's first three columns weighted by rotation column c,
+    // times scale c; the offset: the parent's columns weighted by the position, plus its own.
+    const Lanes s = load_lanes(&scale);
+    const Lanes t = load_lanes(&position);
+    const Lanes p0 = load_lanes(&parent[0]), p1 = load_lanes(&parent[1]), p2 = load_lanes(&parent[2]),
+                p3 = load_lanes(&parent[3]);
+    const Lanes c0 = (p0 * broadcast<0>(diag) + p1 * broadcast<1>(plus) + p2 * broadcast<0>(minus)) * broadcast<0>(s);
+    const Lanes c1 = (p0 * broadcast<1>(minus) + p1 * broadcast<1>(diag) + p2 * broadcast<2>(plus)) * broadcast<1>(s);
+    const Lanes c2 = (p0 * broadcast<0>(plus) + p1 * broadcast<2>(minus) + p2 * broadcast<2>(diag)) * broadcast<2>(s);
+    const Lanes c3 = p0 * broadcast<0>(t) + p1 * broadcast<1>(t) + p2 * broadcast<2>(t) + p3;
+    std::memcpy(static_cast<void*>(&out[0]), &c0, sizeof c0);
+    std::memcpy(static_cast<void*>(&out[1]), &c1, sizeof c1);
+    std::memcpy(static_cast<void*>(&out[2]), &c2, sizeof c2);
+    std::memcpy(static_cast<void*>(&out[3]), &c3, sizeof c3);
 }
 }  // namespace
 
 void Node::refresh_world() const {
-    // The columns of rotation * scale, from the quaternion.
-    const glm::quat& q = local_rotation;
-    const glm::vec3& s = local_scale;
-    const glm::vec3& t = local_position;
-    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    const float m[3][3] = {{(1.0f - 2.0f * (yy + zz)) * s.x, 2.0f * (xy + wz) * s.x, 2.0f * (xz - wy) * s.x},
-                           {2.0f * (xy - wz) * s.y, (1.0f - 2.0f * (xx + zz)) * s.y, 2.0f * (yz + wx) * s.y},
-                           {2.0f * (xz + wy) * s.z, 2.0f * (yz - wx) * s.z, (1.0f - 2.0f * (xx + yy)) * s.z}};
-    Lanes out0, out1, out2, out3;
-    if (!parent_) {
-        out0 = Lanes{m[0][0], m[0][1], m[0][2], 0.0f};
-        out1 = Lanes{m[1][0], m[1][1], m[1][2], 0.0f};
-        out2 = Lanes{m[2][0], m[2][1], m[2][2], 0.0f};
-        out3 = Lanes{t.x, t.y, t.z, 1.0f};
-    } else {
-        // parent * local; the local matrix is affine, so its last row adds only the offset.
+    const glm::mat4* parent = &kIdentity;
+    if (parent_) {
         if (parent_->world_dirty_) parent_->refresh_world();
-        const glm::mat4& pm = parent_->world_;
-        const Lanes p0 = lanes(pm[0]), p1 = lanes(pm[1]), p2 = lanes(pm[2]), p3 = lanes(pm[3]);
-        out0 = p0 * m[0][0] + p1 * m[0][1] + p2 * m[0][2];
-        out1 = p0 * m[1][0] + p1 * m[1][1] + p2 * m[1][2];
-        out2 = p0 * m[2][0] + p1 * m[2][1] + p2 * m[2][2];
-        out3 = p0 * t.x + p1 * t.y + p2 * t.z + p3;
+        parent = &parent_->world_;
     }
-    std::memcpy(static_cast<void*>(&world_[0]), &out0, sizeof out0);
-    std::memcpy(static_cast<void*>(&world_[1]), &out1, sizeof out1);
-    std::memcpy(static_cast<void*>(&world_[2]), &out2, sizeof out2);
-    std::memcpy(static_cast<void*>(&world_[3]), &out3, sizeof out3);
+    compose_world(local_rotation, local_position, local_scale, *parent, world_);
     world_dirty_ = false;
 }
 
@@ -350,18 +370,35 @@ void Node::update_world_subtree() {
         if (ch->world_dirty_) ch->update_world_subtree();
 }
 
-void Node::invalidate_world() {
-    world_dirty_ = true;
-    for (auto& ch : children_)
-        if (!ch->world_dirty_) ch->mark_world_dirty();
-    // The engine brings moved subtrees up to date once a frame, before drawing.
-    if (engine_ && moved_slot_ < 0) engine_->queue_moved(*this);
+void Node::update_moved_world_matrices(std::vector<Node*>& moved) {
+    constexpr std::size_t kAhead = 4;  // nodes live apart in memory: ask for the next ones early
+    const std::size_t count = moved.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count && moved[i + kAhead]) {
+            // The transform lines: the local values first, then the kept matrix.
+            const char* ahead = reinterpret_cast<const char*>(moved[i + kAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128, 1);
+        }
+        Node* n = moved[i];
+        if (!n) continue;
+        n->moved_slot_ = -1;
+        if (!n->world_dirty_) continue;
+        if (n->has_children_)
+            n->update_world_subtree();
+        else
+            n->refresh_world();
+    }
+    moved.clear();
 }
 
-void Node::mark_world_dirty() {
-    world_dirty_ = true;
+void Node::mark_children_dirty() {
     for (auto& ch : children_)
-        if (!ch->world_dirty_) ch->mark_world_dirty();
+        if (!ch->world_dirty_) {
+            ch->world_dirty_ = true;
+            if (ch->has_children_) ch->mark_children_dirty();
+        }
 }
 
 glm::vec3 Node::position() const { return parent_ ? glm::vec3(world_matrix()[3]) : local_position.value(); }
