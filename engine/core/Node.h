@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,30 @@ private:
     Node* owner_;
 };
 
+// The nodes of a running scene whose world matrix went out of date since the engine last
+// brought the moved ones up to date. Adding is short and inline: it happens on the first move
+// of every node in a frame.
+class MovedNodes {
+public:
+    MovedNodes() = default;
+    MovedNodes(const MovedNodes&) = delete;
+    MovedNodes& operator=(const MovedNodes&) = delete;
+
+    void add(Node& node);  // the node must not be in the list yet
+    std::size_t size() const { return size_; }
+    // A destroyed node leaves nullptr in its place.
+    Node*& operator[](std::size_t i) { return nodes_[i]; }
+    Node** begin() { return nodes_.get(); }
+    Node** end() { return nodes_.get() + size_; }
+    void clear() { size_ = 0; }
+
+private:
+    void grow();
+    std::unique_ptr<Node*[]> nodes_;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
+
 // Euler angles in degrees, applied Z, then X, then Y (roll, pitch, yaw), as level designers expect.
 glm::quat quat_from_euler_degrees(const glm::vec3& degrees);
 // Euler angles in degrees, each in [0, 360).
@@ -80,8 +105,8 @@ public:
     TransformValue<glm::quat> local_rotation{*this, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
 
 private:
-    std::vector<Node*>* moved_list_ = nullptr;  // the running engine's list of moved nodes
-    int moved_slot_ = -1;                       // where that list holds this node
+    MovedNodes* moved_list_ = nullptr;  // the running engine's list of moved nodes
+    int moved_slot_ = -1;               // where that list holds this node
     // A dirty node's descendants are dirty too, so marking a subtree stops at dirty nodes.
     mutable bool world_dirty_ = true;
     bool has_children_ = false;
@@ -151,10 +176,7 @@ public:
         if (world_dirty_) return;
         world_dirty_ = true;
         if (has_children_) mark_children_dirty();
-        if (moved_list_ && moved_slot_ < 0) {
-            moved_slot_ = static_cast<int>(moved_list_->size());
-            moved_list_->push_back(this);
-        }
+        if (moved_list_ && moved_slot_ < 0) moved_list_->add(*this);
     }
     // Whether world_matrix() would return the kept matrix without working it out.
     bool world_matrix_current() const { return !world_dirty_; }
@@ -205,6 +227,8 @@ public:
 private:
     friend class Engine;
     friend class Scene;
+    friend class MovedNodes;
+    friend struct WorldMatrixPass;
     [[noreturn]] void missing_component(const char* type) const;
     void attach_to(Engine* engine);
     void propagate_active(bool parent_active);
@@ -215,7 +239,7 @@ private:
     void mark_children_dirty();
     void update_world_subtree();
     // Brings the world matrices of the moved nodes and their subtrees up to date; empties the list.
-    static void update_moved_world_matrices(std::vector<Node*>& moved);
+    static void update_moved_world_matrices(MovedNodes& moved);
     void children_changed() { has_children_ = !children_.empty(); }
 
     std::string name_;
@@ -227,6 +251,12 @@ private:
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline void MovedNodes::add(Node& node) {
+    if (size_ == capacity_) grow();
+    node.moved_slot_ = static_cast<int>(size_);
+    nodes_[size_++] = &node;
+}
 
 template <typename V>
 void TransformValue<V>::changed() {
