@@ -518,9 +518,10 @@ void Engine::destroy_pending() {
     compact_routines();
     std::erase_if(invokes_, [](const InvokeSlot& s) { return s.dead; });
     for (Node* n : tops) {
-        auto& owner = n->parent_ ? n->parent_->children_ : scene_->roots_;
-        std::erase_if(owner, [&](const std::unique_ptr<Node>& p) { return p.get() == n; });
-        if (n->parent_) n->parent_->children_changed();
+        Node* parent = n->parent_;
+        auto& owner = parent ? parent->children_ : scene_->roots_;
+        std::erase_if(owner, [&](const std::unique_ptr<Node>& p) { return p.get() == n; });  // n is gone
+        if (parent) parent->children_changed();
     }
     order_dirty_ = true;
 }
