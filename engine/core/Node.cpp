@@ -176,6 +176,7 @@ void Node::set_parent(Node* new_parent, bool keep_world_pose) {
 
     std::unique_ptr<Node> self;
     Scene* scene = engine_ && engine_->scene() ? engine_->scene() : nullptr;
+    if (!new_parent && !scene) return;  // outside a running scene nothing could own it as a root
     if (parent_) {
         auto& sib = parent_->children_;
         auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
