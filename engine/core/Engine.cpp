@@ -173,22 +173,10 @@ void Engine::frame(double real_dt) {
     run_starts();
     run_physics();
     for_each_system([](System& s) { s.ui_events(); });
-    {
-        const auto& list = order_of(Callback::Update);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            Component* c = list[i];
-            if (c->live_ && c->started_) guarded(*c, "update", [&] { c->update(); });
-        }
-    }
+    run_each(order_of(Callback::Update), "update", [](Component& c) { c.update(); });
     run_due_routines();
     run_due_invokes();
-    {
-        const auto& list = order_of(Callback::LateUpdate);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            Component* c = list[i];
-            if (c->live_ && c->started_) guarded(*c, "late_update", [&] { c->late_update(); });
-        }
-    }
+    run_each(order_of(Callback::LateUpdate), "late_update", [](Component& c) { c.late_update(); });
     for_each_system([](System& s) { s.present(); });
 
     destroy_pending();
@@ -196,6 +184,19 @@ void Engine::frame(double real_dt) {
     finish_async_loads();
     compact_routines();
     for_each_system([](System& s) { s.end_frame(); });
+}
+
+template <typename F>
+void Engine::run_each(const std::vector<Component*>& list, const char* callback, F call) {
+    // Components and their nodes live apart in memory, and most scripts touch their node:
+    // both are asked for a few components ahead.
+    constexpr std::size_t kComponentsAhead = 8, kNodesAhead = 4;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + kComponentsAhead < list.size()) __builtin_prefetch(list[i + kComponentsAhead]);
+        if (i + kNodesAhead < list.size()) __builtin_prefetch(list[i + kNodesAhead]->node_, 1);
+        Component* c = list[i];
+        if (c->live_ && c->started_) guarded(*c, callback, [&] { call(*c); });
+    }
 }
 
 void Engine::run_starts() {
@@ -219,13 +220,7 @@ void Engine::run_physics() {
         accumulator_ -= kStep;
         ++steps;
         in_physics_ = true;
-        {
-            const auto& list = order_of(Callback::FixedUpdate);
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                Component* c = list[i];
-                if (c->live_ && c->started_) guarded(*c, "fixed_update", [&] { c->fixed_update(); });
-            }
-        }
+        run_each(order_of(Callback::FixedUpdate), "fixed_update", [](Component& c) { c.fixed_update(); });
         for_each_system([](System& s) { s.physics_step(kStep); });
         ++physics_sims_;
         for (std::size_t i = 0; i < routines_.size(); ++i) {
@@ -491,20 +486,7 @@ void Engine::forget_all_moved() {
     moved_.clear();
 }
 
-void Engine::update_world_matrices() {
-    constexpr std::size_t kAhead = 4;  // nodes live apart in memory: ask for the next ones early
-    for (std::size_t i = 0; i < moved_.size(); ++i) {
-        if (i + kAhead < moved_.size() && moved_[i + kAhead]) {
-            const char* ahead = reinterpret_cast<const char*>(moved_[i + kAhead]);
-            for (std::size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(ahead + line);
-        }
-        Node* n = moved_[i];
-        if (!n) continue;
-        n->moved_slot_ = -1;
-        if (n->world_dirty_) n->update_world_subtree();
-    }
-    moved_.clear();
-}
+void Engine::update_world_matrices() { Node::update_moved_world_matrices(moved_); }
 
 void Engine::destroy_subtree(Node& node) {
     for (auto& ch : node.children_) destroy_subtree(*ch);
@@ -536,8 +518,10 @@ void Engine::destroy_pending() {
     compact_routines();
     std::erase_if(invokes_, [](const InvokeSlot& s) { return s.dead; });
     for (Node* n : tops) {
-        auto& owner = n->parent_ ? n->parent_->children_ : scene_->roots_;
-        std::erase_if(owner, [&](const std::unique_ptr<Node>& p) { return p.get() == n; });
+        Node* parent = n->parent_;
+        auto& owner = parent ? parent->children_ : scene_->roots_;
+        std::erase_if(owner, [&](const std::unique_ptr<Node>& p) { return p.get() == n; });  // n is gone
+        if (parent) parent->children_changed();
     }
     order_dirty_ = true;
 }

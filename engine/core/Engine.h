@@ -164,11 +164,9 @@ public:
     void note_pending_start() { ++pending_starts_; }
     void queue_destroy(Node& node);
     // Nodes whose local transform changed since the last update_world_matrices().
-    void queue_moved(Node& node) {
-        node.moved_slot_ = static_cast<int>(moved_.size());
-        moved_.push_back(&node);
-    }
+    void queue_moved(Node& node) { moved_.add(node); }
     void forget_moved(Node& node);
+    MovedNodes& moved_nodes() { return moved_; }
     // Brings the world matrix of every node moved in this frame (and its subtree's) up to
     // date; the renderer does this before drawing. Others are worked out when asked for.
     void update_world_matrices();
@@ -201,6 +199,9 @@ private:
     const std::vector<Component*>& order() const;
     enum class Callback { Update, FixedUpdate, LateUpdate };
     const std::vector<Component*>& order_of(Callback callback) const;
+    // Calls call(component) on the live, started components of list, in order, guarded.
+    template <typename F>
+    void run_each(const std::vector<Component*>& list, const char* callback, F call);
     void run_starts();
     void run_physics();
     void run_due_routines();
@@ -240,7 +241,7 @@ private:
     mutable std::vector<Component*> updates_, fixed_updates_, late_updates_;
     mutable bool order_dirty_ = true;
     std::vector<Node*> to_destroy_;
-    std::vector<Node*> moved_;
+    MovedNodes moved_;
     int pending_starts_ = 0;
 
     std::vector<RoutineSlot> routines_;

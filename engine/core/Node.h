@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,18 +66,59 @@ private:
     Node* owner_;
 };
 
+// The nodes of a running scene whose world matrix went out of date since the engine last
+// brought the moved ones up to date. Adding is short and inline: it happens on the first move
+// of every node in a frame.
+class MovedNodes {
+public:
+    MovedNodes() = default;
+    MovedNodes(const MovedNodes&) = delete;
+    MovedNodes& operator=(const MovedNodes&) = delete;
+
+    void add(Node& node);  // the node must not be in the list yet
+    std::size_t size() const { return size_; }
+    // A destroyed node leaves nullptr in its place.
+    Node*& operator[](std::size_t i) { return nodes_[i]; }
+    Node** begin() { return nodes_.get(); }
+    Node** end() { return nodes_.get() + size_; }
+    void clear() { size_ = 0; }
+
+private:
+    void grow();
+    std::unique_ptr<Node*[]> nodes_;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
+
 // Euler angles in degrees, applied Z, then X, then Y (roll, pitch, yaw), as level designers expect.
 glm::quat quat_from_euler_degrees(const glm::vec3& degrees);
 // Euler angles in degrees, each in [0, 360).
 glm::vec3 euler_degrees_from_quat(const glm::quat& q);
 
-class Node : public Object {
-    // First, so that a node's transform work touches few cache lines.
-    Node* parent_ = nullptr;
-    mutable glm::mat4 world_{1.0f};
+// Nodes start on a cache line of their own, and the members a frame's transform work uses
+// come first: turning a node touches only its first cache line, bringing its world matrix up
+// to date the first three.
+class alignas(64) Node : public Object {
+public:
+    // Transform: local values are stored, world values derived. The world matrix is kept
+    // until this node's or an ancestor's local values or parent change.
+    TransformValue<glm::quat> local_rotation{*this, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+
+private:
+    MovedNodes* moved_list_ = nullptr;  // the running engine's list of moved nodes
+    int moved_slot_ = -1;               // where that list holds this node
     // A dirty node's descendants are dirty too, so marking a subtree stops at dirty nodes.
     mutable bool world_dirty_ = true;
-    int moved_slot_ = -1;  // where the engine's list of moved nodes holds this node
+    bool has_children_ = false;
+    Node* parent_ = nullptr;
+
+public:
+    TransformValue<glm::vec3> local_position{*this, glm::vec3(0.0f)};
+    TransformValue<glm::vec3> local_scale{*this, glm::vec3(1.0f)};
+
+private:
+    Engine* engine_ = nullptr;
+    mutable glm::mat4 world_{1.0f};  // the third line
 
 public:
     explicit Node(std::string name);
@@ -120,12 +162,6 @@ public:
     void mark_persistent();
     bool persistent() const { return persistent_; }
 
-    // Transform: local values are stored, world values derived. The world matrix is kept
-    // until this node's or an ancestor's local values or parent change.
-    TransformValue<glm::vec3> local_position{*this, glm::vec3(0.0f)};
-    TransformValue<glm::quat> local_rotation{*this, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
-    TransformValue<glm::vec3> local_scale{*this, glm::vec3(1.0f)};
-
     glm::mat4 local_matrix() const;
     // Kept: the renderer brings the moved nodes' matrices up to date before it draws
     // (Engine::update_world_matrices), and any other is worked out when asked for.
@@ -134,8 +170,13 @@ public:
         return world_;
     }
     // The local values changed: this node's world matrix and its subtree's are out of date.
+    // In a running scene the node joins the engine's moved nodes, which are brought up to
+    // date before drawing.
     void transform_changed() {
-        if (!world_dirty_) invalidate_world();
+        if (world_dirty_) return;
+        world_dirty_ = true;
+        if (has_children_) mark_children_dirty();
+        if (moved_list_ && moved_slot_ < 0) moved_list_->add(*this);
     }
     // Whether world_matrix() would return the kept matrix without working it out.
     bool world_matrix_current() const { return !world_dirty_; }
@@ -186,6 +227,8 @@ public:
 private:
     friend class Engine;
     friend class Scene;
+    friend class MovedNodes;
+    friend struct WorldMatrixPass;
     [[noreturn]] void missing_component(const char* type) const;
     void attach_to(Engine* engine);
     void propagate_active(bool parent_active);
@@ -193,9 +236,11 @@ private:
     void mark_hierarchy(bool parent_active);
     void run_creation();
     void refresh_world() const;
-    void mark_world_dirty();
+    void mark_children_dirty();
     void update_world_subtree();
-    void invalidate_world();
+    // Brings the world matrices of the moved nodes and their subtrees up to date; empties the list.
+    static void update_moved_world_matrices(MovedNodes& moved);
+    void children_changed() { has_children_ = !children_.empty(); }
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -203,10 +248,15 @@ private:
     bool active_in_hierarchy_ = false;
     bool pending_destroy_ = false;
     bool persistent_ = false;
-    Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline void MovedNodes::add(Node& node) {
+    if (size_ == capacity_) grow();
+    node.moved_slot_ = static_cast<int>(size_);
+    nodes_[size_++] = &node;
+}
 
 template <typename V>
 void TransformValue<V>::changed() {

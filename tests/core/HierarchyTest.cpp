@@ -36,6 +36,18 @@ TEST(Hierarchy, ReparentAndDetachKeepTheWorldPose) {
     EXPECT_EQ(engine.scene()->roots().back().get(), &animal);
 }
 
+// Outside a running scene nothing could hold the node as a root: it stays where it is.
+TEST(Hierarchy, DetachingANodeOfATreeThatIsNotRunningKeepsIt) {
+    Node truck("Truck");
+    Node& bed = truck.add_child(std::make_unique<Node>("Bed"));
+    bed.local_position = {0, 1, 0};
+    bed.detach();
+    ASSERT_EQ(truck.child_count(), 1u);
+    EXPECT_EQ(&truck.child(0), &bed);
+    EXPECT_EQ(bed.parent(), &truck);
+    expect_near(bed.position(), {0, 1, 0});
+}
+
 TEST(Hierarchy, EulerAnglesRoundTrip) {
     for (const glm::vec3& e : {glm::vec3(0, 0, 0), glm::vec3(10, 20, 30), glm::vec3(0, 270, 0), glm::vec3(350, 45, 5)}) {
         const glm::vec3 back = euler_degrees_from_quat(quat_from_euler_degrees(e));

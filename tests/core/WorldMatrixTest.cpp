@@ -3,7 +3,9 @@
 #include "engine/core/Engine.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -67,6 +69,119 @@ TEST(WorldMatrix, FollowsEveryChangeThatMovesANode) {
     engine.update_world_matrices();
     for (Node* n : all) EXPECT_TRUE(n->world_matrix_current()) << n->name();
     check("update_world_matrices");
+}
+
+}  // namespace
+
+namespace {
+
+void collect(Node& n, std::vector<Node*>& out) {
+    out.push_back(&n);
+    for (const auto& c : n.children()) collect(*c, out);
+}
+
+// Before drawing, every node moved in the frame and every node under one is current, whatever
+// order the moves came in.
+TEST(WorldMatrix, BeforeDrawingEveryMovedNodeAndItsSubtreeIsCurrent) {
+    struct Case {
+        const char* what;
+        std::function<void(Node& farm, Node& barn, Node& pen, Node& lamb)> moves;
+    };
+    const Case cases[] = {
+        {"a child, then its parent",
+         [](Node&, Node& barn, Node& pen, Node&) {
+             pen.local_position = {1, 0, 0};
+             barn.local_rotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
+         }},
+        {"a grandchild, then the root",
+         [](Node& farm, Node&, Node&, Node& lamb) {
+             lamb.local_scale = glm::vec3(2.0f);
+             farm.local_position = {0, 5, 0};
+         }},
+        {"a node put under a leaf, then the leaf",
+         [](Node& farm, Node&, Node& pen, Node& lamb) {
+             farm.world_matrix();
+             lamb.set_parent(&pen);
+             pen.local_position = {0, 0, 3};
+         }},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        auto scene = std::make_unique<Scene>("S");
+        Node& farm = scene->create_root("Farm");
+        Node& barn = farm.add_child(std::make_unique<Node>("Barn"));
+        Node& pen = barn.add_child(std::make_unique<Node>("Pen"));
+        barn.add_child(std::make_unique<Node>("Trough")).local_position = {0, 0, 1};
+        Node& shed = barn.add_child(std::make_unique<Node>("Shed"));
+        Node& lamb = shed.add_child(std::make_unique<Node>("Lamb"));
+        shed.add_child(std::make_unique<Node>("Ewe")).local_position = {2, 0, 0};
+        engine.run_scene(std::move(scene));
+        std::vector<Node*> all;
+        collect(farm, all);
+        engine.update_world_matrices();
+        c.moves(farm, barn, pen, lamb);
+        engine.update_world_matrices();
+        for (Node* n : all) {
+            EXPECT_TRUE(n->world_matrix_current()) << n->name() << " after " << c.what;
+            expect_current(*n, c.what);
+        }
+    }
+}
+
+// The pass before drawing works out moved leaves with the widest registers the processor has;
+// a node worked out on its own uses the plain ones. Both give the same bits, so a run does not
+// depend on the processor it runs on.
+TEST(WorldMatrix, WorkedOutTheSameBeforeDrawingAsOnItsOwn) {
+    Engine engine;
+    auto scene = std::make_unique<Scene>("S");
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> any(-2.0f, 2.0f);
+    auto scale = [&] { return any(random) < 0.0f ? any(random) * 0.25f - 1.0f : any(random) * 0.25f + 1.0f; };
+    auto pose = [&](Node& n) {
+        n.local_position = {any(random), any(random), any(random)};
+        n.local_rotation = glm::normalize(glm::quat(any(random), any(random), any(random), any(random)));
+        n.local_scale = {scale(), scale(), scale()};  // mirrored too
+    };
+    // Two copies of the same tree: one is brought up to date by the pass, one node by node.
+    std::vector<Node*> drawn, alone;
+    for (std::vector<Node*>* copy : {&drawn, &alone}) {
+        random.seed(17);
+        for (int r = 0; r < 3; ++r) {
+            Node& root = scene->create_root("Root");
+            pose(root);
+            copy->push_back(&root);
+            for (int c = 0; c < 3; ++c) {
+                Node& child = root.add_child(std::make_unique<Node>("Child"));
+                pose(child);
+                copy->push_back(&child);
+                for (int l = 0; l < 4; ++l) {
+                    Node& leaf = child.add_child(std::make_unique<Node>("Leaf"));
+                    pose(leaf);
+                    copy->push_back(&leaf);
+                }
+            }
+        }
+        Node& lone = scene->create_root("Lone");  // a moved root without children
+        pose(lone);
+        copy->push_back(&lone);
+    }
+    engine.run_scene(std::move(scene));
+    engine.update_world_matrices();
+    for (int frame = 0; frame < 3; ++frame) {
+        random.seed(static_cast<unsigned>(100 + frame));
+        for (Node* n : drawn)
+            if (n->child_count() == 0) pose(*n);
+        random.seed(static_cast<unsigned>(100 + frame));
+        for (Node* n : alone)
+            if (n->child_count() == 0) pose(*n);
+        for (Node* n : alone) n->world_matrix();
+        engine.update_world_matrices();
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const glm::mat4 a = drawn[i]->world_matrix(), b = alone[i]->world_matrix();
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "node " << i << ", frame " << frame;
+            expect_current(*drawn[i], "the pass before drawing");
+        }
+    }
 }
 
 }  // namespace
