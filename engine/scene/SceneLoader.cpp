@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/scene/ContentDocument.h"
+#include "engine/scene/LoadPool.h"
 
 #include <fmt/format.h>
 
@@ -12,7 +13,6 @@
 #include <deque>
 #include <cstdio>
 #include <map>
-#include <memory_resource>
 #include <optional>
 #include <unordered_map>
 
@@ -233,10 +233,10 @@ struct DraftField {
 // load; nothing is copied from them. The drafts' containers take their memory from the load's
 // pool, which is given back all at once.
 struct DraftComponent {
-    explicit DraftComponent(std::pmr::memory_resource* pool) : fields(pool) {}
+    explicit DraftComponent(LoadPool* pool) : fields(pool) {}
     std::string_view type_name;
     const ScriptType* type = nullptr;  // null when no such type is registered
-    std::pmr::vector<DraftField> fields;
+    PoolVector<DraftField> fields;
 
     // Later values win, as assigning each key of `object` into a merged copy would.
     void merge(const Value& object) {
@@ -255,19 +255,19 @@ struct DraftComponent {
 
 // One node of the expanded tree: prefabs already merged in.
 struct Draft {
-    explicit Draft(std::pmr::memory_resource* pool) : components(pool), children(pool), built(pool) {}
+    explicit Draft(LoadPool* pool) : components(pool), children(pool), built(pool) {}
     std::string name;
     std::string tag = "Untagged";
     bool active = true;
     glm::vec3 position{0.0f}, rotation{0.0f}, scale{1.0f};
-    std::pmr::vector<DraftComponent> components;
-    std::pmr::vector<Draft*> children;
+    PoolVector<DraftComponent> components;
+    PoolVector<Draft*> children;
     Draft* parent = nullptr;
     Draft* prefab_root = nullptr;         // root of the prefab instance this node came from (or null)
     const std::string* file = nullptr;    // where it was written, for messages
     // Built objects.
     Node* node = nullptr;
-    std::pmr::vector<Component*> built;
+    PoolVector<Component*> built;
 };
 
 std::string draft_path(const Draft& d) {
@@ -968,8 +968,8 @@ private:
     const SceneLoader& loader_;
     std::vector<std::string>& problems_;
     std::size_t problem_count_ = 0;
-    std::pmr::monotonic_buffer_resource pool_{std::size_t{256} << 10};
-    std::pmr::deque<Draft> drafts_{&pool_};  // every draft of the load
+    LoadPool pool_{std::size_t{256} << 10};
+    std::deque<Draft, PoolAllocator<Draft>> drafts_{PoolAllocator<Draft>(&pool_)};  // every draft of the load
     std::map<const ScriptType*, std::unique_ptr<Component>> scratch_;
     std::unordered_map<FieldKey, const FieldInfo*, FieldKeyHash> fields_;
     std::unordered_map<FieldKey, const ScriptType*, FieldKeyHash> types_;
