@@ -903,7 +903,7 @@ RenderSettings Renderer::settings_for(RenderQuality quality) {
         case RenderQuality::Medium: return {1024, 0.8f, 0.8f, 1.0f};
         case RenderQuality::High: break;
     }
-    return {1536, 1.0f, 1.0f, 1.0f};
+    return {1024, 1.0f, 1.0f, 1.0f};
 }
 
 std::optional<RenderQuality> Renderer::quality_from_name(std::string_view name) {
