@@ -170,7 +170,7 @@ bool Font::load(const std::string& regular_path, const std::string& bold_path) {
         bool ok = true;
         for (int f = 0; f < 2 && ok; ++f) {
             // Printable ASCII and the printable half of Latin-1: the control codes between them
-            // have no glyphs (they draw as "?") and would only fill the atlas with empty boxes.
+            // have no glyphs (they draw as "?"), so nothing of them is baked.
             stbtt_pack_range ranges[3]{};
             ranges[0].font_size = STBTT_POINT_SIZE(kBakeSize);  // size = em, as editors size fonts
             ranges[0].first_unicode_codepoint_in_range = kLatinFirst;
