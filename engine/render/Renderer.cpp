@@ -900,7 +900,7 @@ bool Renderer::attached() const { return gpu_ && !gpu_->context.expired(); }
 RenderSettings Renderer::settings_for(RenderQuality quality) {
     switch (quality) {
         case RenderQuality::Low: return {768, 0.6f, 0.6f, 0.6f};
-        case RenderQuality::Medium: return {1024, 0.8f, 0.8f, 1.0f};
+        case RenderQuality::Medium: return {768, 0.8f, 0.8f, 1.0f};
         case RenderQuality::High: break;
     }
     return {1024, 1.0f, 1.0f, 1.0f};
