@@ -26,6 +26,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <fstream>
 #include <sstream>
 
@@ -74,6 +77,9 @@ struct Session {
     engine::Renderer* renderer = nullptr;
     std::vector<ScenarioLine> lines;
     std::uint64_t last_frame = 0;  // performance counter at the last windowed frame
+    const engine::Scene* settled_scene = nullptr;  // the scene whose start-up heap was handed back
+    const engine::Scene* new_scene = nullptr;
+    int frames_in_scene = 0;
 };
 
 // Reads the scenario file into lines; 0, or the exit code after logging why not.
@@ -153,6 +159,25 @@ int set_up(Session& s) {
     return 0;
 }
 
+// Some frames into a scene its start-up is over: the loader's documents, the shader compiler's
+// work (on a first start, before the linked programs are kept) and the first frames' scratch
+// are freed, but scattered through the heap. Handing the free pages back once then keeps the
+// level's memory where it is on any later start (4 MiB less on a first start, windowed).
+constexpr int kSettleFrames = 30;
+
+void hand_back_start_up_heap(Session& s) {
+    const engine::Scene* scene = s.engine.scene();
+    if (scene != s.new_scene) {
+        s.new_scene = scene;
+        s.frames_in_scene = 0;
+    }
+    if (!scene || scene == s.settled_scene || ++s.frames_in_scene < kSettleFrames) return;
+    s.settled_scene = scene;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // One frame: in a window, events first and the real frame time (capped by the engine).
 void run_frame(Session& s, double dt) {
     if (s.window) {
@@ -164,6 +189,7 @@ void run_frame(Session& s, double dt) {
         s.last_frame = now;
     }
     s.engine.frame(dt);
+    hand_back_start_up_heap(s);
     if (s.o.after_frame) s.o.after_frame();
 }
 

@@ -1,6 +1,7 @@
 // The game as a player sees it: sheep level 1 in a 1280x720 window on whatever GL the machine
 // has (Mesa's software renderer under Xvfb here), frames per second including the present,
-// with the memory of the process once the level runs, at the quality the game would choose
+// with the memory of the process once the level runs (loaded in a fresh engine, or after the
+// main menu as a player reaches it), at the quality the game would choose
 // (AT_RENDER_QUALITY=low|medium|high sets it). Needs a display (DISPLAY set); run it under
 // `taskset -c 0,1` for the two-core figure.
 //
@@ -22,6 +23,9 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -49,7 +53,9 @@ double proc_mib(const char* file, const std::string& key) {
     return 0;
 }
 
-void BM_WindowedSheepLevel1(benchmark::State& state) {
+// from_menu: the main menu first, as a player comes to the level (its scene, programs and
+// leftovers before the level's), else the level in a fresh engine.
+void windowed_sheep_level1(benchmark::State& state, bool from_menu) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
@@ -80,14 +86,21 @@ void BM_WindowedSheepLevel1(benchmark::State& state) {
         e.system<engine::Input>().set_window_size(window->width(), window->height());
         engine::save_store().set_int("MSheep", 1);
         engine::save_store().set_int("SLevel", 1);
-        e.load_scene("Gameplay");
         auto& input = e.system<engine::Input>();
         auto frame = [&] {
             window->poll([&](const SDL_Event& ev) { input.handle_event(ev); });
             e.frame(1.0 / 60);
         };
+        if (from_menu) {
+            e.load_scene("MainMenu");
+            for (int i = 0; i < 60; ++i) frame();
+        }
+        e.load_scene("Gameplay");
         for (int i = 0; i < 30; ++i) frame();  // the level loaded, shaders and atlas warm
         glFinish();
+#if defined(__GLIBC__)
+        malloc_trim(0);  // as the game does 30 frames into every scene (app/Game.cpp)
+#endif
         for (auto _ : state) frame();
         glFinish();
         state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -107,7 +120,10 @@ void BM_WindowedSheepLevel1(benchmark::State& state) {
     engine::Log::set_echo(true);
 }
 // The CPU column is the work of every thread of the process (the renderer shades on many).
+void BM_WindowedSheepLevel1(benchmark::State& state) { windowed_sheep_level1(state, false); }
 BENCHMARK(BM_WindowedSheepLevel1)->Unit(benchmark::kMillisecond)->MinTime(5.0)->MeasureProcessCPUTime()->UseRealTime();
+void BM_WindowedSheepLevel1AfterMenu(benchmark::State& state) { windowed_sheep_level1(state, true); }
+BENCHMARK(BM_WindowedSheepLevel1AfterMenu)->Unit(benchmark::kMillisecond)->MinTime(5.0)->MeasureProcessCPUTime()->UseRealTime();
 
 // One start of the game to its exit after `--frames` frames (AT_COLD_FRAMES, 1 by default),
 // in data; fresh: the data folder removed before every start (the save store and the kept

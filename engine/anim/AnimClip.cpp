@@ -37,6 +37,7 @@ template <typename K, typename F>
 std::vector<K> keys(const Json& j, const std::string& where, F&& value) {
     if (!j.is_array() || j.empty()) fail(where, "expected a non-empty array of keys");
     std::vector<K> out;
+    out.reserve(j.size());  // every animal of a herd holds its own copy: no spare room
     for (std::size_t i = 0; i < j.size(); ++i) {
         const std::string at = fmt::format("{} key {}", where, i);
         auto [t, v] = key(j[i], at);
@@ -163,6 +164,7 @@ AnimClip decode_clip(const Json& j, const std::string& where) {
             c.loop = it->get<bool>();
         } else if (k == "tracks") {
             if (!it->is_array()) fail(at, "expected an array of tracks");
+            c.tracks.reserve(it->size());
             for (std::size_t i = 0; i < it->size(); ++i)
                 c.tracks.push_back(decode_track((*it)[i], fmt::format("{} track {}", where, i)));
         } else {
@@ -178,6 +180,7 @@ template <>
 AnimClipList decode_value<AnimClipList>(const Json& j) {
     if (!j.is_array()) throw FieldValueError(fmt::format("expected an array of clips, found {}", j.dump()));
     AnimClipList list;
+    list.reserve(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
         std::string where = fmt::format("clip {}", i);
         if (j[i].is_object() && j[i].contains("name") && j[i]["name"].is_string())

@@ -5,6 +5,8 @@
 #include "engine/core/Registry.h"
 #include "engine/render/RenderScene.h"
 
+#include <functional>
+
 namespace engine {
 
 MeshRenderer::~MeshRenderer() {
@@ -21,13 +23,16 @@ void MeshRenderer::on_disable() {
 }
 
 std::optional<MeshKind> MeshRenderer::kind() const {
-    if (!resolved_once_ || resolved_ != mesh) {
-        resolved_ = mesh;
+    const auto hash = [this] { return static_cast<std::uint32_t>(std::hash<std::string>{}(mesh)); };
+    const bool same = resolved_once_ && (kind_ ? mesh == mesh_kind_name(*kind_) : unknown_hash_ == hash());
+    if (!same) {
         resolved_once_ = true;
         kind_ = mesh_kind_from_name(mesh);
-        if (!kind_)
+        if (!kind_) {
+            unknown_hash_ = hash();
             Log::errorf("MeshRenderer on {}: unknown mesh \"{}\" (box, cylinder, sphere, capsule, plane, cone, wheel)",
                         node().path(), mesh);
+        }
     }
     return kind_;
 }

@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,7 +26,6 @@ public:
 
     std::string mesh = "box";
     glm::vec4 color{1.0f};
-    bool cast_shadows = true;
 
     void on_enable() override;
     void on_disable() override;
@@ -34,13 +33,17 @@ public:
     // The mesh named by `mesh`; nullopt (and one error line per name) when the name is unknown.
     std::optional<MeshKind> kind() const;
 
+    bool cast_shadows = true;
+
 private:
     friend class RenderScene;
-    RenderScene* scene_ = nullptr;
-    std::size_t slot_ = 0;
-    mutable std::string resolved_;
+    // A level holds thousands of these, so the members are packed. A known name is checked
+    // against its kind's own name; an unknown one by its hash, to report each new one once.
+    std::uint32_t slot_ = 0;
+    mutable std::uint32_t unknown_hash_ = 0;
     mutable std::optional<MeshKind> kind_;
     mutable bool resolved_once_ = false;
+    RenderScene* scene_ = nullptr;
 };
 
 }  // namespace engine

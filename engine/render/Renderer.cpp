@@ -900,10 +900,10 @@ bool Renderer::attached() const { return gpu_ && !gpu_->context.expired(); }
 RenderSettings Renderer::settings_for(RenderQuality quality) {
     switch (quality) {
         case RenderQuality::Low: return {768, 0.6f, 0.6f, 0.6f};
-        case RenderQuality::Medium: return {1024, 0.8f, 0.8f, 1.0f};
+        case RenderQuality::Medium: return {768, 0.8f, 0.8f, 1.0f};
         case RenderQuality::High: break;
     }
-    return {1536, 1.0f, 1.0f, 1.0f};
+    return {1024, 1.0f, 1.0f, 1.0f};
 }
 
 std::optional<RenderQuality> Renderer::quality_from_name(std::string_view name) {

@@ -1,6 +1,6 @@
 #pragma once
 // Renderer: draws the engine's RenderScene into its window once per frame (present):
-//   1. a shadow map (1536 x 1536 at high quality) from the main light, over the part of the
+//   1. a shadow map (1024 x 1024 at high quality) from the main light, over the part of the
 //      view near the camera;
 //   2. lit, coloured meshes (Lambert, ambient, a little specular), instanced per mesh, under
 //      the active camera with its sky colour and linear fog; see-through colours after the rest;
@@ -30,7 +30,7 @@ class Window;
 enum class RenderQuality { Low, Medium, High };
 
 struct RenderSettings {
-    int shadow_map_size = 1536;          // texels on a side; 0 draws no shadows
+    int shadow_map_size = 1024;          // texels on a side; 0 draws no shadows
     float shadow_distance_scale = 1.0f;  // of each light's shadow distance
     float draw_distance_scale = 1.0f;    // of the camera's far plane: meshes beyond are not drawn
     float resolution_scale = 1.0f;       // the 3D part at this fraction of the window's pixels

@@ -19,6 +19,8 @@ constexpr int kExtraCodepoints[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x20
                                     0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2713};
 constexpr int kExtraCount = static_cast<int>(std::size(kExtraCodepoints));
 constexpr int kLatinFirst = 32;
+constexpr int kAsciiEnd = 127;     // one past "~"
+constexpr int kLatin1First = 160;  // no-break space, the first printable code of Latin-1's upper half
 constexpr int kLatinCount = 256 - kLatinFirst;
 
 bool read_file(const std::string& path, std::vector<unsigned char>& out) {
@@ -167,22 +169,37 @@ bool Font::load(const std::string& regular_path, const std::string& bold_path) {
         stbtt_PackSetOversampling(&ctx, 1, 1);
         bool ok = true;
         for (int f = 0; f < 2 && ok; ++f) {
-            stbtt_pack_range ranges[2]{};
+            // Printable ASCII and the printable half of Latin-1: the control codes between them
+            // have no glyphs (they draw as "?"), so nothing of them is baked.
+            stbtt_pack_range ranges[3]{};
             ranges[0].font_size = STBTT_POINT_SIZE(kBakeSize);  // size = em, as editors size fonts
             ranges[0].first_unicode_codepoint_in_range = kLatinFirst;
-            ranges[0].num_chars = kLatinCount;
+            ranges[0].num_chars = kAsciiEnd - kLatinFirst;
             ranges[0].chardata_for_range = latin[f].data();
             ranges[1].font_size = STBTT_POINT_SIZE(kBakeSize);
-            ranges[1].array_of_unicode_codepoints = extra_points;
-            ranges[1].num_chars = kExtraCount;
-            ranges[1].chardata_for_range = extra[f].data();
-            ok = stbtt_PackFontRanges(&ctx, data[f].data(), 0, ranges, 2) != 0;
+            ranges[1].first_unicode_codepoint_in_range = kLatin1First;
+            ranges[1].num_chars = 256 - kLatin1First;
+            ranges[1].chardata_for_range = latin[f].data() + (kLatin1First - kLatinFirst);
+            ranges[2].font_size = STBTT_POINT_SIZE(kBakeSize);
+            ranges[2].array_of_unicode_codepoints = extra_points;
+            ranges[2].num_chars = kExtraCount;
+            ranges[2].chardata_for_range = extra[f].data();
+            ok = stbtt_PackFontRanges(&ctx, data[f].data(), 0, ranges, 3) != 0;
         }
         stbtt_PackEnd(&ctx);
         if (ok) {
-            pixels_ = std::move(pixels);
+            // The atlas ends below its lowest glyph: the rows under it would stay blank, in
+            // memory and in the texture.
+            int used = 1;
+            for (int f = 0; f < 2; ++f) {
+                for (const stbtt_packedchar& p : latin[f]) used = std::max(used, static_cast<int>(p.y1) + 1);
+                for (const stbtt_packedchar& p : extra[f]) used = std::max(used, static_cast<int>(p.y1) + 1);
+            }
             width_ = size.x;
-            height_ = size.y;
+            height_ = std::min(size.y, (used + 3) / 4 * 4);
+            pixels.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+            pixels.shrink_to_fit();
+            pixels_ = std::move(pixels);
             packed = true;
             break;
         }
@@ -214,8 +231,11 @@ bool Font::load(const std::string& regular_path, const std::string& bold_path) {
         face.ascent = static_cast<float>(ascent) * scale;
         face.descent = static_cast<float>(descent) * scale;
         face.line_gap = static_cast<float>(gap) * scale;
-        for (int i = 0; i < kLatinCount; ++i)
-            face.latin[static_cast<std::size_t>(kLatinFirst + i)] = to_glyph(info[f], kLatinFirst + i, latin[f][static_cast<std::size_t>(i)]);
+        for (int i = 0; i < kLatinCount; ++i) {
+            const int c = kLatinFirst + i;
+            if (c >= kAsciiEnd && c < kLatin1First) continue;  // control codes: not baked, drawn as "?"
+            face.latin[static_cast<std::size_t>(c)] = to_glyph(info[f], c, latin[f][static_cast<std::size_t>(i)]);
+        }
         for (int i = 0; i < kExtraCount; ++i)
             face.extra[static_cast<char32_t>(kExtraCodepoints[i])] =
                 to_glyph(info[f], kExtraCodepoints[i], extra[f][static_cast<std::size_t>(i)]);

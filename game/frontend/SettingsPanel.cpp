@@ -32,7 +32,7 @@ std::string quality_text([[maybe_unused]] int level) {
 #else
     const engine::RenderSettings r = engine::Renderer::settings_for(quality_of(level));
     const std::string shadows = r.shadow_map_size <= 0 ? "no shadows"
-                                : r.shadow_map_size >= 1536 ? "sharp shadows"
+                                : r.shadow_map_size >= 1024 ? "sharp shadows"
                                                            : "soft shadows";
     return fmt::format("{}, {}% view distance, {}% resolution", shadows,
                        static_cast<int>(std::lround(r.draw_distance_scale * 100)),
