@@ -11,6 +11,7 @@
 #include "engine/platform/Ads.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SessionBus.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -107,6 +108,8 @@ int open_window(Session& s) {
     engine::WindowOptions options;
     options.depth_buffer = engine::Renderer::draws_into_window(static_cast<engine::RenderQuality>(quality));
     try {
+        // SDL's video start looks for the session bus: no fork for an autolaunch that cannot work.
+        const engine::NoBusAutolaunch no_failing_autolaunch;
         s.window = std::make_unique<engine::Window>(options);
     } catch (const std::exception& e) {
         engine::Log::errorf("no window: {} (use --headless to run without one)", e.what());

@@ -9,6 +9,7 @@
 // of the main menu (`--frames 1`; AT_COLD_FRAMES=2 for a game that shows an empty boot frame
 // first), in milliseconds: with the data folder the first start leaves (shader programs kept),
 // and on an empty data folder every time.
+#include "bench/game/ColdStart.h"
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -22,21 +23,15 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <fcntl.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-
-extern char** environ;
 
 namespace {
 
@@ -129,42 +124,15 @@ BENCHMARK(BM_WindowedSheepLevel1AfterMenu)->Unit(benchmark::kMillisecond)->MinTi
 // in data; fresh: the data folder removed before every start (the save store and the kept
 // shader programs with it), as on the first start after installing.
 void cold_starts(benchmark::State& state, bool fresh) {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no display (run under xvfb-run)");
-        return;
-    }
+    if (!bench::have_display(state)) return;
     const auto data = std::filesystem::temp_directory_path() /
                       ((fresh ? "at-first-" : "at-cold-") + std::to_string(getpid()));
-    const std::string data_dir = data.string();
-    const std::string exe = AT_GAME_EXE;
     const char* frames_env = std::getenv("AT_COLD_FRAMES");
     const std::string frames = frames_env && *frames_env ? frames_env : "1";
     std::error_code ec;
-    for (auto _ : state) {
+    bench::time_starts(state, {AT_GAME_EXE, "--frames", frames, "--data-dir", data.string()}, [&] {
         if (fresh) std::filesystem::remove_all(data, ec);
-        char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("--frames"), const_cast<char*>(frames.c_str()),
-                        const_cast<char*>("--data-dir"), const_cast<char*>(data_dir.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const auto start = std::chrono::steady_clock::now();
-        const int err = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (err != 0) {
-            state.SkipWithError("cannot start the game");
-            return;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(took);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the game failed");
-            return;
-        }
-    }
+    });
     std::filesystem::remove_all(data, ec);
 }
 
