@@ -15,6 +15,7 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/StoreSystem.h"
@@ -135,6 +136,8 @@ int set_up(Session& s) {
     engine::Analytics::set_data_dir(data);
     // Linked shader programs kept between runs: a start after the first skips the GLSL compiler.
     if (!s.o.headless) engine::GlProgram::set_binary_cache(data / "shaders");
+    // The font atlas baked at the first start, read back by the later ones.
+    if (!s.o.headless) engine::Font::set_cache_file(data / "font-atlas.bin");
 
     engine::AudioClips::set_content_dir(content_dir());
     configure_platform(content_dir() / "config.json");

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ public:
 
     // The process-wide font baked from the DejaVu files on first use.
     static std::shared_ptr<Font> shared_default();
+    // Where a baked atlas is kept between runs (empty: none). A later load of the same font
+    // files reads it instead of baking again; a file that does not match is baked over.
+    static void set_cache_file(const std::filesystem::path& file);
 
     const std::vector<unsigned char>& atlas_pixels() const { return pixels_; }
     int atlas_width() const { return width_; }
@@ -91,6 +95,8 @@ private:
         float ascent = 0.0f, descent = 0.0f, line_gap = 0.0f;  // bake pixels
     };
     const Glyph* glyph(char32_t c, bool bold) const;
+    bool read_cache(const std::string& file, const std::string& key);
+    void write_cache(const std::string& file, const std::string& key) const;
     const Face& face(bool bold) const { return faces_[bold ? 1 : 0]; }
     void use_fallback_metrics();
 

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -203,4 +209,73 @@ TEST(FontMissing, LogsOnceAndDrawsBoxes) {
     for (const LaidGlyph& g : l.glyphs) EXPECT_EQ(g.texture, 0);
     EXPECT_GT(f.text_width("abc", 20), 0.0f);
     Log::clear();
+}
+
+// The atlas kept between runs: a second load reads it and lays texts out exactly as a bake
+// does; a kept file that is damaged, or was baked from other files, is baked over.
+TEST(FontCache, KeptAtlasMatchesABakeAndBadFilesAreBakedOver) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("at-font-cache-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path file = dir / "font-atlas.bin";
+    Font::set_cache_file(file);
+
+    auto layout_of = [](const Font& f) {
+        TextStyle s;
+        s.size = 30;
+        LayoutOptions o;
+        o.box = {300, 200};
+        return f.layout(parse_markup("Sheep <b>level</b> 2 – 1:08 ★ €", s), o);
+    };
+    auto same = [&](const Font& a, const Font& b) {
+        EXPECT_EQ(a.atlas_width(), b.atlas_width());
+        EXPECT_EQ(a.atlas_height(), b.atlas_height());
+        EXPECT_TRUE(a.atlas_pixels() == b.atlas_pixels());
+        EXPECT_EQ(a.line_height(20, true), b.line_height(20, true));
+        const TextLayout la = layout_of(a), lb = layout_of(b);
+        ASSERT_EQ(la.glyphs.size(), lb.glyphs.size());
+        for (std::size_t i = 0; i < la.glyphs.size(); ++i) {
+            EXPECT_EQ(la.glyphs[i].rect, lb.glyphs[i].rect) << i;
+            EXPECT_EQ(la.glyphs[i].uv, lb.glyphs[i].uv) << i;
+            EXPECT_EQ(la.glyphs[i].texture, lb.glyphs[i].texture) << i;
+        }
+    };
+
+    Font baked;
+    ASSERT_TRUE(baked.load(Font::kRegularPath, Font::kBoldPath));
+    ASSERT_TRUE(fs::exists(file));
+    const auto kept_size = fs::file_size(file);
+    Font read;
+    ASSERT_TRUE(read.load(Font::kRegularPath, Font::kBoldPath));
+    same(baked, read);
+
+    const std::string full = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const std::string damaged[] = {
+        "",
+        "garbage",
+        full.substr(0, full.size() / 2),                 // cut short
+        full + "x",                                      // one byte too many
+        std::string(4, 'T') + full.substr(4),            // wrong magic
+        full.substr(0, 8) + "X" + full.substr(9),        // another key
+    };
+    for (const std::string& bad : damaged) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
+        Log::clear();
+        Font f;
+        ASSERT_TRUE(f.load(Font::kRegularPath, Font::kBoldPath)) << bad.size();
+        same(baked, f);
+        EXPECT_EQ(Log::error_count(), 0);
+        EXPECT_EQ(fs::file_size(file), kept_size) << "baked over: " << bad.size();
+    }
+
+    // Baked from other files (here the bold face for both): its own atlas, not the kept one.
+    Font other;
+    ASSERT_TRUE(other.load(Font::kBoldPath, Font::kBoldPath));
+    EXPECT_NE(layout_of(other).glyphs.front().uv, layout_of(baked).glyphs.front().uv);
+
+    Font::set_cache_file({});
+    fs::remove_all(dir);
 }
