@@ -82,7 +82,6 @@ struct UiVertex {
     glm::vec2 position;
     glm::vec2 uv;
     glm::vec4 color;
-    float textured;
 };
 
 // --- shaders (bodies only; GlProgram adds the version header) ----------------------------
@@ -168,6 +167,69 @@ void main() {
 }
 )";
 
+// Low quality: the sun's light and the shadow map's coordinates worked out per vertex (the same
+// on flat faces; the light's view is orthographic, so its coordinates interpolate exactly), and
+// no highlight. Per pixel: one shadow lookup, the distance and the fog. Shadows fade out before
+// the edge of the map, so no pixel needs a test for lying outside it.
+constexpr const char* kLowLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in float a_copy;
+layout(std140) uniform Instances {
+    vec4 u_instances[960];  // kWindow instances of five vec4: model columns, colour
+};
+uniform int u_first;
+uniform int u_copies;
+uniform mat4 u_view_projection;
+uniform mat4 u_shadow_matrix;
+uniform float u_normal_offset;
+uniform vec3 u_light_direction;
+uniform vec3 u_camera_position;
+out vec3 v_to_eye;
+out vec3 v_shadow;
+out float v_diffuse;
+flat out vec4 v_color;
+void main() {
+    int i = (u_first + gl_InstanceID * u_copies + int(a_copy)) * 5;
+    mat4 model = mat4(u_instances[i], u_instances[i + 1], u_instances[i + 2], u_instances[i + 3]);
+    vec4 world = model * vec4(a_position, 1.0);
+    vec3 c0 = model[0].xyz;
+    vec3 c1 = model[1].xyz;
+    vec3 c2 = model[2].xyz;
+    vec3 n = cross(c1, c2) * a_normal.x + cross(c2, c0) * a_normal.y + cross(c0, c1) * a_normal.z;
+    if (dot(c0, cross(c1, c2)) < 0.0) n = -n;
+    n = normalize(n);
+    v_to_eye = u_camera_position - world.xyz;
+    v_diffuse = max(dot(n, -u_light_direction), 0.0);
+    // Looked up a little off the surface, along its normal, so lit faces do not shadow themselves.
+    v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_normal_offset, 1.0)).xyz;
+    v_color = u_instances[i + 4];
+    gl_Position = u_view_projection * world;
+}
+)";
+
+constexpr const char* kLowLitFragment = R"(
+in vec3 v_to_eye;
+in vec3 v_shadow;
+in float v_diffuse;
+flat in vec4 v_color;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_fog_color;
+uniform vec3 u_fog;     // start, end, on
+uniform vec4 u_shadow;  // on, strength, and the distance over which shadows fade out (from, to)
+uniform sampler2DShadow u_shadow_map;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float distance = length(v_to_eye);
+    float fade = clamp((u_shadow.w - distance) / (u_shadow.w - u_shadow.z), 0.0, 1.0);
+    float light = 1.0 - u_shadow.x * u_shadow.y * fade * (1.0 - texture(u_shadow_map, v_shadow));
+    vec3 colour = v_color.rgb * (u_ambient + u_light_color * (v_diffuse * light));
+    float fog = u_fog.z * clamp((distance - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+    o_color = vec4(mix(colour, u_fog_color, fog), v_color.a);
+}
+)";
+
 constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -190,33 +252,62 @@ void main() {
 }
 )";
 
+// The UI in two programs, drawn in runs of quads of one kind in the UI's order: text from the
+// font atlas, and plain colour. Neither branches per pixel (a software renderer shades both
+// sides of a branch, and samples textures slowly under one), and plain quads with a colour
+// that is interpolated (the same at every corner) take a software renderer's fast path for
+// rectangles, where flat inputs would not.
 constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
-layout(location = 3) in float a_textured;
 uniform vec2 u_screen;
 out vec2 v_uv;
-// Colour and texturing are the same at every corner of a quad: flat, not interpolated.
-flat out vec4 v_color;
-flat out float v_textured;
+out vec4 v_color;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    v_textured = a_textured;
     gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
 }
 )";
 
-constexpr const char* kUiFragment = R"(
+constexpr const char* kUiTextFragment = R"(
 in vec2 v_uv;
-flat in vec4 v_color;
-flat in float v_textured;
+in vec4 v_color;
 uniform sampler2D u_atlas;
 layout(location = 0) out vec4 o_color;
 void main() {
-    float coverage = v_textured > 0.5 ? texture(u_atlas, v_uv).r : 1.0;
-    o_color = vec4(v_color.rgb, v_color.a * coverage);
+    o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
+}
+)";
+
+constexpr const char* kUiPlainFragment = R"(
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    o_color = v_color;
+}
+)";
+
+// The 3D part drawn at a lower resolution, scaled up to the window: one textured rectangle (two
+// triangles), which a software renderer draws on its fast path for rectangles when the window
+// has no depth buffer; a frame-buffer blit takes its slow general path.
+constexpr const char* kUpscaleVertex = R"(
+out vec2 v_uv;
+void main() {
+    const vec2 corners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
+                                    vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
+    v_uv = corners[gl_VertexID];
+    gl_Position = vec4(v_uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUpscaleFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_frame;
+layout(location = 0) out vec4 o_color;
+void main() {
+    o_color = texture(u_frame, v_uv);
 }
 )";
 
@@ -317,6 +408,7 @@ struct FrameView {
     ShadowView shadow;
     std::array<Plane, 6> shadowed{};  // the view up to the shadow distance
     int shadow_map_size = 0;
+    bool per_vertex_light = false;
 };
 
 FrameView frame_view(const Camera& camera, const Light* light, int width, int height, bool shadows_allowed,
@@ -333,6 +425,7 @@ FrameView frame_view(const Camera& camera, const Light* light, int width, int he
         const float far = std::max(camera.far * settings.draw_distance_scale, camera.near + 1.0f);
         f.planes[5] = {-f.forward, glm::dot(f.forward, f.eye) + far};
     }
+    f.per_vertex_light = settings.per_vertex_light;
     f.pixels_per_unit =
         static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(camera.fov, 1.0f, 179.0f)) * 0.5f);
     // With no light in the scene a soft default sun keeps shapes readable.
@@ -357,14 +450,15 @@ FrameView frame_view(const Camera& camera, const Light* light, int width, int he
 struct Renderer::Gpu {
     std::weak_ptr<void> context;
     Window* window = nullptr;  // valid while context is alive
-    GlProgram lit, depth, ui;
+    GlProgram lit, lit_low, depth, ui_text, ui_plain, upscale;
     struct {
         GLint view_projection, shadow_matrix, normal_offset, light_direction, light_color, ambient, camera_position,
             fog_color, fog, shadow, shadow_map;
     } lit_u{};
     InstanceUniforms lit_instances, depth_instances;
+    GLuint lit_program = 0;  // whose uniform locations lit_u holds
     GLint depth_light_view_projection = -1;
-    GLint ui_screen = -1, ui_atlas = -1;
+    GLint ui_text_screen = -1, ui_atlas = -1, ui_plain_screen = -1, upscale_frame = -1;
 
     std::array<MeshGpu, kMeshKinds * kDetails> meshes{};  // vertex buffers made on first use
     std::array<float, kMeshKinds> radius{};              // bounding radius of each kind
@@ -376,7 +470,8 @@ struct Renderer::Gpu {
     // The frame buffer the 3D part is drawn into when it is drawn at less than the window's
     // resolution (and then scaled up), or when the window has no depth buffer; otherwise
     // everything goes straight to the window.
-    GLuint fbo = 0, color_rb = 0, depth_rb = 0;
+    GLuint fbo = 0, color_tex = 0, depth_rb = 0;
+    GLuint upscale_vao = 0;  // no attributes: the corners come from the vertex index
     int fb_width = 0, fb_height = 0;
     GLuint shadow_fbo = 0, shadow_tex = 0;
     int shadow_size = 0;
@@ -407,9 +502,7 @@ struct Renderer::Gpu {
     ~Gpu() {
         if (context.expired()) {
             // The window and its context went first; the driver freed everything with it.
-            lit.abandon();
-            depth.abandon();
-            ui.abandon();
+            for (GlProgram* p : {&lit, &lit_low, &depth, &ui_text, &ui_plain, &upscale}) p->abandon();
             return;
         }
         window->make_current();
@@ -420,7 +513,8 @@ struct Renderer::Gpu {
         }
         glDeleteBuffers(1, &instance_buffer);
         glDeleteFramebuffers(1, &fbo);
-        glDeleteRenderbuffers(1, &color_rb);
+        glDeleteTextures(1, &color_tex);
+        glDeleteVertexArrays(1, &upscale_vao);
         glDeleteRenderbuffers(1, &depth_rb);
         glDeleteFramebuffers(1, &shadow_fbo);
         glDeleteTextures(1, &shadow_tex);
@@ -447,13 +541,23 @@ struct Renderer::Gpu {
         build_ui();
     }
 
-    void use_lit() {
-        if (lit.id()) {
-            lit.use();
-            return;
+    // The lit program of the frame: per-pixel light, or per-vertex light at low quality. Both
+    // have the same uniforms; their locations are looked up again when the program changes.
+    void use_lit(bool per_vertex) {
+        GlProgram& program = per_vertex ? lit_low : lit;
+        if (!program.id()) {
+            if (per_vertex)
+                program.build("lit-low", kLowLitVertex, kLowLitFragment);
+            else
+                program.build("lit", kLitVertex, kLitFragment);
+            glUniformBlockBinding(program.id(), glGetUniformBlockIndex(program.id(), "Instances"), 0);
         }
-        lit.build("lit", kLitVertex, kLitFragment);
-        const GLuint p = lit.id();
+        program.use();
+        if (lit_program == program.id()) return;
+        lit_program = program.id();
+        const GLuint p = program.id();
+        lit_instances.first = program.uniform("u_first");
+        lit_instances.copies = program.uniform("u_copies");
         lit_u = {glGetUniformLocation(p, "u_view_projection"),
                  glGetUniformLocation(p, "u_shadow_matrix"),
                  glGetUniformLocation(p, "u_normal_offset"),
@@ -465,8 +569,6 @@ struct Renderer::Gpu {
                  glGetUniformLocation(p, "u_fog"),
                  glGetUniformLocation(p, "u_shadow"),
                  glGetUniformLocation(p, "u_shadow_map")};
-        bind_instances(lit, lit_instances);
-        lit.use();
     }
 
     void use_depth() {
@@ -480,15 +582,37 @@ struct Renderer::Gpu {
         depth.use();
     }
 
-    void use_ui() {
-        if (ui.id()) {
-            ui.use();
-            return;
+    // The UI program for text or for plain quads, with the window's size set.
+    void use_ui(bool text, int width, int height) {
+        GlProgram& program = text ? ui_text : ui_plain;
+        if (!program.id()) {
+            program.build(text ? "ui-text" : "ui-plain", kUiVertex, text ? kUiTextFragment : kUiPlainFragment);
+            if (text) {
+                ui_text_screen = program.uniform("u_screen");
+                ui_atlas = program.uniform("u_atlas");
+            } else {
+                ui_plain_screen = program.uniform("u_screen");
+            }
         }
-        ui.build("ui", kUiVertex, kUiFragment);
-        ui_screen = ui.uniform("u_screen");
-        ui_atlas = ui.uniform("u_atlas");
-        ui.use();
+        program.use();
+        glUniform2f(text ? ui_text_screen : ui_plain_screen, static_cast<float>(width), static_cast<float>(height));
+        if (text) glUniform1i(ui_atlas, 0);
+    }
+
+    // Scales the 3D part's frame buffer up over the whole of the bound (window) frame buffer.
+    void draw_upscaled() {
+        if (!upscale.id()) {
+            upscale.build("upscale", kUpscaleVertex, kUpscaleFragment);
+            upscale_frame = upscale.uniform("u_frame");
+            glGenVertexArrays(1, &upscale_vao);
+        }
+        upscale.use();
+        glUniform1i(upscale_frame, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, color_tex);
+        glBindVertexArray(upscale_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindVertexArray(0);
     }
 
     static void bind_instances(GlProgram& program, InstanceUniforms& uniforms) {
@@ -575,8 +699,6 @@ struct Renderer::Gpu {
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byte_offset(offsetof(UiVertex, uv)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byte_offset(offsetof(UiVertex, color)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byte_offset(offsetof(UiVertex, textured)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui_ibo);
         glBindVertexArray(0);
 
@@ -597,15 +719,25 @@ struct Renderer::Gpu {
         if (width == fb_width && height == fb_height && fbo) return;
         if (!fbo) {
             glGenFramebuffers(1, &fbo);
-            glGenRenderbuffers(1, &color_rb);
+            glGenTextures(1, &color_tex);
             glGenRenderbuffers(1, &depth_rb);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, color_rb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindTexture(GL_TEXTURE_2D, color_tex);
+#if AT_GLES
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+#else
+        // Unsized RGBA with BGRA data: the driver keeps the window's own byte order, which Mesa's
+        // software renderer needs for its fast path when scaling the frame up.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+#endif
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_rb);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_rb);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_tex, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_rb);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             throw std::runtime_error("the frame buffer is incomplete");
@@ -753,7 +885,7 @@ struct Renderer::Gpu {
             glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
         const glm::mat4 shadow_matrix = to_texture * f.shadow.view_projection;
         const Camera& camera = *f.camera;
-        use_lit();
+        use_lit(f.per_vertex_light);
         glUniformMatrix4fv(lit_u.view_projection, 1, GL_FALSE, glm::value_ptr(f.view_projection));
         glUniformMatrix4fv(lit_u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
         // About a texel and a half of the shadow map.
@@ -806,7 +938,7 @@ struct Renderer::Gpu {
     }
 
 #if AT_RENDER_HAS_UI
-    // The UI's quads in drawing order, over everything, in one draw.
+    // The UI's quads in drawing order, over everything: one upload, a draw per run of one kind.
     void draw_ui(UiSystem& ui_system, int width, int height, Renderer::Stats& stats) {
         ui_list.quads.clear();
         ui_system.build_draw_list(width, height, ui_list);
@@ -827,11 +959,10 @@ struct Renderer::Gpu {
         ui_vertices.clear();
         for (const UiQuad& q : quads) {
             const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.z, y1 = q.rect.y + q.rect.w;
-            const float textured = q.texture == 1 ? 1.0f : 0.0f;
-            ui_vertices.push_back({{x0, y0}, {q.uv.x, q.uv.y}, q.color, textured});
-            ui_vertices.push_back({{x1, y0}, {q.uv.z, q.uv.y}, q.color, textured});
-            ui_vertices.push_back({{x1, y1}, {q.uv.z, q.uv.w}, q.color, textured});
-            ui_vertices.push_back({{x0, y1}, {q.uv.x, q.uv.w}, q.color, textured});
+            ui_vertices.push_back({{x0, y0}, {q.uv.x, q.uv.y}, q.color});
+            ui_vertices.push_back({{x1, y0}, {q.uv.z, q.uv.y}, q.color});
+            ui_vertices.push_back({{x1, y1}, {q.uv.z, q.uv.w}, q.color});
+            ui_vertices.push_back({{x0, y1}, {q.uv.x, q.uv.w}, q.color});
         }
         glBindVertexArray(ui_vao);
         while (glGetError() != GL_NO_ERROR) {  // earlier errors are not this upload's
@@ -858,17 +989,23 @@ struct Renderer::Gpu {
             return;
         }
         ui_upload_failed = false;
-        use_ui();
-        glUniform2f(ui_screen, static_cast<float>(width), static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas_tex);
-        glUniform1i(ui_atlas, 0);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.size() * 6), GL_UNSIGNED_INT, nullptr);
+        // One draw per run of text or plain quads, in the UI's order.
+        for (std::size_t at = 0; at < quads.size();) {
+            const bool text = quads[at].texture == 1;
+            std::size_t end = at + 1;
+            while (end < quads.size() && (quads[end].texture == 1) == text) ++end;
+            use_ui(text, width, height);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - at) * 6), GL_UNSIGNED_INT,
+                           byte_offset(at * 6 * sizeof(std::uint32_t)));
+            ++stats.draw_calls;
+            at = end;
+        }
         glDisable(GL_BLEND);
         glBindVertexArray(0);
-        ++stats.draw_calls;
         stats.ui_quads = static_cast<int>(quads.size());
     }
 #endif
@@ -899,7 +1036,7 @@ bool Renderer::attached() const { return gpu_ && !gpu_->context.expired(); }
 
 RenderSettings Renderer::settings_for(RenderQuality quality) {
     switch (quality) {
-        case RenderQuality::Low: return {768, 0.6f, 0.6f, 0.6f};
+        case RenderQuality::Low: return {768, 0.6f, 0.6f, 0.6f, true};
         case RenderQuality::Medium: return {1024, 0.8f, 0.8f, 1.0f};
         case RenderQuality::High: break;
     }
@@ -1022,11 +1159,9 @@ void Renderer::draw_frame() {
         if (lit) g.draw_meshes(view, stats_);
     }
     if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width3d, height3d, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
+        g.draw_upscaled();
     }
     // The UI at the window's own resolution, over the 3D part.
 #if AT_RENDER_HAS_UI
