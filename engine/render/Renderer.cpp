@@ -27,6 +27,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -39,10 +42,11 @@ constexpr std::size_t kDetails = static_cast<std::size_t>(MeshDetail::Count);
 // The level of detail by the radius of a mesh's bounding sphere on screen, in pixels.
 constexpr float kFullDetailPixels = 100.0f;
 constexpr float kMediumDetailPixels = 24.0f;
-// Lit-pass buckets: mesh x detail x mirrored (negative scale flips the winding) x see-through.
-constexpr std::size_t kBuckets = kMeshKinds * kDetails * 4;
-constexpr std::size_t bucket_of(std::size_t mesh, bool mirrored, bool see_through) {
-    return mesh * 4 + (mirrored ? 2 : 0) + (see_through ? 1 : 0);
+// Lit-pass buckets: mesh x detail x beyond the shadows (low quality: no shadow lookup) x mirrored
+// (negative scale flips the winding) x see-through.
+constexpr std::size_t kBuckets = kMeshKinds * kDetails * 8;
+constexpr std::size_t bucket_of(std::size_t mesh, bool unshadowed, bool mirrored, bool see_through) {
+    return mesh * 8 + (unshadowed ? 4 : 0) + (mirrored ? 2 : 0) + (see_through ? 1 : 0);
 }
 constexpr std::size_t mesh_index(std::size_t kind, MeshDetail detail) {
     return kind * kDetails + static_cast<std::size_t>(detail);
@@ -170,7 +174,9 @@ void main() {
 // Low quality: the sun's light and the shadow map's coordinates worked out per vertex (the same
 // on flat faces; the light's view is orthographic, so its coordinates interpolate exactly), and
 // no highlight. Per pixel: one shadow lookup, the distance and the fog. Shadows fade out before
-// the edge of the map, so no pixel needs a test for lying outside it.
+// the edge of the map, so no pixel needs a test for lying outside it. Meshes wholly beyond the
+// shadows are drawn by a build without the lookup (UNSHADOWED), which on a software renderer
+// is most of the pixel cost.
 constexpr const char* kLowLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -186,7 +192,9 @@ uniform float u_normal_offset;
 uniform vec3 u_light_direction;
 uniform vec3 u_camera_position;
 out vec3 v_to_eye;
+#ifndef UNSHADOWED
 out vec3 v_shadow;
+#endif
 out float v_diffuse;
 flat out vec4 v_color;
 void main() {
@@ -201,8 +209,10 @@ void main() {
     n = normalize(n);
     v_to_eye = u_camera_position - world.xyz;
     v_diffuse = max(dot(n, -u_light_direction), 0.0);
+#ifndef UNSHADOWED
     // Looked up a little off the surface, along its normal, so lit faces do not shadow themselves.
     v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_normal_offset, 1.0)).xyz;
+#endif
     v_color = u_instances[i + 4];
     gl_Position = u_view_projection * world;
 }
@@ -210,7 +220,9 @@ void main() {
 
 constexpr const char* kLowLitFragment = R"(
 in vec3 v_to_eye;
+#ifndef UNSHADOWED
 in vec3 v_shadow;
+#endif
 in float v_diffuse;
 flat in vec4 v_color;
 uniform vec3 u_light_color;
@@ -222,8 +234,12 @@ uniform sampler2DShadow u_shadow_map;
 layout(location = 0) out vec4 o_color;
 void main() {
     float distance = length(v_to_eye);
+#ifdef UNSHADOWED
+    float light = 1.0;
+#else
     float fade = clamp((u_shadow.w - distance) / (u_shadow.w - u_shadow.z), 0.0, 1.0);
     float light = 1.0 - u_shadow.x * u_shadow.y * fade * (1.0 - texture(u_shadow_map, v_shadow));
+#endif
     vec3 colour = v_color.rgb * (u_ambient + u_light_color * (v_diffuse * light));
     float fog = u_fog.z * clamp((distance - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
     o_color = vec4(mix(colour, u_fog_color, fog), v_color.a);
@@ -450,7 +466,7 @@ FrameView frame_view(const Camera& camera, const Light* light, int width, int he
 struct Renderer::Gpu {
     std::weak_ptr<void> context;
     Window* window = nullptr;  // valid while context is alive
-    GlProgram lit, lit_low, depth, ui_text, ui_plain, upscale;
+    GlProgram lit, lit_low, lit_low_unshadowed, depth, ui_text, ui_plain, upscale;
     struct {
         GLint view_projection, shadow_matrix, normal_offset, light_direction, light_color, ambient, camera_position,
             fog_color, fog, shadow, shadow_map;
@@ -496,13 +512,22 @@ struct Renderer::Gpu {
     UiDrawList ui_list;
 #endif
 
+    std::array<GlProgram*, 7> programs() {
+        return {&lit, &lit_low, &lit_low_unshadowed, &depth, &ui_text, &ui_plain, &upscale};
+    }
+    int programs_built() {
+        int n = 0;
+        for (GlProgram* p : programs()) n += p->id() ? 1 : 0;
+        return n;
+    }
+
     Gpu() = default;
     Gpu(const Gpu&) = delete;
     Gpu& operator=(const Gpu&) = delete;
     ~Gpu() {
         if (context.expired()) {
             // The window and its context went first; the driver freed everything with it.
-            for (GlProgram* p : {&lit, &lit_low, &depth, &ui_text, &ui_plain, &upscale}) p->abandon();
+            for (GlProgram* p : programs()) p->abandon();
             return;
         }
         window->make_current();
@@ -541,15 +566,19 @@ struct Renderer::Gpu {
         build_ui();
     }
 
-    // The lit program of the frame: per-pixel light, or per-vertex light at low quality. Both
-    // have the same uniforms; their locations are looked up again when the program changes.
-    void use_lit(bool per_vertex) {
-        GlProgram& program = per_vertex ? lit_low : lit;
+    // A lit program: per-pixel light, or per-vertex light at low quality (with or without the
+    // shadow lookup). All have the same uniforms; their locations are looked up again when the
+    // program changes.
+    void use_lit(bool per_vertex, bool unshadowed) {
+        GlProgram& program = !per_vertex ? lit : unshadowed ? lit_low_unshadowed : lit_low;
         if (!program.id()) {
-            if (per_vertex)
-                program.build("lit-low", kLowLitVertex, kLowLitFragment);
-            else
+            if (!per_vertex)
                 program.build("lit", kLitVertex, kLitFragment);
+            else if (unshadowed)
+                program.build("lit-low-unshadowed", std::string("#define UNSHADOWED\n") + kLowLitVertex,
+                              std::string("#define UNSHADOWED\n") + kLowLitFragment);
+            else
+                program.build("lit-low", kLowLitVertex, kLowLitFragment);
             glUniformBlockBinding(program.id(), glGetUniformBlockIndex(program.id(), "Instances"), 0);
         }
         program.use();
@@ -811,7 +840,10 @@ struct Renderer::Gpu {
                                       : on_screen >= kMediumDetailPixels ? MeshDetail::Medium
                                                                          : MeshDetail::Low;
             const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-            buckets[bucket_of(mesh_index(k, detail), mirrored, m->color.a < 0.999f)].push_back(
+            // At low quality a mesh wholly beyond the shadow distance skips the shadow lookup.
+            const bool unshadowed =
+                f.per_vertex_light && (!f.shadows || glm::length(centre - f.eye) - radius > f.shadow.distance);
+            buckets[bucket_of(mesh_index(k, detail), unshadowed, mirrored, m->color.a < 0.999f)].push_back(
                 {depth, {model, m->color}});
         }
     }
@@ -885,24 +917,26 @@ struct Renderer::Gpu {
             glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
         const glm::mat4 shadow_matrix = to_texture * f.shadow.view_projection;
         const Camera& camera = *f.camera;
-        use_lit(f.per_vertex_light);
-        glUniformMatrix4fv(lit_u.view_projection, 1, GL_FALSE, glm::value_ptr(f.view_projection));
-        glUniformMatrix4fv(lit_u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
-        // About a texel and a half of the shadow map.
-        glUniform1f(lit_u.normal_offset, f.shadows ? f.shadow.radius * 3.0f / static_cast<float>(f.shadow_map_size) : 0.0f);
-        glUniform3fv(lit_u.light_direction, 1, glm::value_ptr(f.light_dir));
-        glUniform3fv(lit_u.light_color, 1, glm::value_ptr(f.light_colour));
-        glUniform3fv(lit_u.ambient, 1, glm::value_ptr(f.ambient));
-        glUniform3fv(lit_u.camera_position, 1, glm::value_ptr(f.eye));
-        glUniform3f(lit_u.fog_color, camera.fog_color.r, camera.fog_color.g, camera.fog_color.b);
-        glUniform3f(lit_u.fog, camera.fog_start, camera.fog_end, camera.fog ? 1.0f : 0.0f);
-        glUniform4f(lit_u.shadow, f.shadows ? 1.0f : 0.0f, f.shadow_strength, f.shadow.distance * 0.85f,
-                    f.shadow.distance);
-        glActiveTexture(GL_TEXTURE1);
-        if (!shadow_tex) shadow_map(1);  // the sampler needs a texture even with shadows off
-        glBindTexture(GL_TEXTURE_2D, shadow_tex);
-        glUniform1i(lit_u.shadow_map, 1);
-        glActiveTexture(GL_TEXTURE0);
+        const auto use_program = [&](bool unshadowed) {
+            use_lit(f.per_vertex_light, unshadowed);
+            glUniformMatrix4fv(lit_u.view_projection, 1, GL_FALSE, glm::value_ptr(f.view_projection));
+            glUniformMatrix4fv(lit_u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
+            // About a texel and a half of the shadow map.
+            glUniform1f(lit_u.normal_offset, f.shadows ? f.shadow.radius * 3.0f / static_cast<float>(f.shadow_map_size) : 0.0f);
+            glUniform3fv(lit_u.light_direction, 1, glm::value_ptr(f.light_dir));
+            glUniform3fv(lit_u.light_color, 1, glm::value_ptr(f.light_colour));
+            glUniform3fv(lit_u.ambient, 1, glm::value_ptr(f.ambient));
+            glUniform3fv(lit_u.camera_position, 1, glm::value_ptr(f.eye));
+            glUniform3f(lit_u.fog_color, camera.fog_color.r, camera.fog_color.g, camera.fog_color.b);
+            glUniform3f(lit_u.fog, camera.fog_start, camera.fog_end, camera.fog ? 1.0f : 0.0f);
+            glUniform4f(lit_u.shadow, f.shadows ? 1.0f : 0.0f, f.shadow_strength, f.shadow.distance * 0.85f,
+                        f.shadow.distance);
+            glActiveTexture(GL_TEXTURE1);
+            if (!shadow_tex) shadow_map(1);  // the sampler needs a texture even with shadows off
+            glBindTexture(GL_TEXTURE_2D, shadow_tex);
+            glUniform1i(lit_u.shadow_map, 1);
+            glActiveTexture(GL_TEXTURE0);
+        };
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -915,18 +949,27 @@ struct Renderer::Gpu {
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
             }
-            for (std::size_t mesh : draw_order) {
-                for (bool mirrored : {false, true}) {
-                    const std::size_t b = bucket_of(mesh, mirrored, see_through);
-                    const std::size_t n = buckets[b].size();
-                    if (!n) continue;
-                    // Our meshes wind clockwise as seen from the front in this left-handed view;
-                    // a mirroring scale turns that round.
-                    glFrontFace(mirrored ? GL_CCW : GL_CW);
-                    const MeshGpu& gpu_mesh = mesh_gpu(mesh);
-                    stats.draw_calls += draw_instances(gpu_mesh, lit_instances, first[b], n);
-                    stats.instances += static_cast<int>(n);
-                    stats.triangles += static_cast<int>(n) * gpu_mesh.count / 3;
+            // Planes last (see draw_order); each part with the programs it needs.
+            for (bool planes : {false, true}) {
+                for (bool unshadowed : {false, true}) {
+                    bool program_set = false;
+                    for (std::size_t mesh : draw_order) {
+                        if ((mesh / kDetails == static_cast<std::size_t>(MeshKind::Plane)) != planes) continue;
+                        for (bool mirrored : {false, true}) {
+                            const std::size_t b = bucket_of(mesh, unshadowed, mirrored, see_through);
+                            const std::size_t n = buckets[b].size();
+                            if (!n) continue;
+                            if (!program_set) use_program(unshadowed);
+                            program_set = true;
+                            // Our meshes wind clockwise as seen from the front in this left-handed
+                            // view; a mirroring scale turns that round.
+                            glFrontFace(mirrored ? GL_CCW : GL_CW);
+                            const MeshGpu& gpu_mesh = mesh_gpu(mesh);
+                            stats.draw_calls += draw_instances(gpu_mesh, lit_instances, first[b], n);
+                            stats.instances += static_cast<int>(n);
+                            stats.triangles += static_cast<int>(n) * gpu_mesh.count / 3;
+                        }
+                    }
                 }
             }
         }
@@ -1115,6 +1158,7 @@ void Renderer::render() {
 void Renderer::draw_frame() {
     Gpu& g = *gpu_;
     window_->make_current();
+    const int programs_before = g.programs_built();
     stats_ = {};
     const int width = std::max(window_->width(), 1);
     const int height = std::max(window_->height(), 1);
@@ -1168,6 +1212,11 @@ void Renderer::draw_frame() {
     if (auto* ui = engine_->find_system<UiSystem>()) g.draw_ui(*ui, width, height, stats_);
 #endif
     drawn_ = true;
+#if defined(__GLIBC__)
+    // Building a program (and the driver's code for it, made at its first draw) leaves megabytes
+    // of the compiler's scratch memory free but kept by the allocator: give it back.
+    if (g.programs_built() != programs_before) malloc_trim(0);
+#endif
 
     if (const GLenum err = glGetError(); err != GL_NO_ERROR && !g.error_reported) {
         g.error_reported = true;
