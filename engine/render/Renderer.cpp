@@ -86,6 +86,7 @@ struct UiVertex {
     glm::vec2 position;
     glm::vec2 uv;
     glm::vec4 color;
+    float textured;
 };
 
 // --- shaders (bodies only; GlProgram adds the version header) ----------------------------
@@ -268,12 +269,45 @@ void main() {
 }
 )";
 
-// The UI in two programs, drawn in runs of quads of one kind in the UI's order: text from the
-// font atlas, and plain colour. Neither branches per pixel (a software renderer shades both
-// sides of a branch, and samples textures slowly under one), and plain quads with a colour
-// that is interpolated (the same at every corner) take a software renderer's fast path for
-// rectangles, where flat inputs would not.
+// The UI in one draw and one program (text from the font atlas and plain quads), when the
+// window has a depth buffer.
 constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_textured;
+uniform vec2 u_screen;
+out vec2 v_uv;
+// Colour and texturing are the same at every corner of a quad: flat, not interpolated.
+flat out vec4 v_color;
+flat out float v_textured;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_textured = a_textured;
+    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+in vec2 v_uv;
+flat in vec4 v_color;
+flat in float v_textured;
+uniform sampler2D u_atlas;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float coverage = v_textured > 0.5 ? texture(u_atlas, v_uv).r : 1.0;
+    o_color = vec4(v_color.rgb, v_color.a * coverage);
+}
+)";
+
+// Into a window without a depth buffer (the low qualities' case, where the 3D part is scaled
+// up), the UI in two programs, drawn in runs of quads of one kind in the UI's order: text from
+// the font atlas, and plain colour. Neither branches per pixel (a software renderer shades both
+// sides of a branch, and samples textures slowly under one), and plain quads with a colour that
+// is interpolated (the same at every corner) take Mesa's software fast path for rectangles,
+// which needs a frame buffer without depth and no flat inputs.
+constexpr const char* kUiRunVertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -466,7 +500,7 @@ FrameView frame_view(const Camera& camera, const Light* light, int width, int he
 struct Renderer::Gpu {
     std::weak_ptr<void> context;
     Window* window = nullptr;  // valid while context is alive
-    GlProgram lit, lit_low, lit_low_unshadowed, depth, ui_text, ui_plain, upscale;
+    GlProgram lit, lit_low, lit_low_unshadowed, depth, ui, ui_text, ui_plain, upscale;
     struct {
         GLint view_projection, shadow_matrix, normal_offset, light_direction, light_color, ambient, camera_position,
             fog_color, fog, shadow, shadow_map;
@@ -474,7 +508,8 @@ struct Renderer::Gpu {
     InstanceUniforms lit_instances, depth_instances;
     GLuint lit_program = 0;  // whose uniform locations lit_u holds
     GLint depth_light_view_projection = -1;
-    GLint ui_text_screen = -1, ui_atlas = -1, ui_plain_screen = -1, upscale_frame = -1;
+    GLint ui_screen = -1, ui_atlas = -1, ui_text_screen = -1, ui_text_atlas = -1, ui_plain_screen = -1,
+          upscale_frame = -1;
 
     std::array<MeshGpu, kMeshKinds * kDetails> meshes{};  // vertex buffers made on first use
     std::array<float, kMeshKinds> radius{};              // bounding radius of each kind
@@ -499,6 +534,7 @@ struct Renderer::Gpu {
     int atlas_version = -1;
 
     bool error_reported = false;
+    int trim_in_frames = 0;  // frames until the allocator's free memory is given back
 
     // Scratch reused every frame.
     std::array<std::vector<Drawn>, kBuckets> buckets;
@@ -512,8 +548,8 @@ struct Renderer::Gpu {
     UiDrawList ui_list;
 #endif
 
-    std::array<GlProgram*, 7> programs() {
-        return {&lit, &lit_low, &lit_low_unshadowed, &depth, &ui_text, &ui_plain, &upscale};
+    std::array<GlProgram*, 8> programs() {
+        return {&lit, &lit_low, &lit_low_unshadowed, &depth, &ui, &ui_text, &ui_plain, &upscale};
     }
     int programs_built() {
         int n = 0;
@@ -611,21 +647,25 @@ struct Renderer::Gpu {
         depth.use();
     }
 
-    // The UI program for text or for plain quads, with the window's size set.
-    void use_ui(bool text, int width, int height) {
-        GlProgram& program = text ? ui_text : ui_plain;
+    enum class UiProgram { All, Text, Plain };
+    // A UI program, with the window's size set.
+    void use_ui(UiProgram which, int width, int height) {
+        GlProgram& program = which == UiProgram::All ? ui : which == UiProgram::Text ? ui_text : ui_plain;
+        GLint& screen = which == UiProgram::All ? ui_screen : which == UiProgram::Text ? ui_text_screen : ui_plain_screen;
+        GLint& atlas = which == UiProgram::All ? ui_atlas : ui_text_atlas;
         if (!program.id()) {
-            program.build(text ? "ui-text" : "ui-plain", kUiVertex, text ? kUiTextFragment : kUiPlainFragment);
-            if (text) {
-                ui_text_screen = program.uniform("u_screen");
-                ui_atlas = program.uniform("u_atlas");
-            } else {
-                ui_plain_screen = program.uniform("u_screen");
-            }
+            if (which == UiProgram::All)
+                program.build("ui", kUiVertex, kUiFragment);
+            else if (which == UiProgram::Text)
+                program.build("ui-text", kUiRunVertex, kUiTextFragment);
+            else
+                program.build("ui-plain", kUiRunVertex, kUiPlainFragment);
+            screen = program.uniform("u_screen");
+            if (which != UiProgram::Plain) atlas = program.uniform("u_atlas");
         }
         program.use();
-        glUniform2f(text ? ui_text_screen : ui_plain_screen, static_cast<float>(width), static_cast<float>(height));
-        if (text) glUniform1i(ui_atlas, 0);
+        glUniform2f(screen, static_cast<float>(width), static_cast<float>(height));
+        if (which != UiProgram::Plain) glUniform1i(atlas, 0);
     }
 
     // Scales the 3D part's frame buffer up over the whole of the bound (window) frame buffer.
@@ -728,6 +768,8 @@ struct Renderer::Gpu {
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byte_offset(offsetof(UiVertex, uv)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byte_offset(offsetof(UiVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byte_offset(offsetof(UiVertex, textured)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui_ibo);
         glBindVertexArray(0);
 
@@ -981,8 +1023,9 @@ struct Renderer::Gpu {
     }
 
 #if AT_RENDER_HAS_UI
-    // The UI's quads in drawing order, over everything: one upload, a draw per run of one kind.
-    void draw_ui(UiSystem& ui_system, int width, int height, Renderer::Stats& stats) {
+    // The UI's quads in drawing order, over everything: one upload, then one draw, or (in_runs)
+    // a draw per run of one kind.
+    void draw_ui(UiSystem& ui_system, int width, int height, bool in_runs, Renderer::Stats& stats) {
         ui_list.quads.clear();
         ui_system.build_draw_list(width, height, ui_list);
         // Text layout is capped already; this bounds the upload whatever the UI hands over.
@@ -1002,10 +1045,11 @@ struct Renderer::Gpu {
         ui_vertices.clear();
         for (const UiQuad& q : quads) {
             const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.z, y1 = q.rect.y + q.rect.w;
-            ui_vertices.push_back({{x0, y0}, {q.uv.x, q.uv.y}, q.color});
-            ui_vertices.push_back({{x1, y0}, {q.uv.z, q.uv.y}, q.color});
-            ui_vertices.push_back({{x1, y1}, {q.uv.z, q.uv.w}, q.color});
-            ui_vertices.push_back({{x0, y1}, {q.uv.x, q.uv.w}, q.color});
+            const float textured = q.texture == 1 ? 1.0f : 0.0f;
+            ui_vertices.push_back({{x0, y0}, {q.uv.x, q.uv.y}, q.color, textured});
+            ui_vertices.push_back({{x1, y0}, {q.uv.z, q.uv.y}, q.color, textured});
+            ui_vertices.push_back({{x1, y1}, {q.uv.z, q.uv.w}, q.color, textured});
+            ui_vertices.push_back({{x0, y1}, {q.uv.x, q.uv.w}, q.color, textured});
         }
         glBindVertexArray(ui_vao);
         while (glGetError() != GL_NO_ERROR) {  // earlier errors are not this upload's
@@ -1036,12 +1080,17 @@ struct Renderer::Gpu {
         glBindTexture(GL_TEXTURE_2D, atlas_tex);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        // One draw per run of text or plain quads, in the UI's order.
-        for (std::size_t at = 0; at < quads.size();) {
+        if (!in_runs) {
+            use_ui(UiProgram::All, width, height);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.size() * 6), GL_UNSIGNED_INT, nullptr);
+            ++stats.draw_calls;
+        }
+        // Or one draw per run of text or plain quads, in the UI's order.
+        for (std::size_t at = 0; in_runs && at < quads.size();) {
             const bool text = quads[at].texture == 1;
             std::size_t end = at + 1;
             while (end < quads.size() && (quads[end].texture == 1) == text) ++end;
-            use_ui(text, width, height);
+            use_ui(text ? UiProgram::Text : UiProgram::Plain, width, height);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - at) * 6), GL_UNSIGNED_INT,
                            byte_offset(at * 6 * sizeof(std::uint32_t)));
             ++stats.draw_calls;
@@ -1209,13 +1258,17 @@ void Renderer::draw_frame() {
     }
     // The UI at the window's own resolution, over the 3D part.
 #if AT_RENDER_HAS_UI
-    if (auto* ui = engine_->find_system<UiSystem>()) g.draw_ui(*ui, width, height, stats_);
+    if (auto* ui = engine_->find_system<UiSystem>()) g.draw_ui(*ui, width, height, !window_->has_depth_buffer(), stats_);
 #endif
     drawn_ = true;
 #if defined(__GLIBC__)
     // Building a program (and the driver's code for it, made at its first draw) leaves megabytes
-    // of the compiler's scratch memory free but kept by the allocator: give it back.
-    if (g.programs_built() != programs_before) malloc_trim(0);
+    // of the compiler's scratch memory free but kept by the allocator: give it back half a
+    // second later (not within the first frames, which should reach the screen soon).
+    if (g.programs_built() != programs_before)
+        g.trim_in_frames = 30;
+    else if (g.trim_in_frames > 0 && --g.trim_in_frames == 0)
+        malloc_trim(0);
 #endif
 
     if (const GLenum err = glGetError(); err != GL_NO_ERROR && !g.error_reported) {
