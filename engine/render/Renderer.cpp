@@ -534,7 +534,8 @@ struct Renderer::Gpu {
     int atlas_version = -1;
 
     bool error_reported = false;
-    int trim_in_frames = 0;  // frames until the allocator's free memory is given back
+    bool trim_now = false;   // give the allocator's free memory back after this frame
+    int trim_in_frames = 0;  // frames until it is given back again
 
     // Scratch reused every frame.
     std::array<std::vector<Drawn>, kBuckets> buckets;
@@ -1191,6 +1192,12 @@ void Renderer::present() {
     if (!attached()) return;
     render();
     window_->swap();
+    if (gpu_->trim_now) {
+        gpu_->trim_now = false;
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
 }
 
 void Renderer::render() {
@@ -1261,15 +1268,15 @@ void Renderer::draw_frame() {
     if (auto* ui = engine_->find_system<UiSystem>()) g.draw_ui(*ui, width, height, !window_->has_depth_buffer(), stats_);
 #endif
     drawn_ = true;
-#if defined(__GLIBC__)
-    // Building a program (and the driver's code for it, made at its first draw) leaves megabytes
-    // of the compiler's scratch memory free but kept by the allocator: give it back half a
-    // second later (not within the first frames, which should reach the screen soon).
-    if (g.programs_built() != programs_before)
+    // Building a program (and the driver's code for it, made at its first draws) leaves megabytes
+    // of the compiler's scratch memory free but kept by the allocator: present() gives it back
+    // once the frame is shown, and again half a second later.
+    if (g.programs_built() != programs_before) {
+        g.trim_now = true;
         g.trim_in_frames = 30;
-    else if (g.trim_in_frames > 0 && --g.trim_in_frames == 0)
-        malloc_trim(0);
-#endif
+    } else if (g.trim_in_frames > 0 && --g.trim_in_frames == 0) {
+        g.trim_now = true;
+    }
 
     if (const GLenum err = glGetError(); err != GL_NO_ERROR && !g.error_reported) {
         g.error_reported = true;
