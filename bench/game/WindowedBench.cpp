@@ -102,6 +102,13 @@ void windowed_sheep_level1(benchmark::State& state, bool from_menu) {
         state.counters["peak_rss_MiB"] = proc_mib("/proc/self/status", "VmHWM:");
         state.counters["anon_MiB"] = proc_mib("/proc/self/smaps_rollup", "Anonymous:");
         state.counters["rss_MiB"] = proc_mib("/proc/self/status", "VmRSS:");
+        // What the last frame drew, to see where the driver's time goes.
+        const engine::Renderer::Stats& drawn = renderer.stats();
+        state.counters["draw_calls"] = drawn.draw_calls;
+        state.counters["meshes"] = drawn.instances;
+        state.counters["shadow_meshes"] = drawn.shadow_instances;
+        state.counters["triangles"] = drawn.triangles;
+        state.counters["ui_quads"] = drawn.ui_quads;
         // AT_BENCH_SMAPS=path keeps the process's memory map, to see where the memory goes.
         if (const char* smaps = std::getenv("AT_BENCH_SMAPS"); smaps && *smaps) {
             std::ifstream in("/proc/self/smaps");

@@ -27,6 +27,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -39,10 +42,11 @@ constexpr std::size_t kDetails = static_cast<std::size_t>(MeshDetail::Count);
 // The level of detail by the radius of a mesh's bounding sphere on screen, in pixels.
 constexpr float kFullDetailPixels = 100.0f;
 constexpr float kMediumDetailPixels = 24.0f;
-// Lit-pass buckets: mesh x detail x mirrored (negative scale flips the winding) x see-through.
-constexpr std::size_t kBuckets = kMeshKinds * kDetails * 4;
-constexpr std::size_t bucket_of(std::size_t mesh, bool mirrored, bool see_through) {
-    return mesh * 4 + (mirrored ? 2 : 0) + (see_through ? 1 : 0);
+// Lit-pass buckets: mesh x detail x beyond the shadows (low quality: no shadow lookup) x mirrored
+// (negative scale flips the winding) x see-through.
+constexpr std::size_t kBuckets = kMeshKinds * kDetails * 8;
+constexpr std::size_t bucket_of(std::size_t mesh, bool unshadowed, bool mirrored, bool see_through) {
+    return mesh * 8 + (unshadowed ? 4 : 0) + (mirrored ? 2 : 0) + (see_through ? 1 : 0);
 }
 constexpr std::size_t mesh_index(std::size_t kind, MeshDetail detail) {
     return kind * kDetails + static_cast<std::size_t>(detail);
@@ -168,6 +172,81 @@ void main() {
 }
 )";
 
+// Low quality: the sun's light and the shadow map's coordinates worked out per vertex (the same
+// on flat faces; the light's view is orthographic, so its coordinates interpolate exactly), and
+// no highlight. Per pixel: one shadow lookup, the distance and the fog. Shadows fade out before
+// the edge of the map, so no pixel needs a test for lying outside it. Meshes wholly beyond the
+// shadows are drawn by a build without the lookup (UNSHADOWED), which on a software renderer
+// is most of the pixel cost.
+constexpr const char* kLowLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in float a_copy;
+layout(std140) uniform Instances {
+    vec4 u_instances[960];  // kWindow instances of five vec4: model columns, colour
+};
+uniform int u_first;
+uniform int u_copies;
+uniform mat4 u_view_projection;
+uniform mat4 u_shadow_matrix;
+uniform float u_normal_offset;
+uniform vec3 u_light_direction;
+uniform vec3 u_camera_position;
+out vec3 v_to_eye;
+#ifndef UNSHADOWED
+out vec3 v_shadow;
+#endif
+out float v_diffuse;
+flat out vec4 v_color;
+void main() {
+    int i = (u_first + gl_InstanceID * u_copies + int(a_copy)) * 5;
+    mat4 model = mat4(u_instances[i], u_instances[i + 1], u_instances[i + 2], u_instances[i + 3]);
+    vec4 world = model * vec4(a_position, 1.0);
+    vec3 c0 = model[0].xyz;
+    vec3 c1 = model[1].xyz;
+    vec3 c2 = model[2].xyz;
+    vec3 n = cross(c1, c2) * a_normal.x + cross(c2, c0) * a_normal.y + cross(c0, c1) * a_normal.z;
+    if (dot(c0, cross(c1, c2)) < 0.0) n = -n;
+    n = normalize(n);
+    v_to_eye = u_camera_position - world.xyz;
+    v_diffuse = max(dot(n, -u_light_direction), 0.0);
+#ifndef UNSHADOWED
+    // Looked up a little off the surface, along its normal, so lit faces do not shadow themselves.
+    v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_normal_offset, 1.0)).xyz;
+#endif
+    v_color = u_instances[i + 4];
+    gl_Position = u_view_projection * world;
+}
+)";
+
+constexpr const char* kLowLitFragment = R"(
+in vec3 v_to_eye;
+#ifndef UNSHADOWED
+in vec3 v_shadow;
+#endif
+in float v_diffuse;
+flat in vec4 v_color;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_fog_color;
+uniform vec3 u_fog;     // start, end, on
+uniform vec4 u_shadow;  // on, strength, and the distance over which shadows fade out (from, to)
+uniform sampler2DShadow u_shadow_map;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float distance = length(v_to_eye);
+#ifdef UNSHADOWED
+    float light = 1.0;
+#else
+    float fade = clamp((u_shadow.w - distance) / (u_shadow.w - u_shadow.z), 0.0, 1.0);
+    float light = 1.0 - u_shadow.x * u_shadow.y * fade * (1.0 - texture(u_shadow_map, v_shadow));
+#endif
+    vec3 colour = v_color.rgb * (u_ambient + u_light_color * (v_diffuse * light));
+    float fog = u_fog.z * clamp((distance - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+    o_color = vec4(mix(colour, u_fog_color, fog), v_color.a);
+}
+)";
+
 constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -190,6 +269,8 @@ void main() {
 }
 )";
 
+// The UI in one draw and one program (text from the font atlas and plain quads), when the
+// window has a depth buffer.
 constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -217,6 +298,66 @@ layout(location = 0) out vec4 o_color;
 void main() {
     float coverage = v_textured > 0.5 ? texture(u_atlas, v_uv).r : 1.0;
     o_color = vec4(v_color.rgb, v_color.a * coverage);
+}
+)";
+
+// Into a window without a depth buffer (the low qualities' case, where the 3D part is scaled
+// up), the UI in two programs, drawn in runs of quads of one kind in the UI's order: text from
+// the font atlas, and plain colour. Neither branches per pixel (a software renderer shades both
+// sides of a branch, and samples textures slowly under one), and plain quads with a colour that
+// is interpolated (the same at every corner) take Mesa's software fast path for rectangles,
+// which needs a frame buffer without depth and no flat inputs.
+constexpr const char* kUiRunVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiTextFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_atlas;
+layout(location = 0) out vec4 o_color;
+void main() {
+    o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
+}
+)";
+
+constexpr const char* kUiPlainFragment = R"(
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    o_color = v_color;
+}
+)";
+
+// The 3D part drawn at a lower resolution, scaled up to the window: one textured rectangle (two
+// triangles), which a software renderer draws on its fast path for rectangles when the window
+// has no depth buffer; a frame-buffer blit takes its slow general path.
+constexpr const char* kUpscaleVertex = R"(
+out vec2 v_uv;
+void main() {
+    const vec2 corners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
+                                    vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
+    v_uv = corners[gl_VertexID];
+    gl_Position = vec4(v_uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUpscaleFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_frame;
+layout(location = 0) out vec4 o_color;
+void main() {
+    o_color = texture(u_frame, v_uv);
 }
 )";
 
@@ -317,6 +458,7 @@ struct FrameView {
     ShadowView shadow;
     std::array<Plane, 6> shadowed{};  // the view up to the shadow distance
     int shadow_map_size = 0;
+    bool per_vertex_light = false;
 };
 
 FrameView frame_view(const Camera& camera, const Light* light, int width, int height, bool shadows_allowed,
@@ -333,6 +475,7 @@ FrameView frame_view(const Camera& camera, const Light* light, int width, int he
         const float far = std::max(camera.far * settings.draw_distance_scale, camera.near + 1.0f);
         f.planes[5] = {-f.forward, glm::dot(f.forward, f.eye) + far};
     }
+    f.per_vertex_light = settings.per_vertex_light;
     f.pixels_per_unit =
         static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(camera.fov, 1.0f, 179.0f)) * 0.5f);
     // With no light in the scene a soft default sun keeps shapes readable.
@@ -357,14 +500,16 @@ FrameView frame_view(const Camera& camera, const Light* light, int width, int he
 struct Renderer::Gpu {
     std::weak_ptr<void> context;
     Window* window = nullptr;  // valid while context is alive
-    GlProgram lit, depth, ui;
+    GlProgram lit, lit_low, lit_low_unshadowed, depth, ui, ui_text, ui_plain, upscale;
     struct {
         GLint view_projection, shadow_matrix, normal_offset, light_direction, light_color, ambient, camera_position,
             fog_color, fog, shadow, shadow_map;
     } lit_u{};
     InstanceUniforms lit_instances, depth_instances;
+    GLuint lit_program = 0;  // whose uniform locations lit_u holds
     GLint depth_light_view_projection = -1;
-    GLint ui_screen = -1, ui_atlas = -1;
+    GLint ui_screen = -1, ui_atlas = -1, ui_text_screen = -1, ui_text_atlas = -1, ui_plain_screen = -1,
+          upscale_frame = -1;
 
     std::array<MeshGpu, kMeshKinds * kDetails> meshes{};  // vertex buffers made on first use
     std::array<float, kMeshKinds> radius{};              // bounding radius of each kind
@@ -376,7 +521,8 @@ struct Renderer::Gpu {
     // The frame buffer the 3D part is drawn into when it is drawn at less than the window's
     // resolution (and then scaled up), or when the window has no depth buffer; otherwise
     // everything goes straight to the window.
-    GLuint fbo = 0, color_rb = 0, depth_rb = 0;
+    GLuint fbo = 0, color_tex = 0, depth_rb = 0;
+    GLuint upscale_vao = 0;  // no attributes: the corners come from the vertex index
     int fb_width = 0, fb_height = 0;
     GLuint shadow_fbo = 0, shadow_tex = 0;
     int shadow_size = 0;
@@ -388,6 +534,8 @@ struct Renderer::Gpu {
     int atlas_version = -1;
 
     bool error_reported = false;
+    bool trim_now = false;   // give the allocator's free memory back after this frame
+    int trim_in_frames = 0;  // frames until it is given back again
 
     // Scratch reused every frame.
     std::array<std::vector<Drawn>, kBuckets> buckets;
@@ -401,15 +549,22 @@ struct Renderer::Gpu {
     UiDrawList ui_list;
 #endif
 
+    std::array<GlProgram*, 8> programs() {
+        return {&lit, &lit_low, &lit_low_unshadowed, &depth, &ui, &ui_text, &ui_plain, &upscale};
+    }
+    int programs_built() {
+        int n = 0;
+        for (GlProgram* p : programs()) n += p->id() ? 1 : 0;
+        return n;
+    }
+
     Gpu() = default;
     Gpu(const Gpu&) = delete;
     Gpu& operator=(const Gpu&) = delete;
     ~Gpu() {
         if (context.expired()) {
             // The window and its context went first; the driver freed everything with it.
-            lit.abandon();
-            depth.abandon();
-            ui.abandon();
+            for (GlProgram* p : programs()) p->abandon();
             return;
         }
         window->make_current();
@@ -420,7 +575,8 @@ struct Renderer::Gpu {
         }
         glDeleteBuffers(1, &instance_buffer);
         glDeleteFramebuffers(1, &fbo);
-        glDeleteRenderbuffers(1, &color_rb);
+        glDeleteTextures(1, &color_tex);
+        glDeleteVertexArrays(1, &upscale_vao);
         glDeleteRenderbuffers(1, &depth_rb);
         glDeleteFramebuffers(1, &shadow_fbo);
         glDeleteTextures(1, &shadow_tex);
@@ -447,13 +603,27 @@ struct Renderer::Gpu {
         build_ui();
     }
 
-    void use_lit() {
-        if (lit.id()) {
-            lit.use();
-            return;
+    // A lit program: per-pixel light, or per-vertex light at low quality (with or without the
+    // shadow lookup). All have the same uniforms; their locations are looked up again when the
+    // program changes.
+    void use_lit(bool per_vertex, bool unshadowed) {
+        GlProgram& program = !per_vertex ? lit : unshadowed ? lit_low_unshadowed : lit_low;
+        if (!program.id()) {
+            if (!per_vertex)
+                program.build("lit", kLitVertex, kLitFragment);
+            else if (unshadowed)
+                program.build("lit-low-unshadowed", std::string("#define UNSHADOWED\n") + kLowLitVertex,
+                              std::string("#define UNSHADOWED\n") + kLowLitFragment);
+            else
+                program.build("lit-low", kLowLitVertex, kLowLitFragment);
+            glUniformBlockBinding(program.id(), glGetUniformBlockIndex(program.id(), "Instances"), 0);
         }
-        lit.build("lit", kLitVertex, kLitFragment);
-        const GLuint p = lit.id();
+        program.use();
+        if (lit_program == program.id()) return;
+        lit_program = program.id();
+        const GLuint p = program.id();
+        lit_instances.first = program.uniform("u_first");
+        lit_instances.copies = program.uniform("u_copies");
         lit_u = {glGetUniformLocation(p, "u_view_projection"),
                  glGetUniformLocation(p, "u_shadow_matrix"),
                  glGetUniformLocation(p, "u_normal_offset"),
@@ -465,8 +635,6 @@ struct Renderer::Gpu {
                  glGetUniformLocation(p, "u_fog"),
                  glGetUniformLocation(p, "u_shadow"),
                  glGetUniformLocation(p, "u_shadow_map")};
-        bind_instances(lit, lit_instances);
-        lit.use();
     }
 
     void use_depth() {
@@ -480,15 +648,41 @@ struct Renderer::Gpu {
         depth.use();
     }
 
-    void use_ui() {
-        if (ui.id()) {
-            ui.use();
-            return;
+    enum class UiProgram { All, Text, Plain };
+    // A UI program, with the window's size set.
+    void use_ui(UiProgram which, int width, int height) {
+        GlProgram& program = which == UiProgram::All ? ui : which == UiProgram::Text ? ui_text : ui_plain;
+        GLint& screen = which == UiProgram::All ? ui_screen : which == UiProgram::Text ? ui_text_screen : ui_plain_screen;
+        GLint& atlas = which == UiProgram::All ? ui_atlas : ui_text_atlas;
+        if (!program.id()) {
+            if (which == UiProgram::All)
+                program.build("ui", kUiVertex, kUiFragment);
+            else if (which == UiProgram::Text)
+                program.build("ui-text", kUiRunVertex, kUiTextFragment);
+            else
+                program.build("ui-plain", kUiRunVertex, kUiPlainFragment);
+            screen = program.uniform("u_screen");
+            if (which != UiProgram::Plain) atlas = program.uniform("u_atlas");
         }
-        ui.build("ui", kUiVertex, kUiFragment);
-        ui_screen = ui.uniform("u_screen");
-        ui_atlas = ui.uniform("u_atlas");
-        ui.use();
+        program.use();
+        glUniform2f(screen, static_cast<float>(width), static_cast<float>(height));
+        if (which != UiProgram::Plain) glUniform1i(atlas, 0);
+    }
+
+    // Scales the 3D part's frame buffer up over the whole of the bound (window) frame buffer.
+    void draw_upscaled() {
+        if (!upscale.id()) {
+            upscale.build("upscale", kUpscaleVertex, kUpscaleFragment);
+            upscale_frame = upscale.uniform("u_frame");
+            glGenVertexArrays(1, &upscale_vao);
+        }
+        upscale.use();
+        glUniform1i(upscale_frame, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, color_tex);
+        glBindVertexArray(upscale_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindVertexArray(0);
     }
 
     static void bind_instances(GlProgram& program, InstanceUniforms& uniforms) {
@@ -597,15 +791,25 @@ struct Renderer::Gpu {
         if (width == fb_width && height == fb_height && fbo) return;
         if (!fbo) {
             glGenFramebuffers(1, &fbo);
-            glGenRenderbuffers(1, &color_rb);
+            glGenTextures(1, &color_tex);
             glGenRenderbuffers(1, &depth_rb);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, color_rb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindTexture(GL_TEXTURE_2D, color_tex);
+#if AT_GLES
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+#else
+        // Unsized RGBA with BGRA data: the driver keeps the window's own byte order, which Mesa's
+        // software renderer needs for its fast path when scaling the frame up.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+#endif
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_rb);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_rb);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_tex, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_rb);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             throw std::runtime_error("the frame buffer is incomplete");
@@ -679,7 +883,10 @@ struct Renderer::Gpu {
                                       : on_screen >= kMediumDetailPixels ? MeshDetail::Medium
                                                                          : MeshDetail::Low;
             const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-            buckets[bucket_of(mesh_index(k, detail), mirrored, m->color.a < 0.999f)].push_back(
+            // At low quality a mesh wholly beyond the shadow distance skips the shadow lookup.
+            const bool unshadowed =
+                f.per_vertex_light && (!f.shadows || glm::length(centre - f.eye) - radius > f.shadow.distance);
+            buckets[bucket_of(mesh_index(k, detail), unshadowed, mirrored, m->color.a < 0.999f)].push_back(
                 {depth, {model, m->color}});
         }
     }
@@ -753,24 +960,26 @@ struct Renderer::Gpu {
             glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
         const glm::mat4 shadow_matrix = to_texture * f.shadow.view_projection;
         const Camera& camera = *f.camera;
-        use_lit();
-        glUniformMatrix4fv(lit_u.view_projection, 1, GL_FALSE, glm::value_ptr(f.view_projection));
-        glUniformMatrix4fv(lit_u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
-        // About a texel and a half of the shadow map.
-        glUniform1f(lit_u.normal_offset, f.shadows ? f.shadow.radius * 3.0f / static_cast<float>(f.shadow_map_size) : 0.0f);
-        glUniform3fv(lit_u.light_direction, 1, glm::value_ptr(f.light_dir));
-        glUniform3fv(lit_u.light_color, 1, glm::value_ptr(f.light_colour));
-        glUniform3fv(lit_u.ambient, 1, glm::value_ptr(f.ambient));
-        glUniform3fv(lit_u.camera_position, 1, glm::value_ptr(f.eye));
-        glUniform3f(lit_u.fog_color, camera.fog_color.r, camera.fog_color.g, camera.fog_color.b);
-        glUniform3f(lit_u.fog, camera.fog_start, camera.fog_end, camera.fog ? 1.0f : 0.0f);
-        glUniform4f(lit_u.shadow, f.shadows ? 1.0f : 0.0f, f.shadow_strength, f.shadow.distance * 0.85f,
-                    f.shadow.distance);
-        glActiveTexture(GL_TEXTURE1);
-        if (!shadow_tex) shadow_map(1);  // the sampler needs a texture even with shadows off
-        glBindTexture(GL_TEXTURE_2D, shadow_tex);
-        glUniform1i(lit_u.shadow_map, 1);
-        glActiveTexture(GL_TEXTURE0);
+        const auto use_program = [&](bool unshadowed) {
+            use_lit(f.per_vertex_light, unshadowed);
+            glUniformMatrix4fv(lit_u.view_projection, 1, GL_FALSE, glm::value_ptr(f.view_projection));
+            glUniformMatrix4fv(lit_u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
+            // About a texel and a half of the shadow map.
+            glUniform1f(lit_u.normal_offset, f.shadows ? f.shadow.radius * 3.0f / static_cast<float>(f.shadow_map_size) : 0.0f);
+            glUniform3fv(lit_u.light_direction, 1, glm::value_ptr(f.light_dir));
+            glUniform3fv(lit_u.light_color, 1, glm::value_ptr(f.light_colour));
+            glUniform3fv(lit_u.ambient, 1, glm::value_ptr(f.ambient));
+            glUniform3fv(lit_u.camera_position, 1, glm::value_ptr(f.eye));
+            glUniform3f(lit_u.fog_color, camera.fog_color.r, camera.fog_color.g, camera.fog_color.b);
+            glUniform3f(lit_u.fog, camera.fog_start, camera.fog_end, camera.fog ? 1.0f : 0.0f);
+            glUniform4f(lit_u.shadow, f.shadows ? 1.0f : 0.0f, f.shadow_strength, f.shadow.distance * 0.85f,
+                        f.shadow.distance);
+            glActiveTexture(GL_TEXTURE1);
+            if (!shadow_tex) shadow_map(1);  // the sampler needs a texture even with shadows off
+            glBindTexture(GL_TEXTURE_2D, shadow_tex);
+            glUniform1i(lit_u.shadow_map, 1);
+            glActiveTexture(GL_TEXTURE0);
+        };
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -783,18 +992,27 @@ struct Renderer::Gpu {
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
             }
-            for (std::size_t mesh : draw_order) {
-                for (bool mirrored : {false, true}) {
-                    const std::size_t b = bucket_of(mesh, mirrored, see_through);
-                    const std::size_t n = buckets[b].size();
-                    if (!n) continue;
-                    // Our meshes wind clockwise as seen from the front in this left-handed view;
-                    // a mirroring scale turns that round.
-                    glFrontFace(mirrored ? GL_CCW : GL_CW);
-                    const MeshGpu& gpu_mesh = mesh_gpu(mesh);
-                    stats.draw_calls += draw_instances(gpu_mesh, lit_instances, first[b], n);
-                    stats.instances += static_cast<int>(n);
-                    stats.triangles += static_cast<int>(n) * gpu_mesh.count / 3;
+            // Planes last (see draw_order); each part with the programs it needs.
+            for (bool planes : {false, true}) {
+                for (bool unshadowed : {false, true}) {
+                    bool program_set = false;
+                    for (std::size_t mesh : draw_order) {
+                        if ((mesh / kDetails == static_cast<std::size_t>(MeshKind::Plane)) != planes) continue;
+                        for (bool mirrored : {false, true}) {
+                            const std::size_t b = bucket_of(mesh, unshadowed, mirrored, see_through);
+                            const std::size_t n = buckets[b].size();
+                            if (!n) continue;
+                            if (!program_set) use_program(unshadowed);
+                            program_set = true;
+                            // Our meshes wind clockwise as seen from the front in this left-handed
+                            // view; a mirroring scale turns that round.
+                            glFrontFace(mirrored ? GL_CCW : GL_CW);
+                            const MeshGpu& gpu_mesh = mesh_gpu(mesh);
+                            stats.draw_calls += draw_instances(gpu_mesh, lit_instances, first[b], n);
+                            stats.instances += static_cast<int>(n);
+                            stats.triangles += static_cast<int>(n) * gpu_mesh.count / 3;
+                        }
+                    }
                 }
             }
         }
@@ -806,8 +1024,9 @@ struct Renderer::Gpu {
     }
 
 #if AT_RENDER_HAS_UI
-    // The UI's quads in drawing order, over everything, in one draw.
-    void draw_ui(UiSystem& ui_system, int width, int height, Renderer::Stats& stats) {
+    // The UI's quads in drawing order, over everything: one upload, then one draw, or (in_runs)
+    // a draw per run of one kind.
+    void draw_ui(UiSystem& ui_system, int width, int height, bool in_runs, Renderer::Stats& stats) {
         ui_list.quads.clear();
         ui_system.build_draw_list(width, height, ui_list);
         // Text layout is capped already; this bounds the upload whatever the UI hands over.
@@ -858,17 +1077,28 @@ struct Renderer::Gpu {
             return;
         }
         ui_upload_failed = false;
-        use_ui();
-        glUniform2f(ui_screen, static_cast<float>(width), static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas_tex);
-        glUniform1i(ui_atlas, 0);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.size() * 6), GL_UNSIGNED_INT, nullptr);
+        if (!in_runs) {
+            use_ui(UiProgram::All, width, height);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.size() * 6), GL_UNSIGNED_INT, nullptr);
+            ++stats.draw_calls;
+        }
+        // Or one draw per run of text or plain quads, in the UI's order.
+        for (std::size_t at = 0; in_runs && at < quads.size();) {
+            const bool text = quads[at].texture == 1;
+            std::size_t end = at + 1;
+            while (end < quads.size() && (quads[end].texture == 1) == text) ++end;
+            use_ui(text ? UiProgram::Text : UiProgram::Plain, width, height);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - at) * 6), GL_UNSIGNED_INT,
+                           byte_offset(at * 6 * sizeof(std::uint32_t)));
+            ++stats.draw_calls;
+            at = end;
+        }
         glDisable(GL_BLEND);
         glBindVertexArray(0);
-        ++stats.draw_calls;
         stats.ui_quads = static_cast<int>(quads.size());
     }
 #endif
@@ -899,7 +1129,7 @@ bool Renderer::attached() const { return gpu_ && !gpu_->context.expired(); }
 
 RenderSettings Renderer::settings_for(RenderQuality quality) {
     switch (quality) {
-        case RenderQuality::Low: return {768, 0.6f, 0.6f, 0.6f};
+        case RenderQuality::Low: return {768, 0.6f, 0.6f, 0.6f, true};
         case RenderQuality::Medium: return {768, 0.8f, 0.8f, 1.0f};
         case RenderQuality::High: break;
     }
@@ -962,6 +1192,12 @@ void Renderer::present() {
     if (!attached()) return;
     render();
     window_->swap();
+    if (gpu_->trim_now) {
+        gpu_->trim_now = false;
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
 }
 
 void Renderer::render() {
@@ -978,6 +1214,7 @@ void Renderer::render() {
 void Renderer::draw_frame() {
     Gpu& g = *gpu_;
     window_->make_current();
+    const int programs_before = g.programs_built();
     stats_ = {};
     const int width = std::max(window_->width(), 1);
     const int height = std::max(window_->height(), 1);
@@ -1022,17 +1259,24 @@ void Renderer::draw_frame() {
         if (lit) g.draw_meshes(view, stats_);
     }
     if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width3d, height3d, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
+        g.draw_upscaled();
     }
     // The UI at the window's own resolution, over the 3D part.
 #if AT_RENDER_HAS_UI
-    if (auto* ui = engine_->find_system<UiSystem>()) g.draw_ui(*ui, width, height, stats_);
+    if (auto* ui = engine_->find_system<UiSystem>()) g.draw_ui(*ui, width, height, !window_->has_depth_buffer(), stats_);
 #endif
     drawn_ = true;
+    // Building a program (and the driver's code for it, made at its first draws) leaves megabytes
+    // of the compiler's scratch memory free but kept by the allocator: present() gives it back
+    // once the frame is shown, and again half a second later.
+    if (g.programs_built() != programs_before) {
+        g.trim_now = true;
+        g.trim_in_frames = 30;
+    } else if (g.trim_in_frames > 0 && --g.trim_in_frames == 0) {
+        g.trim_now = true;
+    }
 
     if (const GLenum err = glGetError(); err != GL_NO_ERROR && !g.error_reported) {
         g.error_reported = true;

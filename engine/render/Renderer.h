@@ -3,11 +3,12 @@
 //   1. a shadow map (1024 x 1024 at high quality) from the main light, over the part of the
 //      view near the camera;
 //   2. lit, coloured meshes (Lambert, ambient, a little specular), instanced per mesh, under
-//      the active camera with its sky colour and linear fog; see-through colours after the rest;
+//      the active camera with its sky colour and linear fog; see-through colours after the rest
+//      (at low quality the sunlight is worked out per vertex, without the highlight);
 //   3. the UI draw list on top, with alpha blending (text from the font atlas).
 // It draws straight into the window, or, at a resolution scale below 1 (or into a window
 // made without a depth buffer), the 3D part into a frame buffer of its own that is scaled up
-// before the UI goes on top. A screenshot draws the
+// (one textured rectangle) before the UI goes on top. A screenshot draws the
 // frame again and reads it back before it is shown. Only windowed runs have a renderer:
 // headless runs never create one.
 //
@@ -34,6 +35,7 @@ struct RenderSettings {
     float shadow_distance_scale = 1.0f;  // of each light's shadow distance
     float draw_distance_scale = 1.0f;    // of the camera's far plane: meshes beyond are not drawn
     float resolution_scale = 1.0f;       // the 3D part at this fraction of the window's pixels
+    bool per_vertex_light = false;       // sunlight per vertex and no highlights (cheaper pixels)
 };
 
 class Renderer : public System {

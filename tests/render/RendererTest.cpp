@@ -338,6 +338,33 @@ TEST_F(RenderTest, EveryQualityDrawsTheSameSceneWithShadows) {
     }
 }
 
+// Low quality lights meshes per vertex, and those wholly beyond the shadow distance without
+// the shadow lookup: a box near the camera (inside the shadows), one far beyond them and the
+// ground between show the same colours at low as at high quality.
+TEST_F(RenderTest, LowQualityLightsNearAndFarMeshesAsHighDoes) {
+    Node& cam_node = scene_->create_root("Camera");
+    cam_node.local_position = {0, 3, -6};
+    Camera& cam = cam_node.add<Camera>();
+    cam.fog = false;
+    cam_node.look_at({0, 1, 30});
+    Light& sun = scene_->create_root("Sun").add<Light>();
+    sun.node().set_local_euler_angles({60, 20, 0});
+    sun.shadow_distance = 20;
+    mesh("Ground", "plane", {0, 0, 0}, {200, 1, 200}, {0.6f, 0.6f, 0.6f, 1}).get<MeshRenderer>().cast_shadows = false;
+    mesh("Near", "box", {-2, 1, 4}, {2, 2, 2}, {0.9f, 0.2f, 0.2f, 1});
+    mesh("Far", "box", {4, 4, 60}, {8, 8, 8}, {0.2f, 0.3f, 0.9f, 1});
+    const glm::vec3 spots[] = {{-2, 1.5f, 3}, {4, 4, 56}, {3, 0, 12}};
+    renderer_->set_quality(RenderQuality::High);
+    const Pixels high = frame();
+    renderer_->set_quality(RenderQuality::Low);
+    const Pixels low = frame();
+    for (const glm::vec3& spot : spots) {
+        const glm::ivec3 h = high.at(screen_of(cam, spot)), l = low.at(screen_of(cam, spot));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(l[c], h[c], 24) << "at " << spot.x << " " << spot.y << " " << spot.z << ", channel " << c;
+    }
+}
+
 TEST(RenderQualityLevels, ChosenByCoresAndNamedForSettings) {
     const std::pair<int, RenderQuality> by_cores[] = {{1, RenderQuality::Low},    {2, RenderQuality::Low},
                                                       {3, RenderQuality::Medium}, {4, RenderQuality::Medium},
@@ -444,6 +471,65 @@ TEST_F(RenderTest, UiPanelAndTextDrawOnTop) {
     EXPECT_GT(blended, 5);
     const int outside = p.count([](glm::ivec3 c) { return c.g > 200 && c.r < 60 && c.b < 60; }) - green;
     EXPECT_EQ(outside, 0);
+}
+
+// Into a window without a depth buffer text and plain quads are drawn in runs of one kind (in
+// one draw otherwise), still in the UI's order: a panel over a label hides it, and a label over
+// that panel shows.
+TEST(RendererUi, QuadsKeepTheirOrderAcrossTextAndPlainQuads) {
+    for (bool depth_buffer : {true, false}) {
+        SCOPED_TRACE(depth_buffer ? "window with a depth buffer" : "window without a depth buffer");
+        WindowOptions o = hidden_window_options();
+        o.depth_buffer = depth_buffer;
+        std::unique_ptr<Window> window;
+        try {
+            window = std::make_unique<Window>(o);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no OpenGL context can be made here: " << e.what();
+        }
+        Engine engine;
+        auto owned = std::make_unique<Scene>("Render");
+        Scene& scene = *owned;
+        engine.run_scene(std::move(owned));
+        Renderer& renderer = Renderer::create(engine, *window);
+        renderer.set_quality(RenderQuality::Low);
+        scene.create_root("Camera").add<Camera>().clear_color = {0, 0, 0, 1};
+        Node& canvas = scene.create_root("Canvas");
+        canvas.add<Canvas>().reference_resolution = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
+        const auto element = [&](const char* name, glm::vec2 pos, glm::vec2 size) -> Node& {
+            Node& n = scene.create_root(name);
+            n.set_parent(&canvas);
+            auto& r = n.add<UiRect>();
+            r.anchor_min = r.anchor_max = r.pivot = {0, 0};
+            r.position = pos;
+            r.size = size;
+            return n;
+        };
+        const auto label = [&](const char* name, glm::vec2 pos, glm::vec4 colour) {
+            Text& t = element(name, pos, {150, 60}).add<Text>();
+            t.text = "MMMM";
+            t.font_size = 40;
+            t.color = colour;
+        };
+        label("Under", {10, 10}, {0, 1, 0, 1});                                  // rows 170..230 from the top
+        element("Panel", {0, 0}, {320, 120}).add<Image>().color = {0, 0, 1, 1};  // over it
+        label("Over", {160, 10}, {1, 0, 0, 1});                                  // over the panel
+
+        engine.frame(1.0 / 60);
+        Pixels p;
+        p.rgba = renderer.read_pixels(p.width, p.height);
+        ASSERT_EQ(p.width, kWidth);
+        int green = 0, red = 0;
+        for (int y = 170; y < 230; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const glm::ivec3 c = p.at(x, y);
+                green += mostly(c, G) ? 1 : 0;
+                red += mostly(c, R) ? 1 : 0;
+            }
+        EXPECT_EQ(green, 0) << "the label under the panel shows through";
+        EXPECT_GT(red, 50) << "the label over the panel is hidden";
+        EXPECT_TRUE(mostly(p.at(5, 200), B));
+    }
 }
 
 TEST(RendererWithoutWindow, DrawsNothingAndTakesNoScreenshot) {
