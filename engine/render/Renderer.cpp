@@ -1224,18 +1224,35 @@ void Renderer::draw_frame() {
     const int width3d = scaled ? std::max(1, static_cast<int>(std::lround(width * settings_.resolution_scale))) : width;
     const int height3d =
         scaled ? std::max(1, static_cast<int>(std::lround(height * settings_.resolution_scale))) : height;
-    GLuint target = 0;
-    if (scaled) {
-        g.resize(width3d, height3d);
-        target = g.fbo;
-    }
 
     engine_->update_world_matrices();
     RenderScene* scene = engine_->find_system<RenderScene>();
     Camera* camera = scene ? scene->active_camera() : nullptr;
 
+    FrameView view;
+    bool lit = false;
+    if (camera) {
+        view = frame_view(*camera, scene->main_light(), width3d, height3d, shadows_, settings_);
+        g.collect(scene->meshes(), view, stats_);
+        // With no casters the shadow map would only be cleared and every surface lit: the same
+        // picture as no shadows. A pass with nothing to draw is left out, so a frame of UI over
+        // an empty scene (the start-up screens) builds no 3D shader at all.
+        view.shadows = view.shadows && g.any_casters();
+        lit = g.any_lit();
+    }
+    // A frame with nothing lit in view is the sky colour alone: cleared straight in the window,
+    // with no frame buffer of its own and nothing to scale up (no upscale shader built for the
+    // start-up screens).
+    const bool own_target = scaled && lit;
+    GLuint target = 0;
+    if (own_target) {
+        g.resize(width3d, height3d);
+        target = g.fbo;
+    }
+    const int target_width = own_target ? width3d : width, target_height = own_target ? height3d : height;
+
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, width3d, height3d);
+    glViewport(0, 0, target_width, target_height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const glm::vec4 sky = camera ? camera->clear_color : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
@@ -1243,22 +1260,15 @@ void Renderer::draw_frame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera) {
-        FrameView view = frame_view(*camera, scene->main_light(), width3d, height3d, shadows_, settings_);
-        g.collect(scene->meshes(), view, stats_);
-        // With no casters the shadow map would only be cleared and every surface lit: the same
-        // picture as no shadows. A pass with nothing to draw is left out, so a frame of UI over
-        // an empty scene (the start-up screens) builds no 3D shader at all.
-        view.shadows = view.shadows && g.any_casters();
-        const bool lit = g.any_lit();
         if (lit || view.shadows) g.upload_instances();
         if (view.shadows) {
             g.draw_shadow_map(view, stats_);
             glBindFramebuffer(GL_FRAMEBUFFER, target);
-            glViewport(0, 0, width3d, height3d);
+            glViewport(0, 0, target_width, target_height);
         }
         if (lit) g.draw_meshes(view, stats_);
     }
-    if (scaled) {
+    if (own_target) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
         g.draw_upscaled();
