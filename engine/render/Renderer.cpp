@@ -1042,6 +1042,8 @@ struct Renderer::Gpu {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlas_width(), font.atlas_height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                          font.atlas_pixels().data());
             atlas_version = font.atlas_version();
+            // The texture holds the atlas now; the font reads its pixels back if ever asked.
+            font.release_atlas_pixels();
         }
         ui_vertices.clear();
         for (const UiQuad& q : quads) {
