@@ -76,11 +76,19 @@ struct Drawn {
     Instance instance;
 };
 
+// 16 bytes a vertex: the normal in signed bytes (the shaders normalise it after the model's
+// cofactor matrix, so 1/127 steps do not show) and the copy's index in the fourth byte.
 struct CopyVertex {
     glm::vec3 position;
-    glm::vec3 normal;
-    float copy;
+    std::int8_t normal[3];
+    std::uint8_t copy;
 };
+static_assert(sizeof(CopyVertex) == 16);
+static_assert(kMaxCopies <= 255);
+
+std::int8_t normal_byte(float v) {
+    return static_cast<std::int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f));
+}
 
 struct UiVertex {
     glm::vec2 position;
@@ -708,7 +716,10 @@ struct Renderer::Gpu {
         indices.reserve(one.indices.size() * m.copies);
         for (std::size_t c = 0; c < m.copies; ++c) {
             const auto base = static_cast<std::uint16_t>(vertices.size());
-            for (const MeshVertex& v : one.vertices) vertices.push_back({v.position, v.normal, static_cast<float>(c)});
+            for (const MeshVertex& v : one.vertices)
+                vertices.push_back({v.position,
+                                    {normal_byte(v.normal.x), normal_byte(v.normal.y), normal_byte(v.normal.z)},
+                                    static_cast<std::uint8_t>(c)});
             for (std::uint16_t i : one.indices) indices.push_back(static_cast<std::uint16_t>(base + i));
         }
         glGenVertexArrays(1, &m.vao);
@@ -722,9 +733,10 @@ struct Renderer::Gpu {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(CopyVertex),
                               byte_offset(offsetof(CopyVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(CopyVertex), byte_offset(offsetof(CopyVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, sizeof(CopyVertex), byte_offset(offsetof(CopyVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(CopyVertex), byte_offset(offsetof(CopyVertex, copy)));
+        glVertexAttribPointer(2, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(CopyVertex),
+                              byte_offset(offsetof(CopyVertex, copy)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
                      indices.data(), GL_STATIC_DRAW);
