@@ -69,6 +69,8 @@ static_assert(sizeof(Instance) == 80);
 constexpr std::size_t kWindow = 192;  // 15,360 bytes: within the 16 KB every GL ES 3.0 allows
 constexpr std::size_t kMaxCopies = 64;
 constexpr std::size_t kMaxCopyVertices = 4096;
+// Frames between two returns of the allocator's free memory to the system while playing.
+constexpr int kTrimEveryFrames = 120;
 
 // A mesh of the lit pass with its distance along the view, for ordering.
 struct Drawn {
@@ -544,6 +546,7 @@ struct Renderer::Gpu {
     bool error_reported = false;
     bool trim_now = false;   // give the allocator's free memory back after this frame
     int trim_in_frames = 0;  // frames until it is given back again
+    int frames_since_trim = 0;
 
     // Scratch reused every frame.
     std::array<std::vector<Drawn>, kBuckets> buckets;
@@ -1208,6 +1211,7 @@ void Renderer::present() {
     window_->swap();
     if (gpu_->trim_now) {
         gpu_->trim_now = false;
+        gpu_->frames_since_trim = 0;
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
@@ -1289,6 +1293,10 @@ void Renderer::draw_frame() {
         g.trim_now = true;
         g.trim_in_frames = 30;
     } else if (g.trim_in_frames > 0 && --g.trim_in_frames == 0) {
+        g.trim_now = true;
+    } else if (++g.frames_since_trim >= kTrimEveryFrames) {
+        // The driver's per-frame buffers leave free pages between them as they come and go;
+        // given back every two seconds they do not pile up (a trim takes about half a millisecond).
         g.trim_now = true;
     }
 
