@@ -69,6 +69,8 @@ static_assert(sizeof(Instance) == 80);
 constexpr std::size_t kWindow = 192;  // 15,360 bytes: within the 16 KB every GL ES 3.0 allows
 constexpr std::size_t kMaxCopies = 64;
 constexpr std::size_t kMaxCopyVertices = 4096;
+// Frames between two returns of the allocator's free memory to the system while playing.
+constexpr int kTrimEveryFrames = 120;
 
 // A mesh of the lit pass with its distance along the view, for ordering.
 struct Drawn {
@@ -76,11 +78,19 @@ struct Drawn {
     Instance instance;
 };
 
+// 16 bytes a vertex: the normal in signed bytes (the shaders normalise it after the model's
+// cofactor matrix, so 1/127 steps do not show) and the copy's index in the fourth byte.
 struct CopyVertex {
     glm::vec3 position;
-    glm::vec3 normal;
-    float copy;
+    std::int8_t normal[3];
+    std::uint8_t copy;
 };
+static_assert(sizeof(CopyVertex) == 16);
+static_assert(kMaxCopies <= 255);
+
+std::int8_t normal_byte(float v) {
+    return static_cast<std::int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f));
+}
 
 struct UiVertex {
     glm::vec2 position;
@@ -536,6 +546,7 @@ struct Renderer::Gpu {
     bool error_reported = false;
     bool trim_now = false;   // give the allocator's free memory back after this frame
     int trim_in_frames = 0;  // frames until it is given back again
+    int frames_since_trim = 0;
 
     // Scratch reused every frame.
     std::array<std::vector<Drawn>, kBuckets> buckets;
@@ -708,7 +719,10 @@ struct Renderer::Gpu {
         indices.reserve(one.indices.size() * m.copies);
         for (std::size_t c = 0; c < m.copies; ++c) {
             const auto base = static_cast<std::uint16_t>(vertices.size());
-            for (const MeshVertex& v : one.vertices) vertices.push_back({v.position, v.normal, static_cast<float>(c)});
+            for (const MeshVertex& v : one.vertices)
+                vertices.push_back({v.position,
+                                    {normal_byte(v.normal.x), normal_byte(v.normal.y), normal_byte(v.normal.z)},
+                                    static_cast<std::uint8_t>(c)});
             for (std::uint16_t i : one.indices) indices.push_back(static_cast<std::uint16_t>(base + i));
         }
         glGenVertexArrays(1, &m.vao);
@@ -722,9 +736,10 @@ struct Renderer::Gpu {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(CopyVertex),
                               byte_offset(offsetof(CopyVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(CopyVertex), byte_offset(offsetof(CopyVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, sizeof(CopyVertex), byte_offset(offsetof(CopyVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(CopyVertex), byte_offset(offsetof(CopyVertex, copy)));
+        glVertexAttribPointer(2, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(CopyVertex),
+                              byte_offset(offsetof(CopyVertex, copy)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
                      indices.data(), GL_STATIC_DRAW);
@@ -1042,6 +1057,8 @@ struct Renderer::Gpu {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlas_width(), font.atlas_height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                          font.atlas_pixels().data());
             atlas_version = font.atlas_version();
+            // The texture holds the atlas now; the font reads its pixels back if ever asked.
+            font.release_atlas_pixels();
         }
         ui_vertices.clear();
         for (const UiQuad& q : quads) {
@@ -1194,6 +1211,7 @@ void Renderer::present() {
     window_->swap();
     if (gpu_->trim_now) {
         gpu_->trim_now = false;
+        gpu_->frames_since_trim = 0;
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
@@ -1285,6 +1303,10 @@ void Renderer::draw_frame() {
         g.trim_now = true;
         g.trim_in_frames = 30;
     } else if (g.trim_in_frames > 0 && --g.trim_in_frames == 0) {
+        g.trim_now = true;
+    } else if (++g.frames_since_trim >= kTrimEveryFrames) {
+        // The driver's per-frame buffers leave free pages between them as they come and go;
+        // given back every two seconds they do not pile up (a trim takes about half a millisecond).
         g.trim_now = true;
     }
 

@@ -41,6 +41,12 @@ bool read_file(const std::string& path, std::vector<unsigned char>& out) {
     return !out.empty();
 }
 
+// Guards dropping and restoring the atlas pixels of the fonts shared between renderers.
+std::mutex& pixels_mutex() {
+    static std::mutex m;
+    return m;
+}
+
 std::mutex& cache_mutex() {
     static std::mutex m;
     return m;
@@ -182,6 +188,9 @@ void Font::use_fallback_metrics() {
 }
 
 bool Font::load(const std::string& regular_path, const std::string& bold_path) {
+    pixels_released_ = false;
+    regular_path_ = regular_path;
+    bold_path_ = bold_path;
     std::string cache;
     {
         std::lock_guard lock(cache_mutex());
@@ -420,6 +429,29 @@ void Font::write_cache(const std::string& file, const std::string& key) const {
         Log::warningf("the baked font cannot be kept in \"{}\": {}", file, ec.message());
         std::filesystem::remove(aside, ec);
     }
+}
+
+void Font::release_atlas_pixels() {
+    std::lock_guard lock(pixels_mutex());
+    if (!loaded_ || pixels_released_) return;  // the fallback atlas is one byte: nothing to gain
+    pixels_released_ = true;
+    std::vector<unsigned char>().swap(pixels_);
+}
+
+const std::vector<unsigned char>& Font::atlas_pixels() const {
+    std::lock_guard lock(pixels_mutex());
+    if (!pixels_released_) return pixels_;
+    // The same files give the same atlas: read back from the kept file, or baked afresh.
+    Font again;
+    const bool same = again.load(regular_path_, bold_path_) && again.width_ == width_ && again.height_ == height_;
+    if (same) {
+        pixels_ = std::move(again.pixels_);
+    } else {
+        Log::warningf("font \"{}\" changed since it was baked; its texts are drawn blank", regular_path_);
+        pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    }
+    pixels_released_ = false;
+    return pixels_;
 }
 
 std::shared_ptr<Font> Font::shared_default() {

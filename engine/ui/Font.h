@@ -64,7 +64,14 @@ public:
     // files reads it instead of baking again; a file that does not match is baked over.
     static void set_cache_file(const std::filesystem::path& file);
 
-    const std::vector<unsigned char>& atlas_pixels() const { return pixels_; }
+    // The atlas's pixels, width * height bytes. After release_atlas_pixels() they are read back
+    // from the kept atlas file, or baked again, on the next call (identical to the first bake).
+    // The reference stays valid until the next release_atlas_pixels().
+    const std::vector<unsigned char>& atlas_pixels() const;
+    // Drops the CPU copy of the atlas once a renderer holds it as a texture; measuring and
+    // layout need no pixels. The version does not change.
+    void release_atlas_pixels();
+    bool atlas_pixels_resident() const { return !pixels_released_; }
     int atlas_width() const { return width_; }
     int atlas_height() const { return height_; }
     int atlas_version() const { return version_; }
@@ -101,7 +108,9 @@ private:
     void use_fallback_metrics();
 
     std::array<Face, 2> faces_{};
-    std::vector<unsigned char> pixels_;
+    mutable std::vector<unsigned char> pixels_;
+    mutable bool pixels_released_ = false;
+    std::string regular_path_, bold_path_;  // what load() baked, to bake the pixels again
     int width_ = 1;
     int height_ = 1;
     int version_ = 0;

@@ -279,3 +279,45 @@ TEST(FontCache, KeptAtlasMatchesABakeAndBadFilesAreBakedOver) {
     Font::set_cache_file({});
     fs::remove_all(dir);
 }
+
+// A renderer drops the atlas's pixels once uploaded: they come back identical on the next ask,
+// read from the kept file or baked again, and the version stays (so nothing uploads twice).
+TEST(FontAtlas, ReleasedPixelsComeBackIdentical) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("at-font-release-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    Font baked;
+    ASSERT_TRUE(baked.load(Font::kRegularPath, Font::kBoldPath));
+    const std::vector<unsigned char> first = baked.atlas_pixels();
+
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept file" : "baked again");
+        Font::set_cache_file(kept ? dir / "font-atlas.bin" : fs::path());
+        Font f;
+        ASSERT_TRUE(f.load(Font::kRegularPath, Font::kBoldPath));
+        const int version = f.atlas_version();
+        const float width = f.text_width("Sheep level 1", 24, true);
+        f.release_atlas_pixels();
+        EXPECT_FALSE(f.atlas_pixels_resident());
+        EXPECT_EQ(f.text_width("Sheep level 1", 24, true), width);  // measuring needs no pixels
+        EXPECT_EQ(f.atlas_version(), version);
+        EXPECT_TRUE(f.atlas_pixels() == first);
+        EXPECT_TRUE(f.atlas_pixels_resident());
+        // Released twice and asked again: still the same.
+        f.release_atlas_pixels();
+        f.release_atlas_pixels();
+        EXPECT_TRUE(f.atlas_pixels() == first);
+    }
+
+    // The fallback atlas of a font that failed to load is kept as it is.
+    Log::clear();
+    Font missing;
+    EXPECT_FALSE(missing.load("/no/such/font.ttf", "/no/such/bold.ttf"));
+    missing.release_atlas_pixels();
+    EXPECT_TRUE(missing.atlas_pixels_resident());
+    EXPECT_EQ(missing.atlas_pixels().size(), 1u);
+    Log::clear();
+
+    Font::set_cache_file({});
+    fs::remove_all(dir);
+}
