@@ -101,7 +101,9 @@ struct UiVertex {
 
 // --- shaders (bodies only; GlProgram adds the version header) ----------------------------
 
-constexpr const char* kLitVertex = R"(
+// What every mesh build's vertex stage starts with: the vertex, its instance's block and the
+// instance's model matrix, colour and world normal.
+constexpr const char* kInstancedMesh = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in float a_copy;
@@ -110,21 +112,29 @@ layout(std140) uniform Instances {
 };
 uniform int u_first;
 uniform int u_copies;
-uniform mat4 u_view_projection;
-out vec3 v_world;
-out vec3 v_normal;
-flat out vec4 v_color;
-void main() {
-    int i = (u_first + gl_InstanceID * u_copies + int(a_copy)) * 5;
-    mat4 model = mat4(u_instances[i], u_instances[i + 1], u_instances[i + 2], u_instances[i + 3]);
-    vec4 world = model * vec4(a_position, 1.0);
-    // Normals through the cofactor matrix: right under any scale, with no inverse.
+int instance_index() { return (u_first + gl_InstanceID * u_copies + int(a_copy)) * 5; }
+mat4 instance_model(int i) { return mat4(u_instances[i], u_instances[i + 1], u_instances[i + 2], u_instances[i + 3]); }
+// Normals through the cofactor matrix: right under any scale, with no inverse.
+vec3 world_normal(mat4 model) {
     vec3 c0 = model[0].xyz;
     vec3 c1 = model[1].xyz;
     vec3 c2 = model[2].xyz;
     vec3 n = cross(c1, c2) * a_normal.x + cross(c2, c0) * a_normal.y + cross(c0, c1) * a_normal.z;
     if (dot(c0, cross(c1, c2)) < 0.0) n = -n;
-    n = normalize(n);
+    return normalize(n);
+}
+)";
+
+constexpr const char* kLitVertex = R"(
+uniform mat4 u_view_projection;
+out vec3 v_world;
+out vec3 v_normal;
+flat out vec4 v_color;
+void main() {
+    int i = instance_index();
+    mat4 model = instance_model(i);
+    vec4 world = model * vec4(a_position, 1.0);
+    vec3 n = world_normal(model);
     v_world = world.xyz;
     v_normal = n;
     v_color = u_instances[i + 4];
@@ -189,14 +199,6 @@ void main() {
 // shadows are drawn by a build without the lookup (UNSHADOWED), which on a software renderer
 // is most of the pixel cost.
 constexpr const char* kLowLitVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in float a_copy;
-layout(std140) uniform Instances {
-    vec4 u_instances[960];  // kWindow instances of five vec4: model columns, colour
-};
-uniform int u_first;
-uniform int u_copies;
 uniform mat4 u_view_projection;
 uniform mat4 u_shadow_matrix;
 uniform float u_normal_offset;
@@ -209,15 +211,10 @@ out vec3 v_shadow;
 out float v_diffuse;
 flat out vec4 v_color;
 void main() {
-    int i = (u_first + gl_InstanceID * u_copies + int(a_copy)) * 5;
-    mat4 model = mat4(u_instances[i], u_instances[i + 1], u_instances[i + 2], u_instances[i + 3]);
+    int i = instance_index();
+    mat4 model = instance_model(i);
     vec4 world = model * vec4(a_position, 1.0);
-    vec3 c0 = model[0].xyz;
-    vec3 c1 = model[1].xyz;
-    vec3 c2 = model[2].xyz;
-    vec3 n = cross(c1, c2) * a_normal.x + cross(c2, c0) * a_normal.y + cross(c0, c1) * a_normal.z;
-    if (dot(c0, cross(c1, c2)) < 0.0) n = -n;
-    n = normalize(n);
+    vec3 n = world_normal(model);
     v_to_eye = u_camera_position - world.xyz;
     v_diffuse = max(dot(n, -u_light_direction), 0.0);
 #ifndef UNSHADOWED
@@ -258,18 +255,10 @@ void main() {
 )";
 
 constexpr const char* kDepthVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in float a_copy;
-layout(std140) uniform Instances {
-    vec4 u_instances[960];  // kWindow instances of five vec4: model columns, colour
-};
-uniform int u_first;
-uniform int u_copies;
 uniform mat4 u_light_view_projection;
 void main() {
-    int i = (u_first + gl_InstanceID * u_copies + int(a_copy)) * 5;
-    mat4 model = mat4(u_instances[i], u_instances[i + 1], u_instances[i + 2], u_instances[i + 3]);
+    int i = instance_index();
+    mat4 model = instance_model(i);
     gl_Position = u_light_view_projection * (model * vec4(a_position, 1.0));
 }
 )";
@@ -621,12 +610,12 @@ struct Renderer::Gpu {
         GlProgram& program = !per_vertex ? lit : unshadowed ? lit_low_unshadowed : lit_low;
         if (!program.id()) {
             if (!per_vertex)
-                program.build("lit", kLitVertex, kLitFragment);
+                program.build("lit", std::string(kInstancedMesh) + kLitVertex, kLitFragment);
             else if (unshadowed)
-                program.build("lit-low-unshadowed", std::string("#define UNSHADOWED\n") + kLowLitVertex,
+                program.build("lit-low-unshadowed", std::string("#define UNSHADOWED\n") + kInstancedMesh + kLowLitVertex,
                               std::string("#define UNSHADOWED\n") + kLowLitFragment);
             else
-                program.build("lit-low", kLowLitVertex, kLowLitFragment);
+                program.build("lit-low", std::string(kInstancedMesh) + kLowLitVertex, kLowLitFragment);
             glUniformBlockBinding(program.id(), glGetUniformBlockIndex(program.id(), "Instances"), 0);
         }
         program.use();
@@ -653,7 +642,7 @@ struct Renderer::Gpu {
             depth.use();
             return;
         }
-        depth.build("shadow", kDepthVertex, kDepthFragment);
+        depth.build("shadow", std::string(kInstancedMesh) + kDepthVertex, kDepthFragment);
         depth_light_view_projection = depth.uniform("u_light_view_projection");
         bind_instances(depth, depth_instances);
         depth.use();
