@@ -102,6 +102,12 @@ void windowed_sheep_level1(benchmark::State& state, bool from_menu) {
         state.counters["peak_rss_MiB"] = proc_mib("/proc/self/status", "VmHWM:");
         state.counters["anon_MiB"] = proc_mib("/proc/self/smaps_rollup", "Anonymous:");
         state.counters["rss_MiB"] = proc_mib("/proc/self/status", "VmRSS:");
+#if defined(__GLIBC__)
+        // The heap's share: what is allocated, and what is free but still held (fragments).
+        const struct mallinfo2 heap = mallinfo2();
+        state.counters["heap_used_MiB"] = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+        state.counters["heap_free_MiB"] = static_cast<double>(heap.fordblks) / (1024.0 * 1024.0);
+#endif
         // What the last frame drew, to see where the driver's time goes.
         const engine::Renderer::Stats& drawn = renderer.stats();
         state.counters["draw_calls"] = drawn.draw_calls;

@@ -95,10 +95,10 @@ glm::quat quat_from_euler_degrees(const glm::vec3& degrees);
 // Euler angles in degrees, each in [0, 360).
 glm::vec3 euler_degrees_from_quat(const glm::quat& q);
 
-// Nodes start on a cache line of their own, and the members a frame's transform work uses
-// come first: turning a node touches only its first cache line, bringing its world matrix up
-// to date the first three.
-class alignas(64) Node : public Object {
+// The members a frame's transform work uses come first, so turning a node or bringing its
+// world matrix up to date touches only the start of it. Nodes are not aligned to cache lines:
+// the aligned allocation cost more memory over a level's thousands of nodes than it saved time.
+class Node : public Object {
 public:
     // Transform: local values are stored, world values derived. The world matrix is kept
     // until this node's or an ancestor's local values or parent change.
@@ -118,7 +118,7 @@ public:
 
 private:
     Engine* engine_ = nullptr;
-    mutable glm::mat4 world_{1.0f};  // the third line
+    mutable glm::mat4 world_{1.0f};
 
 public:
     explicit Node(std::string name);

@@ -13,15 +13,21 @@ struct ObjectToken {
 
 class Object {
 public:
-    Object() : token_(std::make_shared<ObjectToken>(ObjectToken{this})) {}
-    virtual ~Object() { token_->object = nullptr; }
+    Object() = default;
+    virtual ~Object() {
+        if (token_) token_->object = nullptr;
+    }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    const std::shared_ptr<ObjectToken>& token() const { return token_; }
+    // Made on first use: most objects are never referenced, and a level has thousands.
+    const std::shared_ptr<ObjectToken>& token() const {
+        if (!token_) token_ = std::make_shared<ObjectToken>(ObjectToken{const_cast<Object*>(this)});
+        return token_;
+    }
 
 private:
-    std::shared_ptr<ObjectToken> token_;
+    mutable std::shared_ptr<ObjectToken> token_;
 };
 
 }  // namespace engine
