@@ -32,6 +32,7 @@
 #include <malloc.h>
 #endif
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace app {
@@ -118,6 +119,7 @@ int open_window(Session& s) {
     }
     s.renderer = &engine::Renderer::create(s.engine, *s.window);
     s.renderer->set_quality(engine::Renderer::default_quality());
+    s.renderer->set_pixel_budget(s.o.pixel_budget);
     engine::Log::infof("render quality {}", engine::Renderer::quality_name(s.renderer->quality()));
     s.engine.system<engine::Input>().set_window_size(s.window->width(), s.window->height());
     engine::Platform::keep_screen_awake(true);
@@ -235,6 +237,7 @@ ScenarioHooks frame_hooks(Session& s) {
     hooks.set_axis = [&engine](const std::string& axis, float value) {
         engine.system<engine::Input>().set_axis_override(axis, value);
     };
+    hooks.leave_app = [&engine] { engine.system<engine::Input>().leave_app(); };
     hooks.key = [&engine](const std::string& name, std::string& why) {
         const auto key = engine::key_from_name(name);
         if (!key) {
@@ -289,7 +292,10 @@ int write_screenshot(const Session& s, int code) {
 
 int run_game(const Options& o) {
     engine::ClassState::reset_all();
-    Session s(o);
+    // On the heap: an embedder's main loop (the browser's) may leave this function without
+    // unwinding it, and the session must live on for the frames that loop runs.
+    auto session = std::make_unique<Session>(o);
+    Session& s = *session;
     if (const int code = set_up(s)) return code;
     if (!s.lines.empty()) open_sound_after_first_frame(s);
     const int code = write_screenshot(s, run_loop(s, frame_hooks(s)));
@@ -297,7 +303,10 @@ int run_game(const Options& o) {
     // longer than the rest of the exit. The engine still ends its scene and saves.
     if (o.main_loop && s.window) {
         open_sound_after_first_frame(s);
-        o.main_loop(code, [&s] { run_frame(s, s.o.dt); });
+        // The loop owns the session from here: it runs until the page goes.
+        Session* owned = session.release();
+        o.main_loop(code, [owned] { run_frame(*owned, owned->o.dt); });
+        return code;
     }
     if (s.window && o.leave_window_to_exit) static_cast<void>(s.window.release());
     return code;

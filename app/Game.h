@@ -15,6 +15,8 @@ struct Options {
     std::string screenshot;
     // Diagnostic lines on stderr too (they always go to the log file in the data directory).
     bool verbose = false;
+    // At most this many pixels in the 3D part of a frame (0: no limit); see Renderer.
+    int pixel_budget = 0;
     // Leave the window and GL context to the end of the process instead of tearing them down
     // (the caller then ends the process without running the driver's own clean-up).
     bool leave_window_to_exit = false;

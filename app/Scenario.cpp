@@ -195,6 +195,12 @@ const std::vector<Command>& commands() {
              if (!r.hooks.key(a[0], why)) return why;
              return {};
          }},
+        {"leave-app", 0, 0, false, nullptr,
+         [](Runner& r, const Args&) -> std::string {
+             if (!r.hooks.leave_app) return "needs the input layer, which this build does not have";
+             r.hooks.leave_app();
+             return {};
+         }},
         {"call", 1, 3, false, nullptr, call_operation},
         {"analytics", 1, 1, false,
          [](const Args& a) -> std::string { return a[0] == "on" ? "" : "only \"analytics on\" is known"; },

@@ -31,6 +31,7 @@ struct ScenarioHooks {
     std::function<std::optional<std::string>(const std::string& path)> text_of;
     std::function<void(const std::string& axis, float value)> set_axis;
     std::function<bool(const std::string& key, std::string& why)> key;
+    std::function<void()> leave_app;  // as if the player left the game (background, lost focus)
     std::function<void()> analytics_on;
     std::function<bool(double seconds, std::string& why)> autopilot;
     std::function<bool(const std::string& file, std::string& why)> screenshot;

@@ -1,16 +1,23 @@
 // animal-transport in a browser page (web/index.html). The page passes the query string's
-// `scene` and `scenario` as arguments and mounts the save folder on IndexedDB before this
-// runs. The browser drives the frames (emscripten_set_main_loop), so nothing blocks; while a
-// scenario runs, and after it, each frame yields to the browser so the page keeps drawing. Every frame in
+// `scene` (and, to the scenario build, `scenario`) as arguments and mounts the save folder on
+// IndexedDB before this runs. The browser drives the frames (emscripten_set_main_loop), so
+// nothing blocks. In the scenario build (AT_WEB_SCENARIOS, with ASYNCIFY) each frame of a
+// scenario, and after it, yields to the browser so the page keeps drawing. Every frame in
 // which the save folder changed is followed by a sync to IndexedDB.
 #include "app/Game.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/store/StoreSystem.h"
+#include "engine/ui/UiSystem.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -42,14 +49,23 @@ std::uint64_t data_fingerprint() {
     return h;
 }
 
+const engine::Scene* shown_scene = nullptr;  // the scene the page was last told about
+
 void after_frame() {
     EM_ASM({ if (Module.frameDone) Module.frameDone(); });
+    const engine::Engine* e = engine::Engine::current_or_null();
+    if (const engine::Scene* scene = e ? e->scene() : nullptr; scene && scene != shown_scene) {
+        shown_scene = scene;
+        EM_ASM({ if (Module.sceneShown) Module.sceneShown(UTF8ToString($0)); }, scene->name().c_str());
+    }
     if (const std::uint64_t now = data_fingerprint(); now != synced_fingerprint) {
         synced_fingerprint = now;
         EM_ASM({ if (Module.syncSaves) Module.syncSaves(); });
     }
     // A scenario runs its frames in a loop; give the browser the turn between them.
+#if AT_WEB_SCENARIOS
     if (yield_after_frame) emscripten_sleep(0);
+#endif
 }
 
 void run_browser_frame() { browser_frame(); }
@@ -87,17 +103,83 @@ std::string scenario_file(const std::string& name) {
 
 }  // namespace
 
+// What a phone's keyboard typed into the page's text field (web/page.js): typed into the game.
+extern "C" EMSCRIPTEN_KEEPALIVE void at_web_type_text(const char* text) {
+    if (engine::Input* input = engine::Input::current(); input && text) input->type_text(text);
+}
+
+// For the browser tests, which play the page by touch like a player: where on the canvas (in
+// its pixels) a UI node shows, the middle of the points that reach it; false when nowhere.
+namespace {
+float point_of_x = 0.0f;
+float point_of_y = 0.0f;
+}  // namespace
+extern "C" EMSCRIPTEN_KEEPALIVE int at_web_point_of(const char* path) {
+    engine::Engine* e = engine::Engine::current_or_null();
+    engine::UiSystem* ui = engine::UiSystem::current();
+    engine::Input* input = engine::Input::current();
+    engine::Node* node = e && e->scene() && path ? e->scene()->find_path(path) : nullptr;
+    if (!node || !ui || !input) return 0;
+    const glm::ivec2 size = input->window_size();
+    const int step = std::max(2, std::min(size.x, size.y) / 120);
+    double sx = 0.0, sy = 0.0;
+    int hits = 0;
+    for (int y = step / 2; y < size.y; y += step)
+        for (int x = step / 2; x < size.x; x += step)
+            for (const engine::Node* n = ui->hit_node({static_cast<float>(x), static_cast<float>(y)}); n; n = n->parent())
+                if (n == node) {
+                    sx += x;
+                    sy += y;
+                    ++hits;
+                    break;
+                }
+    if (hits == 0) return 0;
+    point_of_x = static_cast<float>(sx / hits);
+    point_of_y = static_cast<float>(sy / hits);
+    return 1;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE float at_web_point_x() { return point_of_x; }
+extern "C" EMSCRIPTEN_KEEPALIVE float at_web_point_y() { return point_of_y; }
+
+// The save store's number under a key, and an input axis, as the game sees them now.
+extern "C" EMSCRIPTEN_KEEPALIVE int at_web_saved_int(const char* key) {
+    return engine::Engine::current_or_null() && key ? engine::save_store().get_int(key) : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* at_web_saved_string(const char* key) {
+    static std::string value;
+    value = engine::Engine::current_or_null() && key ? engine::save_store().get_string(key) : std::string();
+    return value.c_str();
+}
+// Whether a node of the scene is active (itself and its parents): 1, 0, or -1 when missing.
+extern "C" EMSCRIPTEN_KEEPALIVE int at_web_active(const char* path) {
+    engine::Engine* e = engine::Engine::current_or_null();
+    const engine::Node* node = e && e->scene() && path ? e->scene()->find_path(path) : nullptr;
+    return node ? (node->active_in_hierarchy() ? 1 : 0) : -1;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE float at_web_axis(const char* name) {
+    const engine::Input* input = engine::Input::current();
+    return input && name ? input->axis(name) : 0.0f;
+}
+
 int main(int argc, char** argv) {
-    app::Options o;
+    // Static: the game's session keeps a reference to its options past main's return.
+    static app::Options o;
     o.data_dir = kDataDir;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const std::string value = argv[i + 1];
         if (key == "--scene") {
             o.scene = value;
+        } else if (key == "--pixel-budget") {
+            o.pixel_budget = std::atoi(value.c_str());
         } else if (key == "--verbose") {
             o.verbose = value == "1";
         } else if (key == "--scenario") {
+#if !AT_WEB_SCENARIOS
+            // The shipped page packs no scenarios and cannot pause inside a frame loop.
+            engine::Log::errorf("scenario \"{}\": scenarios run in the scenario build (web-scenarios)", value);
+            continue;
+#endif
             o.scenario = scenario_file(value);
             if (o.scenario.empty()) {
                 engine::Log::errorf("scenario name \"{}\" is not one of the packed ones", value);

@@ -21,7 +21,7 @@ jobs="$(nproc)"
 # single-file source. The game's header-only libraries come from the desktop packages.
 packages=(
   emscripten node-acorn binaryen dpkg-dev tcl
-  chromium chromium-driver python3-selenium python3-pil
+  chromium chromium-driver python3-selenium python3-pil brotli python3-fonttools
   cmake ninja-build libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
 )
 missing=()

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the game for the web (Debian's emscripten, libraries from scripts/web-deps.sh) into
-# build-web/game/web and serves the page on 127.0.0.1:
+# build-web/game/web (what ships) and build-web/game/web-scenarios (the same game with the
+# scenario files, for the browser tests) and serves the shipped page on 127.0.0.1, each file
+# in its precompressed form (brotli or gzip) where the browser takes it:
 #   scripts/web.sh [--build-only] [--port N]
-# Query string: ?scene=NAME starts on a scene; ?scenario=e2e/sheep_level1 runs a packed scenario
-# (tests/e2e, tests/game/scenarios, tests/web/scenarios) and prints its result on the console.
+# Query string: ?scene=NAME starts on a scene; in web-scenarios/, ?scenario=e2e/sheep_level1
+# runs a packed scenario (tests/e2e, tests/game/scenarios, tests/web/scenarios) and prints its
+# result on the console.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=1
@@ -27,5 +30,5 @@ cmake --build build-web/game --parallel "$(nproc)"
 out="build-web/game/web"
 echo "Built $out: $(du -h "$out/animal-transport.wasm" | cut -f1) wasm, $(du -h "$out/animal-transport.data" | cut -f1) data"
 [ "$serve" = 1 ] || exit 0
-echo "Open http://127.0.0.1:$port/index.html  (Ctrl-C stops the server)"
-exec python3 -m http.server --bind 127.0.0.1 "$port" --directory "$out"
+echo "Open http://127.0.0.1:$port/web/index.html  (scenarios: /web-scenarios/index.html?scenario=...; Ctrl-C stops the server)"
+exec /usr/bin/python3 scripts/web_server.py build-web/game "$port"

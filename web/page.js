@@ -1,6 +1,9 @@
 // The page around the game: checks for WebGL 2, shows a loading bar while the program and its
-// content download, keeps the save folder on IndexedDB, starts sound on the first touch, click
-// or key, and passes the query string (?scene=NAME, ?scenario=e2e/sheep_level1) to the game.
+// content download, keeps the save folder on IndexedDB, plays the game's sound through an
+// AudioWorklet started by the first tap, click or key (which also asks for fullscreen and a
+// landscape lock on a phone), pauses sound while the page is away, gives the game a text field
+// of the page's own for the phone keyboard, keeps the files for offline play (service worker)
+// and passes the query string (?scene=NAME, ?scenario=e2e/sheep_level1) to the game.
 (function () {
   'use strict';
   var params = new URLSearchParams(window.location.search);
@@ -11,7 +14,22 @@
 
   // What the page knows about the run, for people and for the browser test.
   var stats = window.animalTransport = {
-    started: false, frames: 0, frameTimes: [], firstFrameMs: null, scenario: null, syncs: 0, syncing: false, syncErrors: 0
+    started: false, frames: 0, frameTimes: [], firstFrameMs: null, scenario: null, syncs: 0, syncing: false, syncErrors: 0,
+    scene: null, scenes: [],
+    // Where a UI node shows on the page (CSS pixels from the page's top left), or null: the
+    // browser tests tap there as a player would.
+    pointOf: function (path) {
+      if (!window.Module || !Module.ccall || !Module.ccall('at_web_point_of', 'number', ['string'], [path])) return null;
+      var r = canvas.getBoundingClientRect();
+      return {
+        x: r.left + Module._at_web_point_x() * r.width / canvas.width,
+        y: r.top + Module._at_web_point_y() * r.height / canvas.height
+      };
+    },
+    savedString: function (key) { return Module.ccall('at_web_saved_string', 'string', ['string'], [key]); },
+    active: function (path) { return Module.ccall('at_web_active', 'number', ['string'], [path]); },
+    savedInt: function (key) { return Module.ccall('at_web_saved_int', 'number', ['string'], [key]); },
+    axis: function (name) { return Module.ccall('at_web_axis', 'number', ['string'], [name]); }
   };
 
   function showError(title, text) {
@@ -40,14 +58,27 @@
 
   // The game is landscape. A window at least 4:3 wide gets the whole of it; a narrower one (a
   // phone held upright) gets a 16:9 picture across its width and a hint to turn the phone.
+  // The picture keeps out of the screen's cut-outs and rounded corners (the safe area), so no
+  // button or HUD text sits under a notch.
   var rotateHint = document.getElementById('rotate-hint');
+  var safeArea = document.getElementById('safe-area');
+  function insets() {
+    var cs = window.getComputedStyle(safeArea);
+    return {
+      left: parseFloat(cs.paddingLeft) || 0, right: parseFloat(cs.paddingRight) || 0,
+      top: parseFloat(cs.paddingTop) || 0, bottom: parseFloat(cs.paddingBottom) || 0
+    };
+  }
   function fitCanvas() {
-    var w = window.innerWidth, h = window.innerHeight;
+    var inset = insets();
+    var w = Math.max(1, window.innerWidth - inset.left - inset.right);
+    var h = Math.max(1, window.innerHeight - inset.top - inset.bottom);
     var narrow = w / h < 4 / 3;
     var ch = narrow ? Math.round(w * 9 / 16) : h;
+    canvas.style.left = Math.round(inset.left) + 'px';
     canvas.style.width = w + 'px';
     canvas.style.height = ch + 'px';
-    canvas.style.top = Math.round((h - ch) / 2) + 'px';
+    canvas.style.top = Math.round(inset.top + (h - ch) / 2) + 'px';
     rotateHint.hidden = !narrow;
   }
   fitCanvas();
@@ -58,6 +89,12 @@
   if (params.get('scene')) args.push('--scene', params.get('scene'));
   if (params.get('scenario')) args.push('--scenario', params.get('scenario'));
   if (params.get('verbose')) args.push('--verbose', '1');
+  // The world is drawn with at most about as many pixels as the page has CSS pixels (a phone
+  // at ratio 3 draws a ninth of its screen's pixels and scales it up); the UI stays at the
+  // device's ratio. ?pixels=N sets another budget, 0 none.
+  var budget = params.get('pixels');
+  if (budget === null) budget = String(Math.round(Math.max(window.innerWidth * window.innerHeight, 640 * 360) * 1.0));
+  args.push('--pixel-budget', budget);
 
   // The save folder lives on IndexedDB: read before the game starts, written back after each
   // frame that changed it. One sync at a time; changes during a sync trigger one more.
@@ -73,29 +110,155 @@
     });
   }
 
-  // Browsers start sound only after the player touches the page.
+  // Sound: the game queues mixed stereo frames (web/bridge.js); an AudioWorklet plays them.
+  // Browsers let a page start sound only from a tap, click or key (the end of a touch, not its
+  // start), so the audio context is made then. Until it runs, the queue drains at the speed a
+  // speaker would play it and what is queued is dropped, so the game's sounds keep their time.
   var soundHint = document.getElementById('sound-hint');
-  function audioContext() {
-    return window.Module && Module.SDL2 && Module.SDL2.audioContext;
+  var audio = { ctx: null, node: null, rate: 44100, open: false, starting: false, posted: 0, played: 0,
+                reportedAt: 0, clock0: 0 };
+  stats.audio = audio;
+  function audioRunning() { return !!(audio.node && audio.ctx.state === 'running'); }
+  function resetQueueClock() {
+    audio.posted = 0; audio.played = 0; audio.clock0 = performance.now(); audio.reportedAt = audio.clock0;
   }
-  function startSound() {
-    var ctx = audioContext();
-    if (ctx && ctx.state !== 'running') ctx.resume();
-    soundHint.hidden = true;
-    canvas.focus();
-  }
-  ['pointerdown', 'touchstart', 'keydown'].forEach(function (type) {
-    window.addEventListener(type, startSound, { capture: true, passive: true });
-  });
-  // SDL's audio driver hands its context to this helper, which newer emscripten releases
-  // provide and Debian's does not: resume the context on the first touch, click or key.
-  window.autoResumeAudioContext = function (ctx) {
-    ['keydown', 'mousedown', 'touchstart', 'pointerdown'].forEach(function (type) {
-      window.addEventListener(type, function () {
-        if (ctx.state !== 'running') ctx.resume();
-      }, { once: true, capture: true, passive: true });
-    });
+  var webAudio = {
+    open: function (rate) {
+      if (typeof AudioContext === 'undefined' || typeof AudioWorkletNode === 'undefined') return 0;
+      audio.rate = rate;
+      audio.open = true;
+      resetQueueClock();
+      return 1;
+    },
+    queuedFrames: function () {
+      var now = performance.now();
+      var played = audioRunning()
+        ? audio.played + Math.min(now - audio.reportedAt, 50) * audio.rate / 1000
+        : (now - audio.clock0) * audio.rate / 1000;
+      return Math.max(0, Math.round(audio.posted - Math.min(played, audio.posted)));
+    },
+    queue: function (samples, frames) {
+      if (!audioRunning()) {
+        // Nobody hears it: drained by the clock instead.
+        var now = performance.now(), due = (now - audio.clock0) * audio.rate / 1000;
+        if (due > audio.posted) { audio.posted = 0; audio.clock0 = now; }
+        audio.posted += frames;
+        return;
+      }
+      audio.posted += frames;
+      audio.node.port.postMessage(samples, [samples.buffer]);
+    },
+    close: function () {
+      audio.open = false;
+      if (audio.ctx) audio.ctx.close().catch(function () {});
+      audio.ctx = audio.node = null;
+    }
   };
+  function makeAudio() {
+    if (audio.ctx || audio.starting || !audio.open) return;
+    audio.starting = true;
+    var ctx;
+    try {
+      ctx = new AudioContext({ sampleRate: audio.rate, latencyHint: 'interactive' });
+    } catch (e) {
+      ctx = new AudioContext({ latencyHint: 'interactive' });
+    }
+    audio.ctx = ctx;
+    ctx.audioWorklet.addModule('audio-worklet.js').then(function () {
+      var node = new AudioWorkletNode(ctx, 'game-output', { numberOfInputs: 0, outputChannelCount: [2] });
+      node.port.onmessage = function (e) { audio.played = e.data; audio.reportedAt = performance.now(); };
+      node.connect(ctx.destination);
+      resetQueueClock();
+      audio.node = node;
+      audio.starting = false;
+      if (document.hidden) ctx.suspend();
+    }).catch(function (e) {
+      audio.starting = false;
+      console.error('animal-transport: no sound: ' + e);
+    });
+  }
+  // Sound pauses while the page is away and goes on when it is back.
+  function soundAway(away) {
+    if (!audio.ctx) return;
+    if (away) audio.ctx.suspend().catch(function () {});
+    else if (!document.hidden) audio.ctx.resume().catch(function () {});
+    if (audio.node) { audio.node.port.postMessage('clear'); resetQueueClock(); }
+  }
+
+  // A phone gets the whole screen, held sideways, where the browser allows it.
+  var touchSeen = false;
+  window.addEventListener('touchstart', function () { touchSeen = true; }, { capture: true, passive: true });
+  function goFullscreen() {
+    var standalone = window.matchMedia && window.matchMedia('(display-mode: fullscreen), (display-mode: standalone)').matches;
+    if (!touchSeen || standalone || document.fullscreenElement || !document.documentElement.requestFullscreen) return;
+    var lock = function () {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
+    };
+    try {
+      var p = document.documentElement.requestFullscreen({ navigationUI: 'hide' });
+      if (p && p.then) p.then(lock, function () {});
+    } catch (e) { /* not here */ }
+  }
+
+  var firstTap = true;
+  function onActivation() {
+    makeAudio();
+    if (audio.ctx && audio.ctx.state !== 'running' && !document.hidden) audio.ctx.resume().catch(function () {});
+    soundHint.hidden = true;
+    if (firstTap) { firstTap = false; goFullscreen(); }
+    if (document.activeElement !== textField) canvas.focus();
+  }
+  ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, onActivation, { capture: true, passive: true });
+  });
+
+  // Text entry: a text field of the page's own, focused while the game wants text, so a
+  // phone shows its keyboard. A real keyboard's keys reach the game as they always do; what a
+  // phone's keyboard types arrives as input events and is typed into the game from here.
+  var textField = document.getElementById('text-field');
+  var realKey = false;
+  textField.addEventListener('keydown', function (e) {
+    if (e.key === 'Unidentified' || e.keyCode === 229) { e.stopPropagation(); realKey = false; } else realKey = true;
+  });
+  textField.addEventListener('input', function (e) {
+    if (!realKey && window.Module && Module.ccall) {
+      var text = null;
+      if (e.inputType && e.inputType.indexOf('delete') === 0) text = '\b';
+      else if (e.data) text = e.data;
+      if (text !== null) Module.ccall('at_web_type_text', null, ['string'], [text]);
+    }
+    realKey = false;
+    textField.value = ' ';
+  });
+  function textEntry(on) {
+    if (on) {
+      textField.value = ' ';
+      textField.hidden = false;
+      textField.focus({ preventScroll: true });
+    } else {
+      if (document.activeElement === textField) canvas.focus();
+      textField.hidden = true;
+    }
+  }
+
+  // The page goes away (another tab, another app, the screen off): the game pauses its level
+  // (it sees the window hidden or unfocused), sound stops, and the saves go to IndexedDB now.
+  document.addEventListener('visibilitychange', function () {
+    soundAway(document.hidden);
+    if (document.hidden && stats.started) syncSaves();
+  });
+  window.addEventListener('blur', function () { soundAway(true); });
+  window.addEventListener('focus', function () { soundAway(false); });
+  window.addEventListener('pagehide', function () { if (stats.started) syncSaves(); });
+
+  // The files are kept for offline play by the service worker (shipped page only).
+  if ('serviceWorker' in navigator && document.querySelector('link[rel="manifest"]')) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('service-worker.js').then(function () {
+        stats.serviceWorker = true;
+      }, function (e) { console.info('animal-transport: no offline copy: ' + e); });
+    });
+  }
 
   // The loading bar: bytes of the program and the content package together.
   var parts = {};
@@ -171,6 +334,8 @@
       });
     }],
     syncSaves: syncSaves,
+    webAudio: webAudio,
+    textEntry: textEntry,
     // After every game frame: the first one takes the loading screen away.
     frameDone: function () {
       stats.frames++;
@@ -178,9 +343,9 @@
       if (stats.frames !== 1) return;
       stats.firstFrameMs = performance.now();
       loading.hidden = true;
-      var ctx = audioContext();
-      if (ctx && ctx.state !== 'running') soundHint.hidden = false;
+      if (!audioRunning()) soundHint.hidden = false;
     },
+    sceneShown: function (name) { stats.scene = name; stats.scenes.push(name); },
     // The browser's frame loop has taken over (after the scenario, if one ran).
     gameStarted: function () { stats.started = true; },
     scenarioDone: function (code) {

@@ -11,6 +11,17 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__EMSCRIPTEN__)
+// In a browser the output is the page's Web Audio worklet (web/bridge.js), which the page
+// starts on the player's first tap: a queue of interleaved stereo floats like SDL's.
+extern "C" {
+int at_web_audio_open(int sample_rate);
+int at_web_audio_queued_frames();
+void at_web_audio_queue(const float* samples, int frames);
+void at_web_audio_close();
+}
+#endif
+
 namespace engine {
 
 AudioSystem::~AudioSystem() {
@@ -24,6 +35,15 @@ AudioSystem::~AudioSystem() {
 
 bool AudioSystem::open_device() {
     if (device_) return true;
+#if defined(__EMSCRIPTEN__)
+    if (!at_web_audio_open(kSampleRate)) {
+        Log::warning("no sound: this browser has no Web Audio worklets");
+        return false;
+    }
+    device_ = 1;
+    Log::infof("audio output open: {} Hz, {} channels (Web Audio)", kSampleRate, Mixer::kChannels);
+    return true;
+#endif
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warningf("no sound: cannot start SDL audio: {}", SDL_GetError());
         return false;
@@ -47,7 +67,11 @@ bool AudioSystem::open_device() {
 
 void AudioSystem::close_device() {
     if (!device_) return;
+#if defined(__EMSCRIPTEN__)
+    at_web_audio_close();
+#else
     SDL_CloseAudioDevice(device_);
+#endif
     device_ = 0;
 }
 
@@ -57,7 +81,11 @@ void AudioSystem::present() {
     int frames = 0;
     if (device_) {
         // Keep the device fed; the device's clock, not the game's, decides how much is needed.
+#if defined(__EMSCRIPTEN__)
+        const int queued = at_web_audio_queued_frames();
+#else
         const auto queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / (sizeof(float) * Mixer::kChannels));
+#endif
         frames = std::max(0, kQueueFrames - queued);
     } else {
         // The silent device follows real time exactly: frames due = elapsed time * rate.
@@ -65,8 +93,13 @@ void AudioSystem::present() {
         frames = due > frames_mixed_ ? static_cast<int>(due - frames_mixed_) : 0;
     }
     mix(frames);
-    if (device_ && frames > 0)
+    if (device_ && frames > 0) {
+#if defined(__EMSCRIPTEN__)
+        at_web_audio_queue(output_.data(), frames);
+#else
         SDL_QueueAudio(device_, output_.data(), static_cast<Uint32>(output_.size() * sizeof(float)));
+#endif
+    }
 }
 
 void AudioSystem::mix(int frames) {

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__EMSCRIPTEN__)
+extern "C" void at_web_text_entry(int on);
+#endif
+
 namespace engine {
 
 static_assert(static_cast<int>(PadButton::A) == SDL_CONTROLLER_BUTTON_A);
@@ -103,6 +107,10 @@ bool Input::get_key_up(Key k) {
 bool Input::get_pad_button_down(PadButton b) {
     const Input* in = current();
     return in && in->pad_button_down(b);
+}
+bool Input::get_app_left() {
+    const Input* in = current();
+    return in && in->app_left();
 }
 bool Input::get_button(std::string_view name) {
     const Input* in = current();
@@ -220,6 +228,10 @@ void Input::type_text(std::string_view text) {
 void Input::set_text_entry(bool on) {
     if (on == text_entry_) return;
     text_entry_ = on;
+#if defined(__EMSCRIPTEN__)
+    // The page's own text field brings up a phone's keyboard (web/bridge.js).
+    at_web_text_entry(on ? 1 : 0);
+#endif
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     if (on)
         SDL_StartTextInput();
@@ -376,6 +388,13 @@ void Input::handle_event(const SDL_Event& e) {
         }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) set_window_size(e.window.data1, e.window.data2);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                leave_app();
+            return;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            leave_app();
             return;
         default:
             return;
@@ -464,6 +483,8 @@ void Input::begin_frame() {
     mouse_dx_ = 0.0f;
     pad_went_down_ = 0;
     typed_.clear();
+    app_left_ = app_left_pending_;
+    app_left_pending_ = false;
 
     std::vector<Pending> events;
     events.swap(carry_);

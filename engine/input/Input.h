@@ -117,6 +117,12 @@ public:
     void press_pointer(glm::vec2 position);
     void release_pointer();
 
+    // The player left the game this frame: the app went to the background, its window lost
+    // the focus or was hidden (a browser tab put away). leave_app() does it for tests.
+    bool app_left() const { return app_left_; }
+    static bool get_app_left();
+    void leave_app() { app_left_pending_ = true; }
+
     // Window size in pixels (touch coordinates are fractions of it).
     void set_window_size(int width, int height);
     glm::ivec2 window_size() const { return window_; }
@@ -178,6 +184,8 @@ private:
     float mouse_dx_ = 0.0f;
     std::uint32_t pad_went_down_ = 0;  // buttons of any pad that went down this frame
     std::string typed_;
+    bool app_left_pending_ = false;
+    bool app_left_ = false;
     glm::ivec2 window_{1280, 720};
     bool text_entry_ = false;
 };

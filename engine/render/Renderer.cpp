@@ -1182,6 +1182,15 @@ RenderQuality Renderer::default_quality() {
     return quality_for_cores(std::max(cores, 1));
 }
 
+std::pair<int, int> Renderer::size_3d(int width, int height, float resolution_scale, int pixel_budget) {
+    double scale = resolution_scale < 0.999f ? resolution_scale : 1.0;
+    const double pixels = static_cast<double>(width) * height * scale * scale;
+    if (pixel_budget > 0 && pixels > pixel_budget) scale *= std::sqrt(pixel_budget / pixels);
+    if (scale >= 0.999) return {width, height};
+    return {std::max(1, static_cast<int>(std::lround(width * scale))),
+            std::max(1, static_cast<int>(std::lround(height * scale)))};
+}
+
 void Renderer::set_quality(RenderQuality quality) {
     quality_ = quality;
     settings_ = settings_for(quality);
@@ -1228,10 +1237,8 @@ void Renderer::draw_frame() {
     const int height = std::max(window_->height(), 1);
     // The 3D part straight into the window, or into a frame buffer of its own that is then
     // scaled up (smaller, or the window's size when the window has no depth buffer).
-    const bool scaled = settings_.resolution_scale < 0.999f || !window_->has_depth_buffer();
-    const int width3d = scaled ? std::max(1, static_cast<int>(std::lround(width * settings_.resolution_scale))) : width;
-    const int height3d =
-        scaled ? std::max(1, static_cast<int>(std::lround(height * settings_.resolution_scale))) : height;
+    const auto [width3d, height3d] = size_3d(width, height, settings_.resolution_scale, pixel_budget_);
+    const bool scaled = width3d != width || height3d != height || !window_->has_depth_buffer();
 
     engine_->update_world_matrices();
     RenderScene* scene = engine_->find_system<RenderScene>();

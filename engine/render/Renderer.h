@@ -17,10 +17,12 @@
 // renderer draws at high quality; the game picks default_quality() at start.
 #include "engine/core/System.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -79,6 +81,12 @@ public:
     void set_settings(const RenderSettings& settings);
     const RenderSettings& settings() const { return settings_; }
     static RenderSettings settings_for(RenderQuality quality);
+    // At most this many pixels in the 3D part (0: no limit), whatever the quality: on a screen
+    // with a high pixel ratio the world is drawn smaller and scaled up, the UI stays sharp.
+    void set_pixel_budget(int pixels) { pixel_budget_ = std::max(0, pixels); }
+    int pixel_budget() const { return pixel_budget_; }
+    // The 3D part's size for a window of width x height at a resolution scale and budget.
+    static std::pair<int, int> size_3d(int width, int height, float resolution_scale, int pixel_budget);
     // "low", "medium", "high".
     static std::optional<RenderQuality> quality_from_name(std::string_view name);
     static const char* quality_name(RenderQuality quality);
@@ -102,6 +110,7 @@ private:
     bool drawn_ = false;
     RenderQuality quality_ = RenderQuality::High;
     RenderSettings settings_ = settings_for(RenderQuality::High);
+    int pixel_budget_ = 0;
 };
 
 }  // namespace engine

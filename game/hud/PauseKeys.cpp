@@ -13,9 +13,15 @@ bool PauseKeys::pressed_this_frame() {
 }
 
 void PauseKeys::update() {
-    if (!pressed_this_frame()) return;
+    // Leaving the game (background, focus lost, hidden tab) pauses it; it never resumes it.
+    const bool left = engine::Input::get_app_left();
+    if (!left && !pressed_this_frame()) return;
     for (const auto& b : blockers)
         if (const engine::Node* n = b.try_get(); n && n->active_in_hierarchy()) return;
+    if (left) {
+        if (!pause_panel->active_self()) engine::run_listeners(on_pause, *this, "on_pause");
+        return;
+    }
     if (pause_panel->active_self())
         engine::run_listeners(on_resume, *this, "on_resume");
     else

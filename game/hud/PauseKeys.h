@@ -3,7 +3,8 @@
 // mission when its pause panel is closed and resume it when the panel is open. The operations
 // called are the scene's own pause and resume buttons' operations, so the keys do exactly what
 // the buttons do. While one of the `blockers` is up (the level-complete, fail or time-up panels)
-// the keys do nothing: a finished level is not paused or resumed.
+// the keys do nothing: a finished level is not paused or resumed. Leaving the game (it goes to
+// the background, loses the focus or its browser tab is hidden) pauses it the same way.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 

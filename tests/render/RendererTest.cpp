@@ -382,6 +382,33 @@ TEST(RenderQualityLevels, ChosenByCoresAndNamedForSettings) {
     EXPECT_GT(low.shadow_map_size, 0) << "low quality keeps shadows: the game must look the same";
 }
 
+// The 3D part's size: the resolution scale first, then the pixel budget, which keeps the
+// window's shape and never makes the picture larger than the window.
+TEST(RenderPixelBudget, CapsThe3dPartAndKeepsItsShape) {
+    struct Case {
+        int width, height;
+        float scale;
+        int budget;
+        int want_width, want_height;
+    };
+    const Case cases[] = {
+        {2532, 1170, 1.0f, 0, 2532, 1170},         // no budget: the window's size
+        {844, 390, 1.0f, 844 * 390, 844, 390},     // at the budget: untouched
+        {2532, 1170, 1.0f, 844 * 390, 844, 390},   // three times the ratio: a third each way
+        {2532, 1170, 0.5f, 844 * 390, 844, 390},   // the scale alone is not enough
+        {1280, 720, 0.5f, 1280 * 720, 640, 360},   // the scale alone is
+        {1920, 1080, 1.0f, 1, 1, 1},               // never below one pixel
+    };
+    for (const Case& c : cases) {
+        const auto [w, h] = Renderer::size_3d(c.width, c.height, c.scale, c.budget);
+        EXPECT_NEAR(w, c.want_width, 1) << c.width << "x" << c.height << " budget " << c.budget;
+        EXPECT_NEAR(h, c.want_height, 1) << c.width << "x" << c.height << " budget " << c.budget;
+        if (c.budget > 0) {
+            EXPECT_LE(static_cast<long>(w) * h, c.budget + c.width + c.height);
+        }
+    }
+}
+
 // Only casters whose shadow can fall within the shadowed part of the view (up to the
 // shadow distance) go into the shadow map: a caster out of view still casts when the light
 // carries its shadow into view.
