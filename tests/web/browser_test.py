@@ -1,27 +1,34 @@
 #!/usr/bin/env python3
 """The game's web build in headless Chromium, driven by selenium:
 
-  1. loads the page on a fresh browser profile, loads every scene in it (web/every_scene), and
-     plays sheep level 1 with the autopilot
-     (the scenario e2e/sheep_level1, from the query string);
+  1. in the scenario build (web-scenarios), on a fresh browser profile: loads every scene
+     (web/every_scene), and plays sheep level 1 with the autopilot (the scenario
+     e2e/sheep_level1, from the query string);
   2. checks the scenario's result: the level-complete panel is up and level 2 is unlocked;
   3. reloads the page and checks that the unlock is still in the save store, which lives on
      IndexedDB (scenario web/unlock_kept), then opens level 2;
   4. takes a screenshot and checks that it shows the world: many colours, none covering the
      whole page;
-  5. opens the page in a browser without WebGL 2 and checks that it shows its error panel.
+  5. the shipped page on an emulated phone (844x390 at pixel ratio 3, touch), a new player on a
+     fresh profile, by touch events alone: the first tap starts the sound; the profile's name
+     field brings up the page's text field (the phone keyboard) and takes typed text; the
+     menus lead to sheep level 1, where two fingers hold GAS and steer at once; losing the
+     focus and hiding the tab pause the level; then the page is reloaded twice on the same
+     profile (each load reaches the menu with the saved profile, the second one under the
+     service worker with the manifest in force) and once more with the server gone (offline);
+     the console stays clean of errors and warnings throughout;
+  6. opens the page in a browser without WebGL 2 and checks that it shows its error panel.
 
-usage: browser_test.py WEB_DIR [OUT_DIR]   (WEB_DIR holds index.html and animal-transport.*;
-screenshots and the browser log go to OUT_DIR, default WEB_DIR/../browser-test)
+usage: browser_test.py WEB_DIR [OUT_DIR]   (WEB_DIR is the shipped folder, build-web/game/web,
+with the scenario build beside it in web-scenarios; screenshots and the browser log go to
+OUT_DIR, default WEB_DIR/../browser-test)
 Exits 0 when every check passes, 1 when one fails, 2 when the browser cannot be started.
 """
-import functools
-import http.server
+import json
 import os
 import shutil
 import sys
 import tempfile
-import threading
 import time
 
 from PIL import Image
@@ -32,21 +39,20 @@ from selenium.webdriver.chrome.service import Service
 SCENARIO_TIMEOUT_S = 900  # wall-clock limit for one scenario page (SwiftShader on 2 cores)
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import web_server  # noqa: E402  (the page server: precompressed files, the right types)
 
-    def log_message(self, *args):
-        pass
+PHONE = {"width": 844, "height": 390, "pixelRatio": 3.0, "touch": True}
 
 
 def serve(directory):
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=directory))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    return web_server.serve(directory)
 
 
-def start_browser(profile, extra_args=()):
+def start_browser(profile, extra_args=(), phone=False):
     options = webdriver.ChromeOptions()
+    if phone:
+        options.add_experimental_option("mobileEmulation", {"deviceMetrics": PHONE})
     for arg in ["--headless", "--window-size=1280,720", "--user-data-dir=" + profile,
                 "--enable-unsafe-swiftshader", "--mute-audio", "--no-first-run", *extra_args]:
         options.add_argument(arg)
@@ -97,6 +103,192 @@ class Run:
         return None, lines
 
 
+# Console lines that are the browser's own notes, not the page's: the GL driver's remarks on
+# the headless compositor reading the canvas back.
+NOT_OURS = ("GL Driver Message",)
+
+
+def console_problems(entries):
+    return [e["message"] for e in entries
+            if e["level"] in ("SEVERE", "WARNING") and not any(n in e["message"] for n in NOT_OURS)]
+
+
+class Phone:
+    """The shipped page on an emulated phone, played by touch events (DevTools protocol)."""
+
+    def __init__(self, run, driver):
+        self.run, self.driver = run, driver
+        self.entries = []
+
+    def js(self, script):
+        return self.driver.execute_script(script)
+
+    def wait(self, condition, timeout=60):
+        """Waits until the JavaScript expression is true-ish; returns its value or None."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            value = self.js(f"try {{ return {condition}; }} catch (e) {{ return null; }}")
+            if value:
+                return value
+            time.sleep(0.2)
+        return None
+
+    def console(self):
+        entries = self.driver.get_log("browser")
+        self.run.log.extend(e["message"] for e in entries)
+        self.entries.extend(entries)
+        return entries
+
+    def touch(self, kind, points):
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points]})
+
+    def point_of(self, path, timeout=30):
+        return self.wait(f"animalTransport.pointOf({json.dumps(path)})", timeout)
+
+    def tap(self, path):
+        p = self.point_of(path)
+        if not p:
+            return self.run.check(False, f"{path} shows on the phone's screen")
+        self.touch("touchStart", [(0, (p["x"], p["y"]))])
+        time.sleep(0.05)
+        self.touch("touchEnd", [])
+        time.sleep(0.3)
+        return True
+
+    def load_reaches_menu(self, what, timeout=90):
+        """Waits for the main menu; a first visit agrees to the consent splash on the way."""
+        self.wait("animalTransport.frames >= 3", timeout)
+        if not self.wait("animalTransport.scene === 'MainMenu'", 5) and \
+                self.wait("animalTransport.active('/Canvas/Consent/Dialog/Agree') === 1", 10):
+            self.tap("/Canvas/Consent/Dialog/Agree")
+        return self.run.check(self.wait("animalTransport.scene === 'MainMenu'", timeout) is not None,
+                              f"{what}: the page reaches the main menu")
+
+
+def phone_checks(run, driver, base, server):
+    phone = Phone(run, driver)
+    t0 = time.time()
+    driver.get(f"{base}/index.html")
+    ok = phone.load_reaches_menu("first visit on a phone")
+    run.check(phone.js("return animalTransport.firstFrameMs") is not None, "the first frame is shown")
+    print(f"      first visit to the menu in {time.time() - t0:.1f} s", flush=True)
+    canvas = phone.js("var c = document.getElementById('canvas'); return [c.width, c.height, devicePixelRatio]")
+    run.check(canvas == [2532, 1170, 3], f"the canvas has the phone's device pixels ({canvas})")
+    # The consent splash's button was the first tap (or a tap now, on a profile that had it).
+    if not phone.js("return !!(animalTransport.audio.ctx)"):
+        phone.tap("/Canvas/Profile")
+    run.check(phone.wait("animalTransport.audio.node && animalTransport.audio.ctx.state === 'running'", 10) is not None,
+              "sound plays through the AudioWorklet from the first tap")
+    if not ok:
+        return
+    # A new player's profile, typed on the phone's keyboard (the page's own text field).
+    run.check(phone.js("return animalTransport.active('/Canvas/UserPanel')") == 1, "a new player is offered the profile")
+    for field, text in (("NameField", "Robin"), ("AgeField", "11")):
+        phone.tap(f"/Canvas/UserPanel/Dialog/{field}")
+        focused = phone.wait("document.activeElement && document.activeElement.id === 'text-field'", 5)
+        run.check(focused is not None, f"tapping the {field} focuses the page's text field (the phone keyboard shows)")
+        driver.execute_cdp_cmd("Input.insertText", {"text": text})
+        time.sleep(0.3)
+    phone.tap("/Canvas/UserPanel/Dialog/Save")
+    saved = phone.wait("animalTransport.savedString('user')", 5)
+    run.check(saved == "Robin", f"the name typed on the phone keyboard is saved ({saved!r})")
+    run.check(phone.js("return document.getElementById('text-field').hidden") is True,
+              "the text field goes when the profile is saved")
+
+    # To sheep level 1 by touch: play, the vehicle, the truck, the sheep campaign, level 1.
+    for path, scene in (("/Canvas/Play", "Gun Selection"), ("/Canvas/Select", "mode_selection"),
+                        ("/Canvas/Truck", "LevelSelection"), ("/Canvas/ModeScrol/Sheep", None),
+                        ("/Canvas/SheepPanel/Levels/Level1", None)):
+        if not phone.tap(path):
+            return
+        if scene and not run.check(phone.wait(f"animalTransport.scene === {json.dumps(scene)}", 30) is not None,
+                                   f"tapping {path} opens {scene}"):
+            return
+    if not run.check(phone.wait("animalTransport.scene === 'Gameplay'", 60) is not None,
+                     "tapping sheep level 1 starts the level"):
+        return
+    phone.wait("animalTransport.active('/Canvas/TruckControls/Gas') === 1", 30)
+    for path in ("/AdService/Interstitial/Close",):
+        if phone.js(f"return animalTransport.active({json.dumps(path)})") == 1:
+            phone.tap(path)
+    gas = phone.point_of("/Canvas/TruckControls/Gas")
+    right = phone.point_of("/Canvas/TruckControls/Right")
+    if not run.check(bool(gas and right), "the level shows GAS and the steering buttons"):
+        return
+    # Two thumbs: GAS held down, then the right arrow with the other thumb while GAS stays.
+    g, r = (gas["x"], gas["y"]), (right["x"], right["y"])
+    phone.touch("touchStart", [(1, g)])
+    time.sleep(0.3)
+    phone.touch("touchStart", [(1, g), (2, r)])
+    both = []
+    for i in range(8):
+        time.sleep(0.25)
+        phone.touch("touchMove", [(1, (g[0] + (i % 2), g[1])), (2, (r[0], r[1] + (i % 2)))])
+        both.append(phone.js("return [animalTransport.axis('Vertical'), animalTransport.axis('Horizontal')]"))
+    # The steering thumb goes (a touchEnd lifts the points it lists), GAS stays.
+    phone.touch("touchEnd", [(2, r)])
+    time.sleep(0.3)
+    gas_only = phone.js("return [animalTransport.axis('Vertical'), animalTransport.axis('Horizontal')]")
+    phone.touch("touchEnd", [])
+    time.sleep(0.3)
+    run.check(all(v == [1, 1] for v in both[1:]), f"GAS held while steering: both axes at once ({both})")
+    run.check(gas_only == [1, 0], f"lifting the steering thumb leaves GAS held ({gas_only})")
+
+    # Leaving the game pauses the level; the pause panel is there when the player comes back.
+    run.check(phone.js("return animalTransport.active('/Canvas/PausePanel')") == 0, "the level runs")
+    phone.js("window.dispatchEvent(new FocusEvent('blur'))")
+    run.check(phone.wait("animalTransport.active('/Canvas/PausePanel') === 1", 5) is not None,
+              "losing the focus pauses the level and shows its pause panel")
+    run.check(phone.wait("animalTransport.audio.ctx.state === 'suspended'", 5) is not None,
+              "sound stops while the page is away")
+    phone.js("window.dispatchEvent(new FocusEvent('focus'))")
+    phone.tap("/Canvas/PausePanel/Resume")
+    run.check(phone.wait("animalTransport.active('/Canvas/PausePanel') === 0", 5) is not None,
+              "resume takes the pause panel away")
+    game_tab = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    time.sleep(1)
+    driver.close()
+    driver.switch_to.window(game_tab)
+    run.check(phone.wait("animalTransport.active('/Canvas/PausePanel') === 1", 10) is not None,
+              "coming back to a hidden tab finds the level paused")
+    run.check(phone.wait("!animalTransport.syncing", 10) is not None, "the saves reached IndexedDB")
+    driver.save_screenshot(os.path.join(run.out, "phone-level.png"))
+    problems = console_problems(phone.console())
+    run.check(not problems, f"the console is clean on start, in the menus and in the level {problems[:3]}")
+
+    # Coming back: two reloads on the same profile, each to the menu with the saved profile.
+    for i in (1, 2):
+        driver.refresh()
+        ok = phone.load_reaches_menu(f"reload {i}")
+        run.check(ok and phone.js("return animalTransport.savedString('user')") == "Robin"
+                  and phone.js("return animalTransport.savedInt('MSheep')") == 1,
+                  f"reload {i}: the saved profile and campaign are there")
+        run.check(phone.js("return animalTransport.active('/Canvas/UserPanel')") == 0,
+                  f"reload {i}: the profile is not offered again")
+        problems = console_problems(phone.console())
+        run.check(not problems, f"reload {i}: the console is clean {problems[:3]}")
+    run.check(phone.js("return !!navigator.serviceWorker.controller") is True,
+              "the service worker serves the second visit")
+    manifest = phone.wait("document.querySelector('link[rel=manifest]') && "
+                          "(window.__manifest || (fetch('manifest.webmanifest').then(r => r.json())"
+                          ".then(m => { window.__manifest = m; }), null))", 10)
+    run.check(bool(manifest) and manifest.get("display") == "fullscreen" and len(manifest.get("icons", [])) >= 2,
+              "the page names its web manifest (fullscreen, icons)")
+    kept = phone.wait("window.__kept || (caches.keys().then(k => { window.__kept = k; }), null)", 10)
+    run.check(bool(kept) and any(k.startswith("animal-transport-") for k in kept), f"the game's files are kept ({kept})")
+
+    # Offline: the server is gone; the page and the game come from the service worker's cache.
+    server.shutdown()
+    server.server_close()
+    driver.refresh()
+    ok = phone.load_reaches_menu("offline reload")
+    run.check(ok and phone.js("return animalTransport.savedString('user')") == "Robin",
+              "offline, the page starts from its kept files with the saved profile")
+    driver.save_screenshot(os.path.join(run.out, "phone-offline-menu.png"))
+
+
 def colour_spread(png):
     image = Image.open(png).convert("RGB")
     colours = image.getcolors(maxcolors=image.width * image.height)
@@ -111,19 +303,24 @@ def main():
     web = os.path.abspath(sys.argv[1])
     out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(web, "..", "browser-test"))
     os.makedirs(out, exist_ok=True)
-    for f in ("index.html", "animal-transport.js", "animal-transport.wasm", "animal-transport.data"):
-        if not os.path.exists(os.path.join(web, f)):
-            print(f"browser test: {web}/{f} is missing (build with scripts/web.sh --build-only)")
-            return 2
-    server = serve(web)
-    base = f"http://127.0.0.1:{server.server_address[1]}"
+    root = os.path.dirname(web)
+    scenarios = os.path.join(root, "web-scenarios")
+    for d, files in ((web, ("index.html", "service-worker.js", "manifest.webmanifest")), (scenarios, ("index.html",))):
+        for f in files + ("animal-transport.js", "animal-transport.wasm", "animal-transport.data"):
+            if not os.path.exists(os.path.join(d, f)):
+                print(f"browser test: {d}/{f} is missing (build with scripts/web.sh --build-only)")
+                return 2
+    # One origin for both builds, so they share the save store on IndexedDB.
+    server = serve(root)
+    origin = f"http://127.0.0.1:{server.server_address[1]}"
+    base = f"{origin}/{os.path.basename(web)}"
     profile = tempfile.mkdtemp(prefix="at-browser-")
     try:
         driver = start_browser(profile)
     except WebDriverException as e:
         print(f"browser test: cannot start headless Chromium: {e.msg}")
         return 2
-    run = Run(driver, base, out)
+    run = Run(driver, f"{origin}/web-scenarios", out)
     try:
         code, lines = run.run_scenario("web/every_scene")
         run.check(code == 0, f"every scene loads and runs in the page (exit code {code})")
@@ -152,6 +349,19 @@ def main():
             f.write("\n".join(run.log) + "\n")
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
+    # The shipped page on a phone, by touch, on a fresh profile of its own; the server goes
+    # for the offline reload, so a new one serves the last check.
+    phone_profile = tempfile.mkdtemp(prefix="at-phone-")
+    driver = start_browser(phone_profile, phone=True)
+    try:
+        phone_checks(run, driver, base, server)
+    finally:
+        with open(os.path.join(out, "phone.log"), "w") as f:
+            f.write("\n".join(e["message"] for e in driver.get_log("browser")) + "\n")
+        driver.quit()
+        shutil.rmtree(phone_profile, ignore_errors=True)
+    server = serve(root)
+    base = f"http://127.0.0.1:{server.server_address[1]}/{os.path.basename(web)}"
     # A browser without WebGL 2 gets the error panel, not a blank page.
     driver = start_browser(profile, ["--disable-webgl2"])
     try:
