@@ -165,7 +165,7 @@ void Engine::frame(double real_dt) {
     ++frame_;
     forget_all_moved();
     unscaled_delta_ = std::clamp(real_dt, 0.0, kMaxFrame);
-    delta_ = unscaled_delta_ * time_scale_;
+    delta_ = world_held_ ? 0.0 : unscaled_delta_ * time_scale_;
     time_ += delta_;
     unscaled_time_ += unscaled_delta_;
 

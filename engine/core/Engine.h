@@ -97,6 +97,10 @@ public:
     // Time.
     double time_scale() const { return time_scale_; }
     void set_time_scale(double s) { time_scale_ = s < 0.0 ? 0.0 : s; }
+    // While the world is held (a full-screen ad is up) its time stands still whatever the
+    // time scale: no scaled time, no physics; unscaled time and the UI go on.
+    void set_world_held(bool held) { world_held_ = held; }
+    bool world_held() const { return world_held_; }
     double delta_time() const { return in_physics_ ? kStep : delta_; }
     double unscaled_delta_time() const { return unscaled_delta_; }
     double time() const { return time_; }
@@ -224,6 +228,7 @@ private:
     std::vector<std::shared_ptr<AsyncLoad>> async_loads_;
 
     double time_scale_ = 1.0;
+    bool world_held_ = false;
     double delta_ = 0.0;
     double unscaled_delta_ = 0.0;
     double time_ = 0.0;

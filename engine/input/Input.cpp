@@ -90,23 +90,23 @@ Input* Input::current() {
 
 float Input::get_axis(std::string_view name) {
     const Input* in = current();
-    return in ? in->axis(name) : 0.0f;
+    return in && !in->blocked_ ? in->axis(name) : 0.0f;
 }
 bool Input::get_key(Key k) {
     const Input* in = current();
-    return in && in->key(k);
+    return in && !in->blocked_ && in->key(k);
 }
 bool Input::get_key_down(Key k) {
     const Input* in = current();
-    return in && in->key_down(k);
+    return in && !in->blocked_ && in->key_down(k);
 }
 bool Input::get_key_up(Key k) {
     const Input* in = current();
-    return in && in->key_up(k);
+    return in && !in->blocked_ && in->key_up(k);
 }
 bool Input::get_pad_button_down(PadButton b) {
     const Input* in = current();
-    return in && in->pad_button_down(b);
+    return in && !in->blocked_ && in->pad_button_down(b);
 }
 bool Input::get_app_left() {
     const Input* in = current();
@@ -114,7 +114,7 @@ bool Input::get_app_left() {
 }
 bool Input::get_button(std::string_view name) {
     const Input* in = current();
-    return in && in->button(name);
+    return in && !in->blocked_ && in->button(name);
 }
 
 // --- axes --------------------------------------------------------------------------------------

@@ -62,7 +62,13 @@ public:
     // The live engine's input system, or nullptr when there is none.
     static Input* current();
 
-    // For scripts; neutral values (0, false) when no input system exists.
+    // While blocked (a full-screen ad is up) scripts read neutral values: the game behind
+    // gets no keys, axes or buttons. The UI still sees the pointers, and the ad's own canvas
+    // on top takes them.
+    void set_blocked(bool blocked) { blocked_ = blocked; }
+    bool blocked() const { return blocked_; }
+
+    // For scripts; neutral values (0, false) when no input system exists or it is blocked.
     static float get_axis(std::string_view name);
     static bool get_key(Key k);
     static bool get_key_down(Key k);
@@ -184,6 +190,7 @@ private:
     float mouse_dx_ = 0.0f;
     std::uint32_t pad_went_down_ = 0;  // buttons of any pad that went down this frame
     std::string typed_;
+    bool blocked_ = false;
     bool app_left_pending_ = false;
     bool app_left_ = false;
     glm::ivec2 window_{1280, 720};

@@ -3,6 +3,7 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -76,6 +77,7 @@ void service_call(const char* what) {
 }
 
 void refresh_drawing();
+void hold_game(bool held);
 
 Engine& engine_or_throw(const char* what) {
     Engine* e = Engine::current_or_null();
@@ -227,6 +229,7 @@ bool AdService::show_interstitial(const std::string& placement_name) {
     s.showing_at = placement_name;
     ++s.shown_count;
     Log::infof("ads: interstitial shown at {}", placement_name);
+    hold_game(true);
     refresh_drawing();
     return true;
 }
@@ -241,6 +244,7 @@ void AdService::close_interstitial() {
     s.showing = false;
     s.showing_at.clear();
     Log::info("ads: interstitial closed");
+    hold_game(false);
     refresh_drawing();
 }
 
@@ -303,13 +307,25 @@ void AdServiceSystem::begin_frame() {
     }
 }
 
-void AdServiceSystem::end_frame() { draw(true); }
+void AdServiceSystem::end_frame() {
+    hold_game(AdService::interstitial_showing());
+    draw(true);
+}
 
 void AdServiceSystem::refresh() {
     if (root_.try_get()) draw(false);
 }
 
 namespace {
+// A shown interstitial is modal: the world behind it stands still and scripts read no input
+// until it closes.
+void hold_game(bool held) {
+    if (Engine* engine = Engine::current_or_null()) {
+        engine->set_world_held(held);
+        if (Input* input = engine->find_system<Input>()) input->set_blocked(held);
+    }
+}
+
 // What is on screen follows the service at once, as a phone's ad overlay does; the overlay
 // itself is only made at the end of a frame, never in the middle of a scene change.
 void refresh_drawing() {

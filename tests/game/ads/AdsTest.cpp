@@ -1,6 +1,8 @@
 // The ad facade, the hooks and the local ad service behind them.
 #include "../GameFixture.h"
 
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
@@ -70,6 +72,40 @@ TEST(AdService, TheStartReportComesFramesLaterOnTheFrameLoopAndAdsAreReadyOnlyWh
     EXPECT_FALSE(AdService::interstitial_ready()) << "used up";
     EXPECT_THROW(AdService::show_banner(12345, "Small"), std::runtime_error);
     EXPECT_THROW(AdService::show_banner(AdService::create_banner_view(), "Nowhere"), std::runtime_error);
+}
+
+// A shown interstitial is modal: the level's time stands still behind it and its scripts read
+// no keys or axes, over a scene change too (a loading screen's ad covering the level it loads);
+// once it closes both come back.
+TEST(AdService, AnInterstitialHoldsTheGameBehindIt) {
+    Ads a;
+    a.run();
+    AdService::start([](bool) {});
+    a.frames(3);
+    AdService::load_interstitial();
+    a.frames(1);
+    engine::Input& input = a.engine.system<engine::Input>();
+    input.press_key(engine::Key::W, true);
+    input.set_axis_override("Vertical", 1.0f);
+    a.frames(1);
+    ASSERT_TRUE(engine::Input::get_key(engine::Key::W));
+    double before = a.engine.time();
+
+    ASSERT_TRUE(AdService::show_interstitial("Small"));
+    a.frames(30);
+    EXPECT_DOUBLE_EQ(a.engine.time(), before) << "the level's time ran behind the ad";
+    EXPECT_GT(a.engine.unscaled_time(), before) << "real time goes on";
+    EXPECT_FALSE(engine::Input::get_key(engine::Key::W)) << "a key reached the game behind the ad";
+    EXPECT_EQ(engine::Input::get_axis("Vertical"), 0.0f) << "an axis reached the game behind the ad";
+    a.engine.run_scene(std::make_unique<engine::Scene>("Gameplay"));
+    a.frames(5);
+    EXPECT_DOUBLE_EQ(a.engine.time(), before) << "the next scene's time ran behind the ad";
+
+    AdService::close_interstitial();
+    a.frames(2);
+    EXPECT_GT(a.engine.time(), before);
+    EXPECT_TRUE(engine::Input::get_key(engine::Key::W));
+    EXPECT_EQ(engine::Input::get_axis("Vertical"), 1.0f);
 }
 
 TEST(AdService, TheBannerAndTheInterstitialAreDrawnOnTopOfEveryScreen) {
