@@ -59,7 +59,7 @@ void append_utf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-void DialogueBar::ShowDlgBar(const std::string& messege) {
+void DialogueBar::show_message(const std::string& messege) {
     CharText = utf16_from_utf8(messege);
     Complete_Text.clear();
     DlgBar_Text->set_text("");
@@ -89,7 +89,7 @@ AT_REGISTER_AS(DialogueBar, "TypingText", s) {
     s.field("TimePause", &DialogueBar::TimePause);
     s.field("DlgBar", &DialogueBar::DlgBar);
     s.field("DlgBar_Text", &DialogueBar::DlgBar_Text);
-    s.op("ShowDlgBar", &DialogueBar::ShowDlgBar);
+    s.op("ShowDlgBar", &DialogueBar::show_message);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "game/ads/Vex_AdIDs.h"
+#include "game/ads/AdIds.h"
 
 #include "engine/core/ClassState.h"
 #include "engine/platform/Analytics.h"
@@ -7,13 +7,13 @@
 
 namespace game {
 
-bool Vex_AdIDs::Check_Analytics = false;
-bool Vex_AdIDs::Check_Banner = true;
-bool Vex_AdIDs::Check_FullScreen = true;
-AT_CLASS_STATE_RESET(Vex_AdIDs) {
-    Vex_AdIDs::Check_Analytics = false;
-    Vex_AdIDs::Check_Banner = true;
-    Vex_AdIDs::Check_FullScreen = true;
+bool AdIds::Check_Analytics = false;
+bool AdIds::Check_Banner = true;
+bool AdIds::Check_FullScreen = true;
+AT_CLASS_STATE_RESET(AdIds) {
+    AdIds::Check_Analytics = false;
+    AdIds::Check_Banner = true;
+    AdIds::Check_FullScreen = true;
 }
 
 void LogAnalyticsEvent(const std::string& name) { engine::Analytics::log_event(name); }

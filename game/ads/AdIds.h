@@ -7,7 +7,7 @@
 
 namespace game {
 
-class Vex_AdIDs {
+class AdIds {
 public:
     static bool Check_Analytics;
     static bool Check_Banner;
@@ -15,7 +15,7 @@ public:
 };
 
 // Sends one event with no parameters to the analytics service. Callers test
-// Vex_AdIDs::Check_Analytics first, as the first step of their own operation.
+// AdIds::Check_Analytics first, as the first step of their own operation.
 void LogAnalyticsEvent(const std::string& name);
 
 // A name followed by the decimal value of SelectedLevel, with no separator ("next4").

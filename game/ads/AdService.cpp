@@ -1,19 +1,19 @@
-#include "game/ads/Vex_Ads.h"
+#include "game/ads/AdService.h"
 
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/platform/AdService.h"
-#include "game/ads/Vex_AdIDs.h"
+#include "game/ads/AdIds.h"
 
 namespace game {
 namespace {
 
-engine::Ref<Vex_Ads>& shared() {
-    static engine::Ref<Vex_Ads> instance;
+engine::Ref<AdService>& shared() {
+    static engine::Ref<AdService> instance;
     return instance;
 }
 
@@ -29,36 +29,36 @@ void guarded(const char* operation, F&& call) {
 
 }  // namespace
 
-AT_CLASS_STATE_RESET(Vex_Ads) { shared() = nullptr; }
+AT_CLASS_STATE_RESET(AdService) { shared() = nullptr; }
 
-Vex_Ads* Vex_Ads::instance() { return shared().try_get(); }
+AdService* AdService::instance() { return shared().try_get(); }
 
-Vex_Ads* Vex_Ads::find() {
-    if (Vex_Ads* ads = instance()) return ads;
+AdService* AdService::find() {
+    if (AdService* ads = instance()) return ads;
     engine::Engine* engine = engine::Engine::current_or_null();
-    return engine ? engine->find_component<Vex_Ads>() : nullptr;
+    return engine ? engine->find_component<AdService>() : nullptr;
 }
 
-void Vex_Ads::awake() {
-    if (Vex_Ads* first = instance(); first && first != this) {
+void AdService::awake() {
+    if (AdService* first = instance(); first && first != this) {
         node().destroy();
         return;
     }
     shared() = this;
     // The kit's configuration may clear the banner and interstitial switches.
-    if (!engine::AdService::config_check_banner()) Vex_AdIDs::Check_Banner = false;
-    if (!engine::AdService::config_check_fullscreen()) Vex_AdIDs::Check_FullScreen = false;
+    if (!engine::AdService::config_check_banner()) AdIds::Check_Banner = false;
+    if (!engine::AdService::config_check_fullscreen()) AdIds::Check_FullScreen = false;
 }
 
-void Vex_Ads::on_destroy() {
+void AdService::on_destroy() {
     if (instance() == this) shared() = nullptr;
 }
 
-void Vex_Ads::initializeAds() {
+void AdService::initialize_ads() {
     guarded("initializeAds", [&] {
-        engine::Ref<Vex_Ads> self(this);
+        engine::Ref<AdService> self(this);
         engine::AdService::start([self](bool success) {
-            Vex_Ads* ads = self.try_get();
+            AdService* ads = self.try_get();
             if (!ads || !success) return;
             ads->IsInit = true;
             guarded("initializeAds", [] {
@@ -69,15 +69,15 @@ void Vex_Ads::initializeAds() {
     });
 }
 
-void Vex_Ads::ShowSmartBanner(int bannerView, const std::string& placement) {
-    if (!engine::AdService::ads_enabled() || !Vex_AdIDs::Check_Banner || !IsInit) return;
+void AdService::show_smart_banner(int bannerView, const std::string& placement) {
+    if (!engine::AdService::ads_enabled() || !AdIds::Check_Banner || !IsInit) return;
     guarded("ShowSmartBanner", [&] {
         engine::AdService::hide_banner(bannerView);
         engine::AdService::show_banner(bannerView, placement);
     });
 }
 
-void Vex_Ads::HideBanner(int bannerView) {
+void AdService::hide_banner(int bannerView) {
     if (!IsInit) return;
     guarded("HideBanner", [&] {
         engine::Log::info("HideBanner");
@@ -85,8 +85,8 @@ void Vex_Ads::HideBanner(int bannerView) {
     });
 }
 
-void Vex_Ads::ShowInterstitial(const std::string& placement) {
-    if (!engine::AdService::ads_enabled() || !IsInit || !Vex_AdIDs::Check_FullScreen) return;
+void AdService::show_interstitial(const std::string& placement) {
+    if (!engine::AdService::ads_enabled() || !IsInit || !AdIds::Check_FullScreen) return;
     guarded("ShowInterstitial", [&] {
         engine::Log::info("ShowInterstitial");
         if (engine::AdService::interstitial_ready()) engine::AdService::show_interstitial(placement);
@@ -94,29 +94,29 @@ void Vex_Ads::ShowInterstitial(const std::string& placement) {
     });
 }
 
-void Vex_Ads::open_store_page() {
+void AdService::open_store_page() {
     guarded("RateUs", [] {
         engine::AdService::open_store_page();
         engine::Log::info("RateUs");
     });
 }
 
-void Vex_Ads::open_developer_page() {
+void AdService::open_developer_page() {
     guarded("MoreApps", [] {
         engine::Log::info("MoreApps");
         engine::AdService::open_developer_page();
     });
 }
 
-void Vex_Ads::RateUs() { open_store_page(); }
-void Vex_Ads::MoreApps() { open_developer_page(); }
+void AdService::rate_us() { open_store_page(); }
+void AdService::more_apps() { open_developer_page(); }
 
-AT_REGISTER(Vex_Ads, s) {
-    s.op("initializeAds", &Vex_Ads::initializeAds);
-    s.op("HideBanner", &Vex_Ads::HideBanner);
-    s.op("ShowInterstitial", &Vex_Ads::ShowInterstitial);
-    s.op("RateUs", &Vex_Ads::RateUs);
-    s.op("MoreApps", &Vex_Ads::MoreApps);
+AT_REGISTER_AS(AdService, "Vex_Ads", s) {
+    s.op("initializeAds", &AdService::initialize_ads);
+    s.op("HideBanner", &AdService::hide_banner);
+    s.op("ShowInterstitial", &AdService::show_interstitial);
+    s.op("RateUs", &AdService::rate_us);
+    s.op("MoreApps", &AdService::more_apps);
 }
 
 }  // namespace game
