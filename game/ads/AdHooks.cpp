@@ -5,7 +5,7 @@
 #include "engine/core/Node.h"
 #include "game/state/Registration.h"
 #include "engine/platform/AdService.h"
-#include "game/ads/AdService.h"
+#include "game/ads/AdFacade.h"
 
 namespace game {
 namespace {
@@ -16,8 +16,8 @@ constexpr char kLoadingInterstitial[] = "MainMenu";
 bool g_said_no_facade = false;
 
 // The facade, or nullptr after one line in the log (once per run).
-AdService* facade(const engine::Component& hook, const char* hook_name) {
-    if (AdService* ads = AdService::find()) return ads;
+AdFacade* facade(const engine::Component& hook, const char* hook_name) {
+    if (AdFacade* ads = AdFacade::find()) return ads;
     bool& said = g_said_no_facade;
     if (!said) {
         engine::Log::warningf("{} on {}: no Vex_Ads in the game, so no ads (the splash puts one up)", hook_name,
@@ -37,42 +37,42 @@ AT_CLASS_STATE_RESET(BackToMainMenuAd) { BackToMainMenuAd::isBack = false; }
 BannerHook::BannerHook() : bannerView(engine::AdService::create_banner_view()) {}
 
 void LoadingScreenAds::on_enable() {
-    if (AdService* ads = facade(*this, "Vex_LoadingAd")) {
+    if (AdFacade* ads = facade(*this, "Vex_LoadingAd")) {
         ads->show_interstitial(kLoadingInterstitial);
         ads->show_smart_banner(bannerView, BigBan_place);
     }
 }
 void LoadingScreenAds::on_disable() {
-    if (AdService* ads = facade(*this, "Vex_LoadingAd")) ads->show_smart_banner(bannerView, SmartBan_place);
+    if (AdFacade* ads = facade(*this, "Vex_LoadingAd")) ads->show_smart_banner(bannerView, SmartBan_place);
 }
 void LoadingScreenAds::on_destroy() {
-    if (AdService* ads = facade(*this, "Vex_LoadingAd")) ads->hide_banner(bannerView);
+    if (AdFacade* ads = facade(*this, "Vex_LoadingAd")) ads->hide_banner(bannerView);
 }
 
 void PanelAds::on_enable() {
-    if (AdService* ads = facade(*this, "Vex_PanelAds")) ads->show_smart_banner(bannerView, BigBan_place);
+    if (AdFacade* ads = facade(*this, "Vex_PanelAds")) ads->show_smart_banner(bannerView, BigBan_place);
 }
 void PanelAds::on_disable() {
-    if (AdService* ads = facade(*this, "Vex_PanelAds")) ads->show_smart_banner(bannerView, SmartBan_place);
+    if (AdFacade* ads = facade(*this, "Vex_PanelAds")) ads->show_smart_banner(bannerView, SmartBan_place);
 }
 
 void BannerWhileShown::on_enable() {
-    if (AdService* ads = facade(*this, "ShowSmartBanner")) ads->show_smart_banner(bannerView, SmartBan_place);
+    if (AdFacade* ads = facade(*this, "ShowSmartBanner")) ads->show_smart_banner(bannerView, SmartBan_place);
 }
 void BannerWhileShown::on_disable() {
-    if (AdService* ads = facade(*this, "ShowSmartBanner")) ads->hide_banner(bannerView);
+    if (AdFacade* ads = facade(*this, "ShowSmartBanner")) ads->hide_banner(bannerView);
 }
 void BannerWhileShown::on_destroy() {
-    if (AdService* ads = facade(*this, "ShowSmartBanner")) ads->hide_banner(bannerView);
+    if (AdFacade* ads = facade(*this, "ShowSmartBanner")) ads->hide_banner(bannerView);
 }
 
 void SelectionSceneAds::on_enable() {
-    if (AdService* ads = facade(*this, "SelectionSceneAds")) ads->show_interstitial(placeholderName);
+    if (AdFacade* ads = facade(*this, "SelectionSceneAds")) ads->show_interstitial(placeholderName);
 }
 
 void BackToMainMenuAd::on_enable() {
     if (isBack)
-        if (AdService* ads = facade(*this, "BackToMainMenuAd")) ads->show_interstitial(placeholderName);
+        if (AdFacade* ads = facade(*this, "BackToMainMenuAd")) ads->show_interstitial(placeholderName);
     isBack = true;
 }
 
@@ -90,20 +90,20 @@ void AdNodeHider::on_disable() { ads->set_active(true); }
 void RateUsButton::start() {
     RateUSButton = &node().get<engine::Button>();
     RateUSButton->add_on_click([] {
-        if (AdService* ads = AdService::find())
+        if (AdFacade* ads = AdFacade::find())
             ads->rate_us();
         else
-            AdService::open_store_page();
+            AdFacade::open_store_page();
     });
 }
 
 void MoreGamesButton::start() {
     MoreAppsButton = &node().get<engine::Button>();
     MoreAppsButton->add_on_click([] {
-        if (AdService* ads = AdService::find())
+        if (AdFacade* ads = AdFacade::find())
             ads->more_apps();
         else
-            AdService::open_developer_page();
+            AdFacade::open_developer_page();
     });
 }
 

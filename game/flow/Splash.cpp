@@ -8,7 +8,7 @@
 #include "game/state/Registration.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/AdService.h"
+#include "game/ads/AdFacade.h"
 #include "game/state/Keys.h"
 
 namespace game {
@@ -33,12 +33,12 @@ void SplashScreen::awake() {
 void SplashScreen::start() {
     if (leaving_) return;
     if (engine::save_store().get_int(keys::GDPRConsentAd) != 1) return;
-    if (AdService* ads = AdService::find()) ads->initialize_ads();
+    if (AdFacade* ads = AdFacade::find()) ads->initialize_ads();
 }
 
 void SplashScreen::on_agree() {
     engine::save_store().set_int(keys::GDPRConsentAd, 1);
-    if (AdService* ads = AdService::find()) ads->initialize_ads();
+    if (AdFacade* ads = AdFacade::find()) ads->initialize_ads();
     sequence();
 }
 

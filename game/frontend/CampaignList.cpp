@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/state/Registration.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/AdIds.h"
+#include "game/ads/AdSwitches.h"
 #include "game/flow/SceneNames.h"
 #include "game/state/Keys.h"
 
@@ -36,8 +36,8 @@ void CampaignList::choose_cow() { write_mode_flags(AnimalMode::Cow); }
 void CampaignList::choose_deer() { write_mode_flags(AnimalMode::Deer); }
 
 void CampaignList::choose_dog() {
-    if (AdIds::Check_Analytics)
-        LogAnalyticsEvent("modenumber" + std::to_string(engine::save_store().get_int(keys::MHorse)));
+    if (AdSwitches::analytics)
+        log_analytics_event("modenumber" + std::to_string(engine::save_store().get_int(keys::MHorse)));
     write_mode_flags(AnimalMode::Dog);
 }
 

@@ -5,7 +5,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/Font.h"
-#include "game/ads/AdIds.h"
+#include "game/ads/AdSwitches.h"
 #include "game/flow/SceneNames.h"
 #include "game/frontend/WebPages.h"
 #include "game/state/Keys.h"
@@ -71,17 +71,17 @@ void MainMenu::age_typed() {
 }
 
 void MainMenu::play() {
-    if (AdIds::Check_Analytics) LogAnalyticsEvent("mainmenu");
+    if (AdSwitches::analytics) log_analytics_event("mainmenu");
     engine::Engine::current().load_scene(scenes::TruckShop);
 }
 
 void MainMenu::exit_game() {
     _exitpannel->set_active(true);
-    if (AdIds::Check_Analytics) LogAnalyticsEvent("yes");
+    if (AdSwitches::analytics) log_analytics_event("yes");
 }
 
 void MainMenu::no() {
-    if (AdIds::Check_Analytics) LogAnalyticsEvent("no");
+    if (AdSwitches::analytics) log_analytics_event("no");
     _exitpannel->set_active(false);
 }
 

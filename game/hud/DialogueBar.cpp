@@ -65,10 +65,10 @@ void DialogueBar::show_message(const std::string& messege) {
     DlgBar_Text->set_text("");
     DlgBar_Text->set_enabled(true);
     stop_routine(typing_);
-    typing_ = start_routine(typeText());
+    typing_ = start_routine(type_text());
 }
 
-engine::Routine DialogueBar::typeText() {
+engine::Routine DialogueBar::type_text() {
     for (std::size_t i = 0;; ++i) {
         if (i >= CharText.size()) co_return;  // reads the field, not a copy
         const char16_t unit = CharText[i];

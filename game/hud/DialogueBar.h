@@ -21,7 +21,7 @@ public:
     void show_message(const std::string& messege);
 
 private:
-    engine::Routine typeText();
+    engine::Routine type_text();
     engine::RoutineHandle typing_;
 };
 

@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/AdIds.h"
+#include "game/ads/AdSwitches.h"
 #include "game/flow/SceneNames.h"
 #include "game/missions/HandOver.h"
 #include "game/state/Registration.h"
@@ -14,7 +14,7 @@ namespace game {
 namespace {
 
 void event_with_level(const char* name) {
-    if (AdIds::Check_Analytics) LogAnalyticsEvent(with_level_number(name));
+    if (AdSwitches::analytics) log_analytics_event(with_level_number(name));
 }
 
 // The mode object of each campaign, in AnimalMode order.

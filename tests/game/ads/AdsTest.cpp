@@ -7,8 +7,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdHooks.h"
-#include "game/ads/AdIds.h"
-#include "game/ads/AdService.h"
+#include "game/ads/AdSwitches.h"
+#include "game/ads/AdFacade.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,11 +23,11 @@ const char* const kConfig = R"({"ads": {"start_frames": 3,
                    "Big": {"anchor": [0, 0.5], "size": [260, 300]}}}})";
 
 struct Ads : test::GameFixture {
-    game::AdService* ads = nullptr;
+    game::AdFacade* ads = nullptr;
     explicit Ads(const char* config = kConfig) {
         engine::Platform::set_headless(true);
         AdService::configure(nlohmann::json::parse(config));
-        ads = &node("AdsKit").add<game::AdService>();
+        ads = &node("AdsKit").add<game::AdFacade>();
     }
     ~Ads() { AdService::configure(nlohmann::json::object()); }
     // Starts the service and runs the frames until its report has come.
@@ -98,10 +98,10 @@ TEST(AdService, TheBannerAndTheInterstitialAreDrawnOnTopOfEveryScreen) {
 
 TEST(AdFacade, TheFirstFacadeIsSharedAndALaterOneRemovesItself) {
     Ads a;
-    auto& second = a.node("SecondKit").add<game::AdService>();
+    auto& second = a.node("SecondKit").add<game::AdFacade>();
     a.run();
     a.frames(1);
-    EXPECT_EQ(game::AdService::instance(), a.ads);
+    EXPECT_EQ(game::AdFacade::instance(), a.ads);
     EXPECT_EQ(a.engine.scene()->find_path("/SecondKit"), nullptr);
     (void)second;
 }
@@ -159,7 +159,7 @@ TEST(AdFacade, WithFullScreenClearedTheLoadingScreenMovesTheBannerButShowsNoInte
     loading.BigBan_place = "Big";
     loading.SmartBan_place = "Small";
     a.run();  // the facade takes the kit's configuration
-    EXPECT_FALSE(game::AdIds::Check_FullScreen);
+    EXPECT_FALSE(game::AdSwitches::full_screen);
     a.start();
     AdService::load_interstitial();
     a.frames(1);

@@ -3,7 +3,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
-#include "game/ads/AdIds.h"
+#include "game/ads/AdSwitches.h"
 #include "game/heli/GlobalScripts.h"
 #include "game/heli/HeliMission.h"
 #include "game/state/Keys.h"
@@ -135,7 +135,7 @@ TEST(HeliMission, ButtonEventsCarryTheSelectedLevelOnlyWithTheSwitchOn) {
         f.store().set_int(game::keys::SelectedLevel, 3);
         f.run();
         f.frames(1);
-        game::AdIds::Check_Analytics = on;
+        game::AdSwitches::analytics = on;
         f.script->heli_pause();
         f.script->resume();
         f.script->restart();

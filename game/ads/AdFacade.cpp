@@ -1,4 +1,4 @@
-#include "game/ads/AdService.h"
+#include "game/ads/AdFacade.h"
 
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
@@ -7,13 +7,13 @@
 #include "engine/core/Ref.h"
 #include "game/state/Registration.h"
 #include "engine/platform/AdService.h"
-#include "game/ads/AdIds.h"
+#include "game/ads/AdSwitches.h"
 
 namespace game {
 namespace {
 
-engine::Ref<AdService>& shared() {
-    static engine::Ref<AdService> instance;
+engine::Ref<AdFacade>& shared() {
+    static engine::Ref<AdFacade> instance;
     return instance;
 }
 
@@ -29,36 +29,36 @@ void guarded(const char* operation, F&& call) {
 
 }  // namespace
 
-AT_CLASS_STATE_RESET(AdService) { shared() = nullptr; }
+AT_CLASS_STATE_RESET(AdFacade) { shared() = nullptr; }
 
-AdService* AdService::instance() { return shared().try_get(); }
+AdFacade* AdFacade::instance() { return shared().try_get(); }
 
-AdService* AdService::find() {
-    if (AdService* ads = instance()) return ads;
+AdFacade* AdFacade::find() {
+    if (AdFacade* ads = instance()) return ads;
     engine::Engine* engine = engine::Engine::current_or_null();
-    return engine ? engine->find_component<AdService>() : nullptr;
+    return engine ? engine->find_component<AdFacade>() : nullptr;
 }
 
-void AdService::awake() {
-    if (AdService* first = instance(); first && first != this) {
+void AdFacade::awake() {
+    if (AdFacade* first = instance(); first && first != this) {
         node().destroy();
         return;
     }
     shared() = this;
     // The kit's configuration may clear the banner and interstitial switches.
-    if (!engine::AdService::config_check_banner()) AdIds::Check_Banner = false;
-    if (!engine::AdService::config_check_fullscreen()) AdIds::Check_FullScreen = false;
+    if (!engine::AdService::config_check_banner()) AdSwitches::banner = false;
+    if (!engine::AdService::config_check_fullscreen()) AdSwitches::full_screen = false;
 }
 
-void AdService::on_destroy() {
+void AdFacade::on_destroy() {
     if (instance() == this) shared() = nullptr;
 }
 
-void AdService::initialize_ads() {
+void AdFacade::initialize_ads() {
     guarded("initializeAds", [&] {
-        engine::Ref<AdService> self(this);
+        engine::Ref<AdFacade> self(this);
         engine::AdService::start([self](bool success) {
-            AdService* ads = self.try_get();
+            AdFacade* ads = self.try_get();
             if (!ads || !success) return;
             ads->IsInit = true;
             guarded("initializeAds", [] {
@@ -69,15 +69,15 @@ void AdService::initialize_ads() {
     });
 }
 
-void AdService::show_smart_banner(int bannerView, const std::string& placement) {
-    if (!engine::AdService::ads_enabled() || !AdIds::Check_Banner || !IsInit) return;
+void AdFacade::show_smart_banner(int bannerView, const std::string& placement) {
+    if (!engine::AdService::ads_enabled() || !AdSwitches::banner || !IsInit) return;
     guarded("ShowSmartBanner", [&] {
         engine::AdService::hide_banner(bannerView);
         engine::AdService::show_banner(bannerView, placement);
     });
 }
 
-void AdService::hide_banner(int bannerView) {
+void AdFacade::hide_banner(int bannerView) {
     if (!IsInit) return;
     guarded("HideBanner", [&] {
         engine::Log::info("HideBanner");
@@ -85,8 +85,8 @@ void AdService::hide_banner(int bannerView) {
     });
 }
 
-void AdService::show_interstitial(const std::string& placement) {
-    if (!engine::AdService::ads_enabled() || !IsInit || !AdIds::Check_FullScreen) return;
+void AdFacade::show_interstitial(const std::string& placement) {
+    if (!engine::AdService::ads_enabled() || !IsInit || !AdSwitches::full_screen) return;
     guarded("ShowInterstitial", [&] {
         engine::Log::info("ShowInterstitial");
         if (engine::AdService::interstitial_ready()) engine::AdService::show_interstitial(placement);
@@ -94,29 +94,29 @@ void AdService::show_interstitial(const std::string& placement) {
     });
 }
 
-void AdService::open_store_page() {
+void AdFacade::open_store_page() {
     guarded("RateUs", [] {
         engine::AdService::open_store_page();
         engine::Log::info("RateUs");
     });
 }
 
-void AdService::open_developer_page() {
+void AdFacade::open_developer_page() {
     guarded("MoreApps", [] {
         engine::Log::info("MoreApps");
         engine::AdService::open_developer_page();
     });
 }
 
-void AdService::rate_us() { open_store_page(); }
-void AdService::more_apps() { open_developer_page(); }
+void AdFacade::rate_us() { open_store_page(); }
+void AdFacade::more_apps() { open_developer_page(); }
 
-AT_REGISTER_AS(AdService, "Vex_Ads", s) {
-    s.op("initializeAds", &AdService::initialize_ads);
-    s.op("HideBanner", &AdService::hide_banner);
-    s.op("ShowInterstitial", &AdService::show_interstitial);
-    s.op("RateUs", &AdService::rate_us);
-    s.op("MoreApps", &AdService::more_apps);
+AT_REGISTER_AS(AdFacade, "Vex_Ads", s) {
+    s.op("initializeAds", &AdFacade::initialize_ads);
+    s.op("HideBanner", &AdFacade::hide_banner);
+    s.op("ShowInterstitial", &AdFacade::show_interstitial);
+    s.op("RateUs", &AdFacade::rate_us);
+    s.op("MoreApps", &AdFacade::more_apps);
 }
 
 }  // namespace game

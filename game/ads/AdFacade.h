@@ -1,5 +1,5 @@
 #pragma once
-// AdService: the ad kit's facade, the one way the game reaches the advertising service. One
+// AdFacade: the ad kit's facade, the one way the game reaches the advertising service. One
 // shared instance: the first to be created registers itself (on the consent splash's
 // persistent node); a later one destroys its own node. Every operation catches any failure of
 // the service and logs it as an error line; the game goes on.
@@ -9,7 +9,7 @@
 
 namespace game {
 
-class AdService : public engine::Behaviour {
+class AdFacade : public engine::Behaviour {
 public:
     // The service has reported a successful start.
     bool IsInit = false;
@@ -30,9 +30,9 @@ public:
     void more_apps();
 
     // The registered instance, or nullptr.
-    static AdService* instance();
+    static AdFacade* instance();
     // The registered instance, else the first one among the loaded scene objects.
-    static AdService* find();
+    static AdFacade* find();
 
     // The store pages as rate_us and more_apps open them, for hooks that find no facade.
     static void open_store_page();
