@@ -110,7 +110,10 @@ int open_window(Session& s) {
     // window needs a depth buffer of its own.
     const int quality = game::load_settings(static_cast<int>(engine::default_render_quality())).graphics_quality;
     engine::WindowOptions options;
-    options.depth_buffer = engine::Renderer::draws_into_window(static_cast<engine::RenderQuality>(quality));
+    // With a pixel budget the world is drawn into a buffer of its own (smaller on a dense
+    // screen) and the window needs no depth buffer to clear every frame.
+    options.depth_buffer =
+        engine::Renderer::draws_into_window(static_cast<engine::RenderQuality>(quality)) && s.o.pixel_budget == 0;
     try {
         // SDL's video start looks for the session bus: no fork for an autolaunch that cannot work.
         const engine::NoBusAutolaunch no_failing_autolaunch;

@@ -89,9 +89,18 @@
   if (params.get('scene')) args.push('--scene', params.get('scene'));
   if (params.get('scenario')) args.push('--scenario', params.get('scenario'));
   if (params.get('verbose')) args.push('--verbose', '1');
-  // The world is drawn with at most about as many pixels as the page has CSS pixels (a phone
-  // at ratio 3 draws a ninth of its screen's pixels and scales it up); the UI stays at the
-  // device's ratio. ?pixels=N sets another budget, 0 none.
+  // Phone-grade speed. The canvas has at most 2 device pixels per CSS pixel (?ratio=N sets
+  // another cap): at ratio 3 every full-screen pass (clear, the UI, the browser's compositing)
+  // costs 9 times a ratio-1 screen's, at 2 four times, and text and buttons stay sharp. The
+  // world is drawn with at most about as many pixels as the page has CSS pixels and scaled up
+  // (?pixels=N sets another budget, 0 none).
+  var ratioCap = parseFloat(params.get('ratio')) || 2;
+  var deviceRatio = window.devicePixelRatio || 1;
+  if (deviceRatio > ratioCap) {
+    // SDL sizes the canvas by this ratio.
+    Object.defineProperty(window, 'devicePixelRatio', { get: function () { return ratioCap; }, configurable: true });
+  }
+  stats.deviceRatio = deviceRatio;
   var budget = params.get('pixels');
   if (budget === null) budget = String(Math.round(Math.max(window.innerWidth * window.innerHeight, 640 * 360) * 1.0));
   args.push('--pixel-budget', budget);

@@ -9,8 +9,9 @@ runs, each run on a fresh browser profile:
     (?scene=MainMenu, the frame after the one that loads it) on the fresh profile;
   - first menu frame, warm: the same on a reload in that profile (service worker, caches);
   - sheep level 1 at its start and driving (GAS held by touch): frames per second over 8 s
-    in the browser's own frame loop, "before" with no pixel budget (?pixels=0: the 3D part at
-    all 2532x1170 device pixels) and "after" with the page's default budget;
+    in the browser's own frame loop, "before" at the device's ratio with no pixel budget
+    (?ratio=3&pixels=0: a 2532x1170 canvas, the 3D part at all its pixels) and "after" with
+    the page's defaults (the canvas at ratio 2, the 3D part within the CSS pixels' count);
   - sheep level 1, autopilot: frames per second while the autopilot plays the level in the
     scenario build (web-scenarios, whose scenario loop yields to the browser every frame).
 
@@ -63,7 +64,7 @@ def frames_per_second(driver, seconds):
 
 def level_fps(driver, page, pixels):
     """Sheep level 1 (picked in the save store) at its start, then with GAS held by touch."""
-    query = "?scene=Gameplay" + ("" if pixels is None else f"&pixels={pixels}")
+    query = "?scene=Gameplay" + ("" if pixels is None else f"&pixels={pixels}&ratio=3")
     driver.get(page + "/index.html" + query)
     wait_for(driver, lambda s: s.get("frames", 0) >= 30, 120)
     start = frames_per_second(driver, MEASURE_S)
@@ -140,7 +141,7 @@ def main():
         values = [r[i] for r in runs]
         print(f"{name:30s} min {min(values):8.1f} median {statistics.median(values):8.1f} {unit}"
               f"   ({', '.join(f'{v:.1f}' for v in values)})")
-    print("(before: no pixel budget, ?pixels=0; after: the page's default budget; phone 844x390 at ratio 3)")
+    print("(before: ?ratio=3&pixels=0; after: the page's defaults; phone 844x390 at ratio 3)")
     return 0
 
 

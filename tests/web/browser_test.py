@@ -173,8 +173,8 @@ def phone_checks(run, driver, base, server):
     ok = phone.load_reaches_menu("first visit on a phone")
     run.check(phone.js("return animalTransport.firstFrameMs") is not None, "the first frame is shown")
     print(f"      first visit to the menu in {time.time() - t0:.1f} s", flush=True)
-    canvas = phone.js("var c = document.getElementById('canvas'); return [c.width, c.height, devicePixelRatio]")
-    run.check(canvas == [2532, 1170, 3], f"the canvas has the phone's device pixels ({canvas})")
+    canvas = phone.js("var c = document.getElementById('canvas'); return [c.width, c.height, animalTransport.deviceRatio]")
+    run.check(canvas == [1688, 780, 3], f"the canvas of a ratio-3 phone has 2 pixels per CSS pixel ({canvas})")
     # The consent splash's button was the first tap (or a tap now, on a profile that had it).
     if not phone.js("return !!(animalTransport.audio.ctx)"):
         phone.tap("/Canvas/Profile")
