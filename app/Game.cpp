@@ -49,11 +49,24 @@ fs::path default_data_dir() {
     return fs::current_path() / "animal-transport-data";
 }
 
-// The content folder: ./content when run from the source tree, else the one the build knows.
-fs::path content_dir() {
+// The content folder: AT_CONTENT_DIR when set; ./content when run from the source tree; the
+// installed one beside the program (PREFIX/bin/../share/animal-transport/content); else the
+// source tree's, which the build knows (a build folder's program).
+fs::path find_content_dir() {
     if (const char* env = std::getenv("AT_CONTENT_DIR"); env && *env) return env;
     if (fs::exists("content/scene_list.json")) return "content";
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = program.parent_path().parent_path() / "share" / "animal-transport" / "content";
+        if (fs::exists(installed / "scene_list.json", ec)) return installed;
+    }
     return AT_CONTENT_DIR;
+}
+
+const fs::path& content_dir() {
+    static const fs::path dir = find_content_dir();
+    return dir;
 }
 
 // Web addresses and ad switches come from content/config.json; a missing or broken file
@@ -147,6 +160,9 @@ int set_up(Session& s) {
     // The font atlas baked at the first start, read back by the later ones.
     if (!s.o.headless) engine::Font::set_cache_file(data / "font-atlas.bin");
 
+    engine::Log::infof("content from {}", content_dir().string());
+    // An installed game brings its fonts, beside its content.
+    engine::Font::set_font_dir(content_dir().parent_path() / "fonts");
     engine::AudioClips::set_content_dir(content_dir());
     configure_platform(content_dir() / "config.json");
     const engine::SceneLoader loader(content_dir());

@@ -9,6 +9,7 @@ packages=(
   libstb-dev libcli11-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  help2man appstream dpkg-dev file
   clang-14 libclang-rt-14-dev
 )
 missing=()

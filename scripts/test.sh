@@ -25,6 +25,14 @@ if command -v clang++-14 > /dev/null || command -v clang++ > /dev/null; then
   FUZZ_BUILD_JOBS="$jobs" bash tests/fuzz/run.sh 20
   done_with build-fuzz
 fi
+# The GLES 3 path (the web build's) on the desktop: only the game and the screenshot checker
+# are built, and only the tests that draw in a window run.
+cmake -S . -B build-gles -G Ninja -DCMAKE_BUILD_TYPE=Release -DAT_GLES=ON -DAT_BENCH=OFF > build-gles.configure.log 2>&1 \
+  || { cat build-gles.configure.log; exit 1; }
+cmake --build build-gles --parallel "$jobs" --target animal-transport check_screenshot
+(cd build-gles && ctest --output-on-failure --timeout 600 -R '^gl\.(sandbox|menu|level)')
+done_with build-gles
+
 # The benchmarks in a Release build, compiled but not run, so an optimised build that breaks
 # (warnings the optimiser finds) shows here.
 bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release

@@ -21,6 +21,11 @@ namespace {
 
 struct State {
     bool headless = false;
+#if defined(__EMSCRIPTEN__)
+    bool can_quit = false;
+#else
+    bool can_quit = true;
+#endif
     bool quit = false;
     bool awake = false;
     std::map<std::string, std::string, std::less<>> urls;
@@ -125,6 +130,9 @@ std::vector<std::string> Platform::take_open_failures() {
 }
 
 void Platform::set_url_opener(const std::string& program) { state().opener = program; }
+
+bool Platform::can_quit() { return state().can_quit; }
+void Platform::set_can_quit(bool can) { state().can_quit = can; }
 
 void Platform::quit() {
     Log::info("quit requested");

@@ -30,6 +30,11 @@ public:
     // The program that opens addresses ("xdg-open"); tests put a stand-in here.
     static void set_url_opener(const std::string& program);
 
+    // Whether the player can leave the game from inside it: not in a browser page, which
+    // only its tab closes (the menus then show no EXIT). Tests may change it.
+    static bool can_quit();
+    static void set_can_quit(bool can);
+
     // The app's main loop ends when this is set.
     static void quit();
     static bool quit_requested();

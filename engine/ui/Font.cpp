@@ -284,13 +284,27 @@ const std::vector<unsigned char>& Font::atlas_pixels() const {
     return pixels_;
 }
 
+namespace {
+std::filesystem::path& font_dir() {
+    static std::filesystem::path dir;
+    return dir;
+}
+}  // namespace
+
+void Font::set_font_dir(const std::filesystem::path& dir) { font_dir() = dir; }
+
 std::shared_ptr<Font> Font::shared_default() {
     static std::mutex mutex;
     static std::shared_ptr<Font> font;
     std::lock_guard lock(mutex);
     if (!font) {
         font = std::make_shared<Font>();
-        font->load(kRegularPath, kBoldPath);
+        std::error_code ec;
+        const std::filesystem::path own = font_dir() / "DejaVuSans.ttf";
+        if (!font_dir().empty() && std::filesystem::exists(own, ec))
+            font->load(own.string(), (font_dir() / "DejaVuSans-Bold.ttf").string());
+        else
+            font->load(kRegularPath, kBoldPath);
     }
     return font;
 }

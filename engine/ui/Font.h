@@ -58,6 +58,9 @@ public:
     bool load(const std::string& regular_path, const std::string& bold_path);
     bool loaded() const { return loaded_; }
 
+    // A folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf that the shared font prefers
+    // to the system's (an installed game brings its own); empty: the system's.
+    static void set_font_dir(const std::filesystem::path& dir);
     // The process-wide font baked from the DejaVu files on first use.
     static std::shared_ptr<Font> shared_default();
     // Where a baked atlas is kept between runs (empty: none). A later load of the same font

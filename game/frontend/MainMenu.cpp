@@ -27,6 +27,11 @@ void MainMenu::start() {
     UserName->set_text(shown(store.get_string(keys::user), userfield->character_limit));
     UserAge->set_text(shown(store.get_string(keys::age), ageField->character_limit));
     engine::Platform::keep_screen_awake(true);
+    // Where the game cannot be left from inside (a browser page), EXIT would do nothing.
+    if (!engine::Platform::can_quit())
+        if (engine::Engine* e = engine::Engine::current_or_null(); e && e->scene())
+            if (engine::Node* exit = e->scene()->find_path("/Canvas/Exit"))
+                exit->set_active(false);
 }
 
 void MainMenu::save_profile() {

@@ -205,13 +205,20 @@ def phone_checks(run, driver, base, server):
         if scene and not run.check(phone.wait(f"animalTransport.scene === {json.dumps(scene)}", 30) is not None,
                                    f"tapping {path} opens {scene}"):
             return
-    if not run.check(phone.wait("animalTransport.scene === 'Gameplay'", 60) is not None,
-                     "tapping sheep level 1 starts the level"):
+    # The loading screen may show a full-screen ad, which holds the game until it is closed.
+    deadline = time.time() + 120
+    ad_closed = False
+    while time.time() < deadline and phone.js("return animalTransport.scene") != "Gameplay":
+        if phone.js("return animalTransport.active('/AdService/Interstitial/Close')") == 1:
+            phone.tap("/AdService/Interstitial/Close")
+            ad_closed = True
+        time.sleep(0.5)
+    if not run.check(phone.js("return animalTransport.scene") == "Gameplay",
+                     f"tapping sheep level 1 starts the level (an ad closed on the way: {ad_closed})"):
         return
     phone.wait("animalTransport.active('/Canvas/TruckControls/Gas') === 1", 30)
-    for path in ("/AdService/Interstitial/Close",):
-        if phone.js(f"return animalTransport.active({json.dumps(path)})") == 1:
-            phone.tap(path)
+    if phone.js("return animalTransport.active('/AdService/Interstitial/Close')") == 1:
+        phone.tap("/AdService/Interstitial/Close")
     gas = phone.point_of("/Canvas/TruckControls/Gas")
     right = phone.point_of("/Canvas/TruckControls/Right")
     if not run.check(bool(gas and right), "the level shows GAS and the steering buttons"):

@@ -116,3 +116,15 @@ TEST(FrontEndContent, ACountAboveTheButtonsOpensEveryLevel) {
 }
 
 }  // namespace
+
+// EXIT shows only where the player can leave the game from inside it (not in a browser page).
+TEST(FrontEndContent, MainMenuShowsExitOnlyWhereTheGameCanBeLeft) {
+    for (const bool can_quit : {true, false}) {
+        engine::Platform::set_can_quit(can_quit);
+        Game g;
+        g.load("MainMenu");
+        EXPECT_EQ(g.active("/Canvas/Exit"), can_quit) << "can quit: " << can_quit;
+        EXPECT_TRUE(g.active("/Canvas/Play"));
+    }
+    engine::Platform::set_can_quit(true);
+}
