@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the web toolchain (Debian's emscripten, plus chromium, chromedriver and selenium for
-# the browser test) and builds the game's libraries for WebAssembly from Debian's own source
+# Installs the web toolchain (Debian's emscripten, brotli and fonttools for the shipped files,
+# plus chromium, chromedriver and selenium for the browser test) and builds the game's libraries for WebAssembly from Debian's own source
 # packages into a prefix under the web build folder: scripts/web-deps.sh [BUILD_DIR]
 # (default build-web; the prefix is BUILD_DIR/deps/prefix).
 #
