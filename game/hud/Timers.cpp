@@ -1,12 +1,12 @@
 #include "game/hud/Timers.h"
 
-#include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "game/state/Registration.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/NumberText.h"
+#include "game/state/AppRun.h"
 #include "game/state/Keys.h"
 
 #include <fmt/format.h>
@@ -71,13 +71,12 @@ void MissionCountdown::stop_timer() {
 
 // --- PlayTimeCountdown ------------------------------------------------------------------------------------
 
-bool PlayTimeCountdown::ispause = true;
-AT_CLASS_STATE_RESET(PlayTimeCountdown) { PlayTimeCountdown::ispause = true; }
+void PlayTimeCountdown::vantelganja() { app_run().play_time_counting = true; }
 
 void PlayTimeCountdown::start() {
     // The countdown is watched, not played: the display must not dim while it runs.
     engine::Platform::keep_screen_awake(true);
-    ispause = false;
+    app_run().play_time_counting = false;
     PT = play_time[engine::save_store().get_int(keys::Clevels)];
     lose_time_ = start_routine(lose_time());
     time = TL;
@@ -86,7 +85,7 @@ void PlayTimeCountdown::start() {
 engine::Routine PlayTimeCountdown::lose_time() {
     for (;;) {
         co_await engine::seconds(1);
-        if (ispause) PT -= 1;
+        if (app_run().play_time_counting) PT -= 1;
     }
 }
 
@@ -96,25 +95,24 @@ void PlayTimeCountdown::update() {
     const int rest = static_cast<int>(std::fmod(TL, 60.0f));
     timetext->set_text(fmt::format("{}:{}{:02}", whole / 60, rest < 0 ? "-" : "", std::abs(rest)));
     TL = TL * std::clamp(TL, 0.0f, 1.0f);
-    if (ispause && TL <= 0) {
+    if (app_run().play_time_counting && TL <= 0) {
         FAILPANANL->set_active(true);
         stop_routine(lose_time_);
-        ispause = false;
+        app_run().play_time_counting = false;
     }
 }
 
 // --- ElapsedClock ----------------------------------------------------------------------------------------
 
-bool ElapsedClock::stop = false;
-AT_CLASS_STATE_RESET(ElapsedClock) { ElapsedClock::stop = false; }
+void ElapsedClock::start() { app_run().elapsed_fail_armed = true; }
 
 void ElapsedClock::update() {
     startTime += static_cast<float>(engine::Time::delta_time());
     const int whole = static_cast<int>(startTime);
     const double rest = std::fmod(static_cast<double>(startTime), 60.0);
     timeText->set_text(number_text(whole / 60) + ":" + fmt::format("{:.0f}f", rest));
-    if (startTime <= 0 && stop) {
-        stop = false;
+    if (startTime <= 0 && app_run().elapsed_fail_armed) {
+        app_run().elapsed_fail_armed = false;
         engine::Time::set_time_scale(1);
         levelFail->set_active(true);
     }

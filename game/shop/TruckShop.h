@@ -22,8 +22,6 @@ class TruckShop : public engine::Behaviour {
 public:
     static constexpr int kOwnable = 10;  // indexes 0..9 have ownership keys
 
-    static TruckShop* ins_Gun;  // the shop of the running scene
-    static int activeObjectIdx;
 
     engine::Ref<engine::Text> totalEarningTxt;
     engine::Ref<engine::Text> GunPrice;
@@ -56,7 +54,6 @@ public:
     void awake() override;
     void start() override;
     void update() override;
-    void on_destroy() override;
 
     void next_vehicle();
     void previous_vehicle();
