@@ -32,6 +32,11 @@ void MissionCountdown::update() {
 
 void MissionCountdown::start_time() { start_routine(wait_then_count()); }
 
+void MissionCountdown::start_time_ending_on(engine::Node* time_up_panel) {
+    time_up_panel_ = time_up_panel;
+    start_time();
+}
+
 engine::Routine MissionCountdown::wait_then_count() {
     co_await engine::seconds(1);
     count_down();
@@ -55,7 +60,7 @@ void MissionCountdown::count_down() {
         start_routine(wait_then_count());
         return;
     }
-    timeup->set_active(true);
+    (time_up_panel_ ? *time_up_panel_ : *timeup).set_active(true);
     tempnode = engine::Engine::current().find("All Audio Sources");
     if (tempnode) tempnode->set_active(false);
     Minutes = 0;

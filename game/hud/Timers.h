@@ -22,6 +22,9 @@ public:
     void start() override;
     void update() override;
     void start_time();
+    // Starts it as start_time does, ending on `time_up_panel` instead of `timeup` when given
+    // (a mission with a time-up panel of its own).
+    void start_time_ending_on(engine::Node* time_up_panel);
     void count_down();
     void minus_minute() { Minutes -= 1; }
     void minus_second() { Seconds -= 1; }
@@ -29,6 +32,7 @@ public:
 
 private:
     engine::Routine wait_then_count();
+    engine::Ref<engine::Node> time_up_panel_;
 };
 
 // A second countdown from a table of play times, with a fail panel at zero.

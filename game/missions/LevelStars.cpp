@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/store/StoreSystem.h"
 #include "game/hud/Timers.h"
 #include "game/state/CurrentMission.h"
 #include "game/state/Registration.h"
@@ -24,10 +23,9 @@ double seconds_left_on(const MissionCountdown& c) { return static_cast<double>(c
 
 }  // namespace
 
-int award_level_stars(AnimalMode mode, const MissionCountdown* countdown) {
+int award_level_stars(AnimalMode mode, int level, const MissionCountdown* countdown) {
     if (!countdown) countdown = engine::Engine::current().find_component<MissionCountdown>();
     const double left = countdown ? seconds_left_on(*countdown) : 0.0;
-    const int level = engine::save_store().get_int(keys_of(mode).level);
     const int stars = stars_for_time_left(left, level_time());
     // Only the campaign's own levels have a best to keep.
     const int best = level >= 1 && level <= kLevelsPerCampaign ? record_stars(mode, level, stars) : stars;

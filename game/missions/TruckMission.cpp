@@ -28,17 +28,19 @@ void act(const NodeRef& animal, void (WalkingAnimal::*action)()) {
 
 }  // namespace
 
-void TruckMission::awake() { mission_ = CurrentMission::of(campaign_); }
+void TruckMission::awake() {
+    level_ = mission_of(flow).level_of(campaign_);
+}
 
 void TruckMission::start() {
     if (resets_time_scale_) engine::Time::set_time_scale(1);
     // A level without a level node (never chosen, or not one the content has) sets nothing up.
     const int level_nodes = static_cast<int>(levels->child_count());
-    if (mission_.level < 1 || mission_.level > level_nodes) {
-        engine::Log::warning(fmt::format("{}: no level node for level {}", node().name(), mission_.level));
+    if (level_ < 1 || level_ > level_nodes) {
+        engine::Log::warning(fmt::format("{}: no level node for level {}", node().name(), level_));
         return;
     }
-    engine::Node& level = levels->child(mission_.level - 1);
+    engine::Node& level = levels->child(level_ - 1);
     level.set_active(true);
     const engine::Node& spawn = level.child(0);
     truck->set_position(spawn.position());
@@ -46,7 +48,7 @@ void TruckMission::start() {
     set_up_level();
 }
 
-void TruckMission::set_up_level() { run_level(mission_.level); }
+void TruckMission::set_up_level() { run_level(level_); }
 
 void TruckMission::rear_up() { act(acting_animal, &WalkingAnimal::rear_up); }
 void TruckMission::kick() { act(acting_animal, &WalkingAnimal::kick_out); }

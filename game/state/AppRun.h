@@ -21,8 +21,13 @@ struct AppRun {
     // The truck shop's browse index: the truck shown when the shop opens again.
     int shop_index = 0;
 
-    // Animals of the herd in the herd level played last; levels outside 1 to 10 keep it.
+    // The herd mission's counters (HerdMission is their one writer): animals of the herd in the
+    // level played last (levels outside 1 to 10 keep it), animals counted into the pen so far,
+    // and the index of the animal the player walks now. Each level's set-up starts the last
+    // two from 0 again.
     int herd_size = 0;
+    int herd_counted = 0;
+    int herd_walking = 0;
     // A herd level's LEVELS button asked for the herd level screen (taken by the next
     // "LevelSelection").
     bool herd_level_screen_requested = false;

@@ -61,7 +61,7 @@ struct Finish : test::GameFixture {
     int finish_with(float minutes, float seconds) {
         clock->Minutes = minutes;
         clock->Seconds = seconds;
-        const int earned = game::award_level_stars(AnimalMode::Cow);
+        const int earned = game::award_level_stars(AnimalMode::Cow, engine::save_store().get_int("CLevel"));
         panel->set_active(true);
         return earned;
     }
