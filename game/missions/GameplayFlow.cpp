@@ -8,6 +8,7 @@
 #include "game/missions/HandOver.h"
 #include "game/state/Registration.h"
 
+#include <algorithm>
 #include <array>
 
 namespace game {
@@ -29,6 +30,8 @@ const CurrentMission& GameplayFlow::mission() const {
     if (!mission_) mission_ = CurrentMission::read();
     return *mission_;
 }
+
+void GameplayFlow::note_level_time(double seconds) { level_seconds_ = std::max(0.0, seconds); }
 
 const CurrentMission& mission_of(const engine::Ref<GameplayFlow>& flow) {
     static const CurrentMission none;

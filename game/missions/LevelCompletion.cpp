@@ -28,13 +28,14 @@ std::optional<int> unlock_bound(AnimalMode campaign, CompletionPoint point) {
     return std::nullopt;
 }
 
-int complete_level(const CurrentMission& mission, AnimalMode campaign, CompletionPoint point) {
-    const int level = mission.level_of(campaign);
+int complete_level(GameplayFlow& flow, AnimalMode campaign, CompletionPoint point) {
+    const int level = flow.mission().level_of(campaign);
     unlock_next_level(keys_of(campaign), level, unlock_bound(campaign, point));
-    const int stars = award_level_stars(campaign, level);
+    const StarAward award = award_level_stars(campaign, level, flow.level_time());
+    flow.set_level_result(award);
     // What a finished level earns besides its unlock and stars is added here, so that every
     // completion point pays the same way.
-    return stars;
+    return award.stars;
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 // Opening the next level: the campaign's unlocked count becomes its chosen level + 1, but never
 // goes down (replaying an early level keeps what was already open). A completion point with
 // an upper bound for the campaign writes nothing for a level above it.
+#include "game/missions/GameplayFlow.h"
 #include "game/state/CurrentMission.h"
 
 namespace game {
@@ -19,10 +20,10 @@ enum class CompletionPoint {
     CompletionZone,  // "levecomletee": horse up to level 5, the other campaigns up to level 4
 };
 
-// Records that `campaign`'s level of `mission` was completed at `point`: opens the next level
-// within the point's bound and awards the stars for the time left on the scene's mission
-// clock. Returns the stars earned.
-int complete_level(const CurrentMission& mission, AnimalMode campaign, CompletionPoint point);
+// Records that `campaign`'s level of the flow's mission was completed at `point`: opens the
+// next level within the point's bound, awards the stars for the time left on the scene's
+// mission clock and keeps them on the flow for the level-complete panel. Returns the stars.
+int complete_level(GameplayFlow& flow, AnimalMode campaign, CompletionPoint point);
 
 // The highest level of `campaign` whose completion at `point` opens the next one; none: every level.
 std::optional<int> unlock_bound(AnimalMode campaign, CompletionPoint point);

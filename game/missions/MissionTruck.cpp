@@ -168,7 +168,7 @@ void MissionTruck::on_trigger_enter(engine::Collider& other) {
 void MissionTruck::finish() {
     engine::Time::set_time_scale(0);
     for (const ModeKeys& mode : kModes)
-        if (mission_.flagged(mode.mode)) complete_level(mission_, mode.mode, CompletionPoint::TruckFinish);
+        if (mission_.flagged(mode.mode)) complete_level(*flow, mode.mode, CompletionPoint::TruckFinish);
     level_complete->set_active(true);
     silence_game();
 }

@@ -16,10 +16,13 @@
 namespace game {
 namespace {
 
-void set_countdown(MissionCountdown& countdown, const StepArgs& step) {
+void set_countdown(TruckMission& m, const StepArgs& step) {
+    MissionCountdown& countdown = *m.countdown;
     countdown.Minutes = static_cast<float>(step.minutes);
     if (step.seconds >= 0) countdown.Seconds = static_cast<float>(step.seconds);
-    note_level_time(static_cast<double>(countdown.Minutes) * 60 + countdown.Seconds);  // what the stars measure against
+    // What the stars measure against.
+    if (GameplayFlow* flow = m.flow.try_get())
+        flow->note_level_time(static_cast<double>(countdown.Minutes) * 60 + countdown.Seconds);
 }
 
 void act(const NodeRef& animal, void (WalkingAnimal::*action)()) {
@@ -59,10 +62,10 @@ void run_step(TruckMission& m, const StepArgs& step, NodeRef* x) {
     switch (step.op) {
         case StepOp::Show:
             m.dialogue->show_message(std::string(step.text));
-            set_countdown(*m.countdown, step);
+            set_countdown(m, step);
             break;
         case StepOp::Say: m.dialogue->show_message(std::string(step.text)); break;
-        case StepOp::Countdown: set_countdown(*m.countdown, step); break;
+        case StepOp::Countdown: set_countdown(m, step); break;
         case StepOp::Point: m.pointer->_target = m.pointer_goals[step.index]; break;
         case StepOp::HidePointer: m.pointer->node().set_active(false); break;
         case StepOp::Follow: m.follow_camera->set_target(&x->get()); break;

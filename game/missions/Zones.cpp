@@ -39,7 +39,7 @@ void DeliveryZone::start() {
 
 void DeliveryZone::complete(AnimalMode campaign) {
     engine::Time::set_time_scale(0);
-    complete_level(mission_of(flow), campaign, CompletionPoint::DeliveryZone);
+    complete_level(*flow, campaign, CompletionPoint::DeliveryZone);
     level_complete->set_active(true);
 }
 
@@ -86,7 +86,7 @@ void CompletionZone::on_trigger_enter(engine::Collider& other) {
     for (const ModeKeys& mode : kModes) {
         if (!mission.flagged(mode.mode)) continue;
         engine::Time::set_time_scale(0);
-        complete_level(mission, mode.mode, CompletionPoint::CompletionZone);
+        complete_level(*flow, mode.mode, CompletionPoint::CompletionZone);
         level_complete->set_active(true);
     }
 }
