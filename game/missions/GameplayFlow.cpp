@@ -42,9 +42,10 @@ const CurrentMission& mission_of(const engine::Ref<GameplayFlow>& flow) {
 void GameplayFlow::awake() {
     engine::Time::set_time_scale(1);
     const CurrentMission& m = mission();
-    if (m.herd) herd_mode->set_active(true);
+    if (engine::Node* herd = herd_mode.try_get(); herd && m.herd) herd->set_active(true);
     if (!m.campaign) return;  // no campaign chosen: the scene plays no campaign
-    (this->*kModeObjects[static_cast<std::size_t>(*m.campaign)])->set_active(true);
+    if (engine::Node* mode = (this->*kModeObjects[static_cast<std::size_t>(*m.campaign)]).try_get())
+        mode->set_active(true);
 }
 
 void GameplayFlow::pause() {

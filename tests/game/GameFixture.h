@@ -28,10 +28,11 @@ struct GameFixture {
         return n;
     }
     engine::Text& label(const std::string& name) { return node(name).add<engine::Text>(); }
-    // The Gameplay flow that mission scripts take the current mission from, on an inactive
-    // node of its own: it reads the mission from the save store when a script first asks.
+    // The Gameplay flow that mission scripts take the current mission from, on a node of its
+    // own with no mode objects: it reads the mission from the save store as the scene comes
+    // up (or when a script created before it asks first).
     game::GameplayFlow& mission_flow() {
-        if (!flow_) flow_ = &node("MissionFlow", false).add<game::GameplayFlow>();
+        if (!flow_) flow_ = &node("MissionFlow").add<game::GameplayFlow>();
         return *flow_;
     }
     // A script given the mission of mission_flow().
