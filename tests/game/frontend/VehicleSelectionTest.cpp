@@ -22,7 +22,7 @@ struct Carousel : test::FrontendFixture {
     engine::Text* message = nullptr;
     engine::AudioSource* audio = nullptr;
     // tank1 < 0: the key is left unwritten. last_visit: the browse state a visit earlier in
-    // this run left behind (counter, btnCheck).
+    // this run left behind (carousel_index, carousel_selected).
     explicit Carousel(int tank1, std::pair<int, bool> last_visit = {0, false}) : FrontendFixture("Gun Selection") {
         app_run().carousel_index = last_visit.first;
         app_run().carousel_selected = last_visit.second;

@@ -1,4 +1,4 @@
-// The helicopter mission's set-up by GlobalScripts.CurrLevelIndex and its panel buttons.
+// The helicopter mission's set-up by the app run's helicopter level index and its panel buttons.
 #include "HeliFixture.h"
 
 #include "engine/core/Time.h"
