@@ -205,11 +205,11 @@ TEST(Truck, LaterStepsOfTheHandOverFrameDoNotParkAgainInTheBayThatIsGoing) {
 TEST(Truck, CannotBeDrivenOutOfABayBeforeTheHandOver) {
     TruckScene s;
     s.campaign(AnimalMode::Cow, 2);
-    Node& bay = s.zone("Bay", "parking", {0, 2, 16}, {6, 4, 10});
+    // A bay takes a truck that stands on it: this one stops on the pad, then goes full throttle.
+    Node& bay = s.zone("Bay", "parking", {0, 2, 0}, {6, 4, 10});
     s.run();
-    s.play(1.0);  // settle on the wheels
-    s.axis("Vertical", 1);
     ASSERT_TRUE(s.park());
+    s.axis("Vertical", 1);
     const glm::vec3 held = s.truck.position();
     s.steps(150);  // full throttle all the while
     EXPECT_LT(glm::distance(s.truck.position(), held), 1e-3f);
