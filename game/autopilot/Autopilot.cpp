@@ -4,6 +4,7 @@
 #include "game/state/Registration.h"
 #include "engine/input/Input.h"
 #include "engine/vehicles/HeliController.h"
+#include "engine/physics/PathMover.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicles/VehicleController.h"
 #include "game/autopilot/AutopilotRoute.h"
@@ -152,14 +153,38 @@ private:
         const bool last = truck_index_ + 1 == route.truck_path.length();
         float want = last ? route.arrive_speed : route.cruise_speed;
         if (std::abs(a) > 50.0f) want = std::min(want, 10.0f);
+        if (traffic_ahead(node, truck.speed_kmh())) want = 0.0f;  // let the car by: touching it fails the level
         const float speed = truck.speed_kmh();
-        if (speed < want) {
+        if (want == 0.0f) {
+            c.brake = speed > 0.5f ? 1.0f : 0.0f;
+        } else if (speed < want) {
             c.vertical = std::clamp((want - speed) / 8.0f + 0.3f, 0.3f, 1.0f);
         } else if (speed > want + 4.0f) {
             c.brake = std::clamp((speed - want) / 10.0f, 0.2f, 1.0f);
         }
         return c;
     }
+
+    // A traffic car close in front of the truck.
+    bool traffic_ahead(const engine::Node& truck, float speed_kmh) const {
+        for (engine::Node* car : engine_.find_all_with_tag("traffic")) {
+            // A car that stands waits for the truck (its sensor sees it): the truck goes first.
+            const engine::Node* mover = car->parent();
+            const auto* path = mover ? mover->find<engine::PathMover>() : nullptr;
+            if (!path || path->paused()) continue;
+            const float d = ground_distance(truck.position(), car->position());
+            if (d < kTrafficGap && std::abs(bearing(truck, car->position())) < 35.0f) return true;
+            // Or where both will be in the next two seconds, at their present speeds.
+            for (float t = 0.5f; t <= 2.0f; t += 0.5f) {
+                const glm::vec3 car_then = car->position() + car->forward() * (path->speed / 3.6f) * t;
+                const glm::vec3 truck_then = truck.position() + truck.forward() * (speed_kmh / 3.6f) * t;
+                if (ground_distance(car_then, truck_then) < kTrafficClearance) return true;
+            }
+        }
+        return false;
+    }
+    static constexpr float kTrafficGap = 13.0f;       // m
+    static constexpr float kTrafficClearance = 5.0f;  // m between the two centres
 
     // A bay not parked in yet whose pad centre lies within `reach` of the truck.
     engine::Node* nearest_bay(const engine::Node& truck, float reach) const {
