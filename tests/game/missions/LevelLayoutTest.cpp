@@ -4,6 +4,7 @@
 // through anything solid.
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/autopilot/AutopilotRoute.h"
 #include "tests/game/ContentGame.h"
 #include "tests/game/SolidProps.h"
@@ -205,6 +206,70 @@ TEST(LevelLayout, DrivingOntoTheFinishBeforeTheCamelIsAboardCompletesNothing) {
         EXPECT_FALSE(g.active("/Canvas/LevelComplete"));
         EXPECT_EQ(g.store().get_int("DogUnlockLevels"), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// World bounds of the meshes drawn at and under a node, each a unit primitive in its node's
+// space; false when nothing is drawn there.
+bool drawn_bounds(const engine::Node& top, glm::vec3& low, glm::vec3& high) {
+    bool any = false;
+    std::vector<const engine::Node*> stack{&top};
+    while (!stack.empty()) {
+        const engine::Node* n = stack.back();
+        stack.pop_back();
+        for (std::size_t i = 0; i < n->child_count(); ++i) stack.push_back(&n->child(i));
+        if (!n->active_in_hierarchy() || !n->find<engine::MeshRenderer>()) continue;
+        const glm::mat4 m = n->world_matrix();
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec3 p = glm::vec3(m * glm::vec4((c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 4) ? 0.5f : -0.5f, 1.0f));
+            low = any ? glm::min(low, p) : p;
+            high = any ? glm::max(high, p) : p;
+            any = true;
+        }
+    }
+    return any;
+}
+
+// Every solid collider of the scene that `g` has loaded lies within what is drawn for it (its
+// node's meshes, or those of its parent's prop), give or take `margin`.
+void expect_solids_within_their_models(test::ContentGame& g, float margin) {
+    for (engine::Component* c : g.engine.ordered_components()) {
+        auto* box = dynamic_cast<engine::BoxCollider*>(c);
+        if (!box || box->is_trigger || !box->enabled() || !box->node().active_in_hierarchy()) continue;
+        const engine::Node& node = box->node();
+        glm::vec3 low{0.0f}, high{0.0f};
+        // A collider node draws its shape itself or is one part of the prop its parent draws.
+        const bool drawn = drawn_bounds(node, low, high) || (node.parent() && drawn_bounds(*node.parent(), low, high));
+        EXPECT_TRUE(drawn) << node.path() << ": a solid collider with nothing drawn for it";
+        const glm::mat4 m = node.world_matrix();
+        if (!drawn || (m * glm::vec4(box->center + box->size * 0.5f, 1.0f)).y < 0.05f) continue;  // under the ground
+        for (int k = 0; k < 8; ++k) {
+            const glm::vec3 corner = box->center + box->size * glm::vec3((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f,
+                                                                           (k & 4) ? 0.5f : -0.5f);
+            const glm::vec3 p = glm::vec3(m * glm::vec4(corner, 1.0f));
+            if (glm::any(glm::lessThan(p, low - margin)) || glm::any(glm::greaterThan(p, high + margin))) {
+                ADD_FAILURE() << node.path() << ": its collider reaches " << p.x << ", " << p.y << ", " << p.z
+                              << " outside what is drawn (" << low.x << ".." << high.x << ", " << low.y << ".."
+                              << high.y << ", " << low.z << ".." << high.z << ")";
+                break;
+            }
+        }
+    }
+}
+
+TEST(LevelLayout, EverySolidColliderLiesWithinWhatIsDrawnForIt) {
+    for (const LevelCase& c : every_level()) {
+        SCOPED_TRACE(c.name());
+        LevelGame g(c);
+        expect_solids_within_their_models(g, 0.3f);
+    }
+    SCOPED_TRACE("helicopter");
+    test::ContentGame heli;
+    heli.load("Gameplayhelicopter");
+    expect_solids_within_their_models(heli, 0.3f);
 }
 
 }  // namespace
