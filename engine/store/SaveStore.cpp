@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <functional>
@@ -108,6 +109,22 @@ std::string one_line(std::string text) {
         if (c == '\n' || c == '\r') c = ' ';
     if (text.size() > kMax) text = text.substr(0, kMax) + "...";
     return text;
+}
+
+// The integrity check reports pages it could not read as "unable to get the page. error code=N".
+// Returns the first such code that is a fault of the moment (I/O, full disk, no memory, no
+// permission), or 0.
+int read_fault_in_check(const std::string& report) {
+    constexpr std::string_view marker = "error code=";
+    for (auto at = report.find(marker); at != std::string::npos; at = report.find(marker, at + 1)) {
+        const int code = std::atoi(report.c_str() + at + marker.size());
+        const int primary = code & 0xff;
+        if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_NOMEM || primary == SQLITE_PERM ||
+            primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_BUSY ||
+            primary == SQLITE_LOCKED)
+            return code;
+    }
+    return 0;
 }
 
 // The store creates two tables and nothing else. Triggers, views and indexes added to the file
@@ -328,7 +345,11 @@ void SaveStore::Impl::open_database(bool writable, bool immutable, KeyMap<IntVal
             throw SqlError(SQLITE_NOTADB, fmt::format("save store version {} (this build reads {})", version,
                                                       kSchemaVersion));
         const std::string check = query_text(raw, "PRAGMA quick_check");
-        if (check != "ok") throw SqlError(SQLITE_CORRUPT, "integrity check: " + one_line(check));
+        if (check != "ok") {
+            // A page the check could not read for a fault of the moment is no damage.
+            const int fault = read_fault_in_check(check);
+            throw SqlError(fault ? fault : SQLITE_CORRUPT, "integrity check: " + one_line(check));
+        }
         if (writable) drop_foreign_objects(raw, file);
     }
     if (!writable) {
