@@ -11,6 +11,7 @@
 #include "engine/platform/Ads.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SaveNotice.h"
 #include "engine/platform/SessionBus.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/Renderer.h"
@@ -133,6 +134,8 @@ int set_up(Session& s) {
     engine::Log::set_verbose(s.o.verbose);
     engine::Log::open_file(data / "game.log");
     s.engine.system<engine::StoreSystem>().open(data / "save.db");
+    // The note on screen while progress cannot be saved.
+    s.engine.system<engine::SaveNoticeSystem>();
     engine::Analytics::set_data_dir(data);
     // Linked shader programs kept between runs: a start after the first skips the GLSL compiler.
     if (!s.o.headless) engine::GlProgram::set_binary_cache(data / "shaders");
