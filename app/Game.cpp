@@ -303,6 +303,8 @@ int run_game(const Options& o) {
         o.main_loop(code, [&s] { run_frame(s, s.o.dt); });
     }
     if (s.window && o.leave_window_to_exit) static_cast<void>(s.window.release());
+    // Repeats of a line still being counted are written before the process ends.
+    engine::Log::flush_repeats();
     return code;
 }
 
