@@ -1,0 +1,294 @@
+#include "game/shop/TruckShop.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/ClassState.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/state/Registration.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/store/StoreSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/flow/SceneNames.h"
+#include "game/state/Keys.h"
+
+#include <cmath>
+
+namespace game {
+namespace {
+
+std::string ownership_key(int index) { return std::string(keys::Gun[static_cast<std::size_t>(index)]); }
+
+bool ownable(int index) { return index >= 0 && index < TruckShop::kOwnable; }
+
+int money() { return engine::save_store().get_int(keys::TotalEarning); }
+
+// The money box's own text size, read from the scene when the shop starts.
+float money_font_size = 0;
+
+// "$ " and the money, on one line of its box: an amount too wide for the box's text size (a
+// large or hand-edited one) is shown smaller.
+void show_money(engine::Text& label) {
+    const std::string text = "$ " + std::to_string(money());
+    label.set_text(text);
+    if (money_font_size > 0) label.font_size = money_font_size;
+    engine::Engine* engine = engine::Engine::current_or_null();
+    engine::UiSystem* ui = engine ? engine->find_system<engine::UiSystem>() : nullptr;
+    engine::UiBox box;
+    if (!ui || !ui->box_of(label.node(), box)) return;
+    const float width = ui->font().text_width(text, label.font_size, label.bold);
+    if (width > box.size().x && width > 0) label.font_size *= 0.95f * box.size().x / width;
+}
+
+}  // namespace
+
+TruckShop* TruckShop::ins_Gun = nullptr;
+int TruckShop::activeObjectIdx = 0;
+AT_CLASS_STATE_RESET(TruckShop) {
+    TruckShop::ins_Gun = nullptr;
+    TruckShop::activeObjectIdx = 0;
+}
+
+bool TruckShop::owned(int index) {
+    return ownable(index) && engine::save_store().get_int(ownership_key(index)) == 1;
+}
+
+void TruckShop::awake() {
+    engine::save_store().set_int(ownership_key(0), 1);
+    source = node().find<engine::AudioSource>();  // a step before start-up still has its sound
+}
+
+void TruckShop::start() {
+    IsCoins = false;
+    ins_Gun = this;
+    Update_Check = false;
+    money_font_size = totalEarningTxt->font_size;
+    show_money(*totalEarningTxt);
+    engine::AudioListener::set_volume(1.0f);
+    engine::Time::set_time_scale(1.0);
+    engine::Platform::keep_screen_awake(true);
+    source = &node().get<engine::AudioSource>();
+    source->volume = 10.0f;
+    isLocked = false;
+    set_locks();
+    lock_free();
+}
+
+void TruckShop::on_destroy() {
+    if (ins_Gun == this) ins_Gun = nullptr;
+}
+
+void TruckShop::update() {
+    if (Update_Check) {
+        show_money(*totalEarningTxt);
+        set_locks();
+        lock_free();
+        Lock->set_active(isLocked);
+        BuyButton->set_active(isLocked);
+        playButton->set_active(!isLocked);
+    }
+    if (loadcheck) {
+        loadingslider->set_value(loadingslider->get_value() + static_cast<float>(engine::Time::delta_time()) * 0.1f);
+        // Nearest whole percent, halves to even.
+        const double percent = std::nearbyint(static_cast<double>(loadingslider->get_value()) * 100.0);
+        loadingtext->set_text(std::to_string(static_cast<long long>(percent)) + "%");
+    }
+    if (loadingslider->get_value() >= 1.0f) {
+        loadcheck = false;
+        play();
+    }
+    Update_Check = false;
+}
+
+void TruckShop::show_current() {
+    for (auto& model : GunList) model->set_active(false);
+    GunList[activeObjectIdx]->set_active(true);
+    for (auto& panel : Specifications) panel->set_active(false);
+    Specifications[activeObjectIdx]->set_active(true);
+    GunPrice->set_text("$" + std::to_string(GunsPrice[activeObjectIdx]));
+}
+
+void TruckShop::next_vehicle() {
+    ++vehicleindex;
+    activeObjectIdx = vehicleindex;
+    Update_Check = true;
+    engine::Log::info("Current active obj" + std::to_string(activeObjectIdx));
+    leftButton->interactable = true;
+    const int last = static_cast<int>(GunList.size()) - 1;
+    if (vehicleindex >= last) {
+        vehicleindex = activeObjectIdx = last;
+        rightButton->interactable = false;
+        Update_Check = true;
+    }
+    show_browsed();
+}
+
+void TruckShop::previous_vehicle() {
+    --vehicleindex;
+    activeObjectIdx = vehicleindex;
+    Update_Check = true;
+    engine::Log::info("Current active obj" + std::to_string(activeObjectIdx));
+    rightButton->interactable = true;
+    if (vehicleindex <= 0) {
+        vehicleindex = activeObjectIdx = 0;
+        leftButton->interactable = false;
+        Update_Check = true;
+    }
+    show_browsed();
+}
+
+// After a step of the carousel: the browsed vehicle shown, heard and named, and remembered.
+void TruckShop::show_browsed() {
+    show_current();
+    play_sound(vehicleindex);
+    GunNameText->set_text(NameofGun[vehicleindex]);
+    engine::save_store().set_int(keys::GunSelect, activeObjectIdx);
+    Update_Check = true;
+}
+
+void TruckShop::select_truck(int id) {
+    activeObjectIdx = id;
+    show_current();
+    GunNameText->set_text(NameofGun[id]);
+    engine::save_store().set_int(keys::GunSelect, id);
+}
+
+void TruckShop::play_sound(int clip) {
+    source->clip = FireAudioClip[clip];
+    source->play();
+}
+
+void TruckShop::play() {
+    if (isLocked) {
+        show_dialogs();
+        return;
+    }
+    LoadingPanel->set_active(true);
+    const int chosen = activeObjectIdx + 2;
+    engine::save_store().set_int(keys::GunKey, chosen);
+    engine::Log::info("Gun selected :" + std::to_string(chosen));
+    engine::Engine::current().load_scene(scenes::ShopGamePlay);
+}
+
+void TruckShop::show_dialogs() {
+    const int i = activeObjectIdx;
+    auto& store = engine::save_store();
+    if (i >= 1 && i <= 9 && money() >= GunsPrice[i] && store.get_int(ownership_key(i)) == 0) {
+        store.set_int(keys::TotalEarning, store.get_int(keys::TotalEarning) - GunsPrice[i]);
+        store.set_int(ownership_key(i), 1);
+        Update_Check = true;
+        return;
+    }
+    Shop->set_active(false);
+    GunPenal->set_active(true);
+    Update_Check = true;
+}
+
+void TruckShop::set_locks() {
+    const int i = activeObjectIdx;
+    isLocked = ownable(i) && engine::save_store().get_int(ownership_key(i)) == 0;
+}
+
+void TruckShop::lock_free() {
+    const int i = activeObjectIdx;
+    isLocked = !(ownable(i) && engine::save_store().get_int(ownership_key(i)) == 1);
+}
+
+void TruckShop::loading() {
+    LoadingPanel->set_active(true);
+    Shop->set_active(false);
+    loadcheck = true;
+}
+
+void TruckShop::buy() {
+    Shop->set_active(false);
+    GunPenal->set_active(true);
+}
+
+void TruckShop::nobuy() {
+    Shop->set_active(true);
+    GunPenal->set_active(false);
+}
+
+void TruckShop::rank() {
+    Shop->set_active(false);
+    rankpanel->set_active(true);
+}
+
+void TruckShop::resume() {
+    Shop->set_active(true);
+    rankpanel->set_active(false);
+}
+
+void TruckShop::wait() { insuficientCash->set_active(false); }
+
+void TruckShop::apply_values() {
+    auto& store = engine::save_store();
+    for (int i = 0; i < 5; ++i) store.set_int(ownership_key(i), 1);
+}
+
+void TruckShop::back() { engine::Engine::current().load_scene(scenes::ShopMainMenu); }
+
+void TruckShop::gotomap() {
+    engine::Engine::current().load_scene(scenes::ShopModeSelection);
+    engine::Log::info("The cuurent player value:" + std::to_string(engine::save_store().get_int(keys::GunSelect)));
+}
+
+void TruckShop::back_to_main_menu() {
+    LoadingPanel->set_active(true);
+    engine::Engine::current().load_scene(scenes::MainMenu);
+}
+
+void TruckShop::moreapps() { engine::Platform::open_configured_url(moreAppsPage); }
+
+AT_REGISTER_AS(TruckShop, "GunSelection", s) {
+    s.field("totalEarningTxt", &TruckShop::totalEarningTxt);
+    s.field("GunPrice", &TruckShop::GunPrice);
+    s.field("GunNameText", &TruckShop::GunNameText);
+    s.field("playButton", &TruckShop::playButton);
+    s.field("Lock", &TruckShop::Lock);
+    s.field("BuyButton", &TruckShop::BuyButton);
+    s.field("LoadingPanel", &TruckShop::LoadingPanel);
+    s.field("insuficientCash", &TruckShop::insuficientCash);
+    s.field("leftButton", &TruckShop::leftButton);
+    s.field("rightButton", &TruckShop::rightButton);
+    s.field("GunList", &TruckShop::GunList);
+    s.field("GunsPrice", &TruckShop::GunsPrice);
+    s.field("Specifications", &TruckShop::Specifications);
+    s.field("FireAudioClip", &TruckShop::FireAudioClip);
+    s.field("NameofGun", &TruckShop::NameofGun);
+    s.field("loadingslider", &TruckShop::loadingslider);
+    s.field("loadcheck", &TruckShop::loadcheck);
+    s.field("loadingtext", &TruckShop::loadingtext);
+    s.field("Shop", &TruckShop::Shop);
+    s.field("GunPenal", &TruckShop::GunPenal);
+    s.field("rankpanel", &TruckShop::rankpanel);
+    s.field("Update_Check", &TruckShop::Update_Check);
+    s.field("isLocked", &TruckShop::isLocked);
+    s.field("vehicleindex", &TruckShop::vehicleindex);
+    s.field("IsCoins", &TruckShop::IsCoins);
+    s.field("source", &TruckShop::source);
+    s.field("moreAppsPage", &TruckShop::moreAppsPage);
+    s.op("NextVehicle", &TruckShop::next_vehicle);
+    s.op("PreviousVehicle", &TruckShop::previous_vehicle);
+    s.op("SelectGun", &TruckShop::select_truck);
+    s.op("Firesound", &TruckShop::play_sound);
+    s.op("Play", &TruckShop::play);
+    s.op("ShowDialogs", &TruckShop::show_dialogs);
+    s.op("setLocks", &TruckShop::set_locks);
+    s.op("LockFree", &TruckShop::lock_free);
+    s.op("Loading", &TruckShop::loading);
+    s.op("BuyGuns", &TruckShop::buy);
+    s.op("nobuy", &TruckShop::nobuy);
+    s.op("rank", &TruckShop::rank);
+    s.op("resume", &TruckShop::resume);
+    s.op("Wait", &TruckShop::wait);
+    s.op("Set_Gun_Values", &TruckShop::apply_values);
+    s.op("Back", &TruckShop::back);
+    s.op("gotomap", &TruckShop::gotomap);
+    s.op("Bact_To_MainMenu", &TruckShop::back_to_main_menu);
+    s.op("moreapps", &TruckShop::moreapps);
+}
+
+}  // namespace game

@@ -1,0 +1,175 @@
+// The rider controller: the axes and the four hold-to-move buttons walk and turn the mount, the
+// Animator's "walk" and "back" follow, and the kept quirks (crossed turn flags, key edges only,
+// no dead zone, the resting last test).
+#include "../missions/WalkScene.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Registry.h"
+#include "game/missions/RiderController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using engine::Node;
+
+float heading(const Node& n) {
+    const glm::vec3 f = n.forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+
+struct Ride : test::WalkScene {
+    Node* mount = nullptr;
+    engine::Animator* gait = nullptr;
+    game::RiderController* rider = nullptr;
+    Ride() {
+        mount = &root("Elephant");
+        auto& body = mount->add<engine::Rigidbody>();
+        body.is_kinematic = true;
+        body.use_gravity = false;
+        gait = &mount->add<engine::Animator>();
+        gait->parameters = {{"walk", false, false}, {"back", false, false}};
+        rider = &mount->add<game::RiderController>();
+        rider->moveSpeed = 4;
+        rider->turnSpeed = 90;
+        run();
+        steps(1);  // start-up
+    }
+    bool walk() const { return gait->get_bool("walk"); }
+    bool back() const { return gait->get_bool("back"); }
+    bool call(const char* op) { return engine::Registry::call(*rider, op); }
+};
+
+TEST(RiderController, AxesAndFlagsMoveAndTurnTheMount) {
+    struct Case {
+        const char* name;
+        float v, h, run;
+        const char* press;  // a direction button held, or nullptr
+        float z, heading;   // after one second
+        bool walk, back;    // the Animator after the last step
+    };
+    for (const Case& c : {
+             Case{"V 0.3 walks at full speed", 0.3f, 0, 0, nullptr, 4, 0, true, false},
+             Case{"V -1 backs", -1, 0, 0, nullptr, -4, 0, false, true},
+             Case{"forward button with V 0 moves but rests the gait", 0, 0, 0, "_forwad", 4, 0, false, false},
+             Case{"forward button with run held keeps the gait", 0, 0, 1, "_forwad", 4, 0, true, false},
+             Case{"backward button with V > 0: the forward move wins", 1, 0, 0, "_backward", 4, 0, true, false},
+             Case{"H -0.01 already turns left", 0, -0.01f, 0, nullptr, 0, -90, false, false},
+             Case{"H 0.5 turns right", 0, 0.5f, 1, nullptr, 0, 90, true, false},
+             Case{"_left turns towards the right-hand side", 0, 0, 0, "_left", 0, 90, false, false},
+             Case{"_right turns towards the left-hand side", 0, 0, 0, "_right", 0, -90, false, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        Ride r;
+        r.axis("Vertical", c.v);
+        r.axis("Horizontal", c.h);
+        r.axis("run", c.run);
+        if (c.press) {
+            ASSERT_TRUE(r.call(c.press));
+        }
+        r.play(1.0);
+        EXPECT_NEAR(r.mount->position().z, c.z, 1e-3f);
+        EXPECT_NEAR(heading(*r.mount), c.heading, 1e-2f);
+        EXPECT_EQ(r.walk(), c.walk);
+        EXPECT_EQ(r.back(), c.back);
+    }
+}
+
+TEST(RiderController, AButtonClearsItsOppositeAndReleaseClearsAllFour) {
+    Ride r;
+    ASSERT_TRUE(r.call("_forwad"));
+    ASSERT_TRUE(r.call("_left"));
+    EXPECT_TRUE(r.rider->forward && r.rider->left && r.rider->stop);
+    ASSERT_TRUE(r.call("_backward"));
+    EXPECT_FALSE(r.rider->forward);
+    EXPECT_TRUE(r.rider->backward && r.rider->left);  // forward-and-turn pairs stay independent
+    ASSERT_TRUE(r.call("_right"));
+    EXPECT_FALSE(r.rider->left);
+    EXPECT_TRUE(r.rider->right && r.walk());
+    ASSERT_TRUE(r.call("_upstate"));
+    EXPECT_FALSE(r.rider->forward || r.rider->backward || r.rider->left || r.rider->right || r.rider->stop);
+    EXPECT_FALSE(r.walk() || r.back());
+    const glm::vec3 at = r.mount->position();
+    r.play(0.5);
+    EXPECT_EQ(r.mount->position(), at);
+}
+
+TEST(RiderController, KeysTurnOnlyInTheFrameTheyWentDown) {
+    Ride r;
+    r.axis("Horizontal", 0);  // the keys' own axis held at 0: only their edges count
+    r.input().press_key(engine::Key::A, true);
+    r.engine.frame(0.04);  // two physics steps in the frame the key went down
+    EXPECT_NEAR(heading(*r.mount), -2 * 90 * 0.02f, 1e-3f);
+    r.steps(10);  // still held
+    EXPECT_NEAR(heading(*r.mount), -2 * 90 * 0.02f, 1e-3f);
+}
+
+TEST(RiderController, ButtonsWorkBeforeTheFirstStep) {
+    // A press can come in the frame the mount appears, before its start-up took the Animator.
+    test::WalkScene s;
+    Node& mount = s.root("Elephant");
+    mount.add<engine::Rigidbody>().use_gravity = false;
+    auto& gait = mount.add<engine::Animator>();
+    gait.parameters = {{"walk", false, false}, {"back", false, false}};
+    auto& rider = mount.add<game::RiderController>();
+    s.run();
+    engine::Log::clear();
+    ASSERT_TRUE(engine::Registry::call(rider, "_left"));
+    EXPECT_TRUE(gait.get_bool("walk"));
+    EXPECT_EQ(engine::Log::error_count(), 0);
+}
+
+}  // namespace
+
+// In the game's own content the level-2 elephant is the mount: the pad's arrows hold its
+// direction flags, wired so that each arrow turns the way it points.
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/store/StoreSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/state/AnimalMode.h"
+
+namespace {
+
+TEST(RiderControllerContent, TheLevelTwoPadWalksTheElephantAndEachArrowTurnsItsOwnWay) {
+    engine::ClassState::reset_all();
+    engine::Log::clear();
+    engine::Platform::set_headless(true);
+    engine::Engine engine;
+    engine::SceneLoader loader{"content"};
+    loader.install(engine);
+    for (const auto& m : game::kModes) engine::save_store().set_int(m.flag, m.mode == game::AnimalMode::Horse ? 1 : 0);
+    engine::save_store().set_int("HLevel", 2);
+    ASSERT_TRUE(engine.load_scene("Gameplay"));
+    engine.frames(3, test::kFrame);
+
+    const std::string pad = "/Modes/HorseMode/Levels/Level2/Elephant/RiderPad/";
+    Node* elephant = engine.scene()->find_path("/Modes/HorseMode/Levels/Level2/Elephant");
+    ASSERT_NE(elephant, nullptr);
+    ASSERT_NE(elephant->find<game::RiderController>(), nullptr);
+    auto& ui = engine.system<engine::UiSystem>();
+    auto hold = [&](const std::string& button, double seconds) {
+        std::string why;
+        ASSERT_TRUE(ui.press(pad + button, &why)) << why;
+        engine.frames(static_cast<int>(seconds * 60), test::kFrame);
+        ASSERT_TRUE(ui.release(pad + button, &why)) << why;
+        engine.frames(2, test::kFrame);
+    };
+
+    const glm::vec3 start = elephant->position();
+    const glm::vec3 ahead = elephant->forward();
+    hold("Forward", 1.0);
+    EXPECT_GT(glm::dot(elephant->position() - start, ahead), 1.5f);
+    EXPECT_FALSE(elephant->get<game::RiderController>().forward);  // the release cleared it
+
+    const float facing = heading(*elephant);
+    hold("Left", 0.5);
+    EXPECT_LT(heading(*elephant), facing - 10.0f);
+    hold("Right", 1.0);
+    EXPECT_GT(heading(*elephant), facing + 10.0f);
+    EXPECT_EQ(engine::Log::error_count(), 0);
+}
+
+}  // namespace
