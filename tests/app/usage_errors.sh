@@ -48,9 +48,10 @@ check "larger than the 1048576" $h --scenario "$work/big.scenario"
 check "No such file" $h --scenario "$work/missing.scenario"
 check "the time in seconds must be a number, found \"0x10\"" $h --scenario "$work/hex.scenario"
 check "would run more than 864000 frames" $h --dt 0.000001 --scenario "$work/one-second.scenario"
-# No display: a clear error instead of a window nobody sees.
+# No display: a clear error instead of a window nobody sees (SDL with no fallback driver fails
+# to start its video instead, with the same advice).
 mkdir -m 700 "$work/runtime"
-run "no display to open a window on (use --headless to run without one)" \
+run "(use --headless to run without one)" \
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy "$game" --frames 1 --data-dir "$work/data"
 [ "$failed" -eq 0 ] && echo "all usage errors exit 2 with one line"
 exit "$failed"
