@@ -459,6 +459,7 @@ void SaveStore::Impl::open() {
             if (e.busy()) {
                 Log::errorf("save store: '{}' is in use by another process ({}); this session will not be saved",
                             file.string(), e.what());
+                ++trouble_serial;
                 return;
             }
             if (e.damaged()) {
@@ -501,6 +502,7 @@ void SaveStore::Impl::open() {
         Log::errorf("save store: '{}' is not a valid save store ({}) and cannot be moved aside ({}); "
                     "this session will not be saved",
                     file.string(), damage, why);
+        ++trouble_serial;
         return;
     }
     Log::errorf("save store: '{}' is not a valid save store ({}); moved it to '{}' and started a fresh store",
@@ -515,6 +517,7 @@ void SaveStore::Impl::open() {
         strings.clear();
         Log::errorf("save store: cannot create a fresh store at '{}' ({}); this session will not be saved",
                     file.string(), e.what());
+        ++trouble_serial;
     }
 }
 

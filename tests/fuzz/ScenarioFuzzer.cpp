@@ -43,7 +43,7 @@ double frames_asked(const std::vector<app::ScenarioLine>& lines) {
         if (l.args.empty()) continue;
         const double v = std::strtod(l.args[0].c_str(), nullptr);
         if (l.command == "frames") frames += v;
-        if (l.command == "seconds" || l.command == "autopilot") frames += v * 60;
+        if (l.command == "seconds") frames += v * 60;  // (no autopilot here: it ends at once)
     }
     return frames;
 }

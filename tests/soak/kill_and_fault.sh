@@ -40,6 +40,9 @@ for ((round = 1; round <= rounds; ++round)); do
 
   fault=none
   if (( round % 3 == 0 )); then
+    # The killed run's last frames may still be only in the write-ahead log: fold them into the
+    # file first, so that replacing the log's side files takes no saved value with it.
+    [ -e "$data/save.db" ] && sqlite3 "$data/save.db" "PRAGMA wal_checkpoint(TRUNCATE)" > /dev/null 2>&1
     case $(( (round / 3) % 3 )) in
       0) fault=wal-folder; rm -f "$data/save.db-wal"; mkdir -p "$data/save.db-wal" ;;
       1) fault=shm-link; rm -f "$data/save.db-shm"; ln -s "$work/nowhere/index" "$data/save.db-shm" ;;
