@@ -350,7 +350,13 @@ void SaveStore::Impl::open_database(bool writable, bool immutable, KeyMap<IntVal
             const int fault = read_fault_in_check(check);
             throw SqlError(fault ? fault : SQLITE_CORRUPT, "integrity check: " + one_line(check));
         }
-        if (writable) drop_foreign_objects(raw, file);
+        if (writable) {
+            // The store never turns auto-vacuum on; a header that says so was edited, and SQLite
+            // trusts its page map when writing: writes would damage the file.
+            if (query_int(raw, "PRAGMA auto_vacuum") != 0)
+                throw SqlError(SQLITE_CORRUPT, "a file header the store never writes (auto-vacuum)");
+            drop_foreign_objects(raw, file);
+        }
     }
     if (!writable) {
         // Reading only: planted schema objects never run, as nothing is written.
@@ -497,6 +503,16 @@ void SaveStore::Impl::open() {
         return;
     }
 
+    // Whatever can still be read safely goes into the fresh store.
+    KeyMap<IntValue> kept_ints;
+    KeyMap<StringValue> kept_strings;
+    if (!foreign_thing && load_read_only()) {
+        kept_ints = std::move(ints);
+        kept_strings = std::move(strings);
+    }
+    ints.clear();
+    strings.clear();
+
     auto [aside, why] = move_aside(file);
     if (aside.empty()) {
         Log::errorf("save store: '{}' is not a valid save store ({}) and cannot be moved aside ({}); "
@@ -505,12 +521,22 @@ void SaveStore::Impl::open() {
         ++trouble_serial;
         return;
     }
-    Log::errorf("save store: '{}' is not a valid save store ({}); moved it to '{}' and started a fresh store",
-                file.string(), damage, aside.string());
+    const std::size_t kept = kept_ints.size() + kept_strings.size();
+    Log::errorf("save store: '{}' is not a valid save store ({}); moved it to '{}' and started a fresh store{}",
+                file.string(), damage, aside.string(),
+                kept ? fmt::format(" with the {} values it could still read", kept) : "");
 
     try {
         open_database(true, false, ints, strings);
         loaded = true;
+        for (auto& [key, value] : kept_ints) {
+            auto& entry = *ints.insert_or_assign(key, IntValue{value.value, true}).first;
+            dirty_ints.push_back(&entry);
+        }
+        for (auto& [key, value] : kept_strings) {
+            auto& entry = *strings.insert_or_assign(key, StringValue{std::move(value.value), true}).first;
+            dirty_strings.push_back(&entry);
+        }
     } catch (const SqlError& e) {
         close_db();
         ints.clear();
@@ -518,6 +544,8 @@ void SaveStore::Impl::open() {
         Log::errorf("save store: cannot create a fresh store at '{}' ({}); this session will not be saved",
                     file.string(), e.what());
         ++trouble_serial;
+        ints = std::move(kept_ints);  // still played with, in memory
+        strings = std::move(kept_strings);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,13 @@ bool moved_aside(const fs::path& dir) {
 void write_file(const fs::path& file, const std::uint8_t* data, std::size_t size) {
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// A broken promise: says which, then stops the run for libFuzzer to keep the input.
+[[noreturn]] void broken(const char* what) {
+    std::fprintf(stderr, "fuzz_store: %s\n", what);
+    for (const auto& line : engine::Log::lines()) std::fprintf(stderr, "  log: %s\n", line.c_str());
+    __builtin_trap();
 }
 
 struct Values {
@@ -84,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         good = !moved_aside(control_dir) && engine::Log::error_count() == 0;
     }
 
+    engine::Log::clear();
     bool saved = false;
     int level = 0;
     Values held;  // what the store holds at the end of the session
@@ -100,18 +109,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         saved = store.all_saved() && store.saving();
         // A store that could not read the file at first takes the saved values once it can.
         held = {store.get_int("sheep_level"), store.get_string("user")};
-        if (held.user != "fuzz" && held.user != before.user) __builtin_trap();
+        if (held.user != "fuzz" && held.user != before.user) broken("the session holds a value nobody wrote");
     }
     FaultVfs::disarm();
-    if (good && moved_aside(faulted_dir)) __builtin_trap();  // a fault taken for damage
+    if (good && moved_aside(faulted_dir)) broken("a good store was moved aside for a fault");
 
     {
         engine::SaveStore store(file);
         const Values after{store.get_int("sheep_level"), store.get_string("user")};
-        if (saved && (after.user != held.user || after.level != held.level)) __builtin_trap();  // a save lost
+        if (saved && (after.user != held.user || after.level != held.level)) broken("a save reported done was lost");
         if (good && !(after.user == held.user && after.level == held.level) &&
             !(after.user == before.user && after.level == before.level))
-            __builtin_trap();  // a good store lost its values
+            broken("a good store lost its values");
     }
     engine::Log::clear();
     return 0;

@@ -335,6 +335,30 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A store whose header was edited to a setting the store never writes reads fine, but writing
+// to it would damage it: its values move into a fresh store, the file itself is kept aside.
+TEST_F(SaveStoreTest, StoreWithAnEditedHeaderIsRebuiltWithItsValues) {
+    make_store(3);
+    RawDb(file()).exec("PRAGMA auto_vacuum = FULL; VACUUM");
+    Log::clear();
+    {
+        SaveStore store(file());
+        EXPECT_EQ(store.get_int("level2"), 2);
+        EXPECT_EQ(store.get_string("note1"), std::string(300, 'b'));
+        store.set_int("coins", 3);
+        store.flush();
+    }
+    EXPECT_EQ(moved_aside().size(), 1u);
+    EXPECT_EQ(Log::error_count(), 1);
+    EXPECT_TRUE(Log::contains("with the 6 values it could still read"));
+    SaveStore reopened(file());
+    EXPECT_EQ(reopened.get_int("level2"), 2);
+    EXPECT_EQ(reopened.get_string("note0"), std::string(300, 'a'));
+    EXPECT_EQ(reopened.get_int("coins"), 3);
+    EXPECT_EQ(Log::error_count(), 1);
+    EXPECT_EQ(moved_aside().size(), 1u);
+}
+
 // ---- schema objects planted in a store ----
 
 int schema_objects(const fs::path& p) {
