@@ -1,5 +1,6 @@
 // Writes the seeds for fuzz_store into a folder: stores as the game writes them, and the
-// edited files the store must survive (planted trigger, view, other version, other database).
+// edited files the store must survive (planted trigger, view, other version, other database,
+// a header setting the store never writes).
 #include "engine/core/Log.h"
 #include "engine/store/SaveStore.h"
 
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     store(dir / "other-version", 1);
     edit(dir / "other-version", "PRAGMA user_version = 2");
     edit(dir / "foreign", "CREATE TABLE t(a); INSERT INTO t VALUES(1)");
+    store(dir / "auto-vacuum", 2);
+    edit(dir / "auto-vacuum", "PRAGMA auto_vacuum = FULL; VACUUM");
     for (const auto& entry : fs::directory_iterator(dir)) {  // side files of the stores above
         const std::string name = entry.path().filename().string();
         if (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal")) fs::remove(entry.path());
