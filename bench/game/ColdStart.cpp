@@ -83,13 +83,18 @@ StartFigures figures_of(std::vector<double> seconds) {
     return {seconds.front() * 1000.0, median * 1000.0};
 }
 
+std::string game_exe() {
+    const char* other = std::getenv("AT_BENCH_GAME");
+    return other && *other ? other : AT_GAME_EXE;
+}
+
 GameStart::GameStart(FirstScreen screen, Folders folders) : folders_(folders) {
     static int made = 0;
     const auto tmp = std::filesystem::temp_directory_path();
     const std::string tag = std::to_string(getpid()) + "-" + std::to_string(++made);
     data_ = (tmp / ("at-start-" + tag)).string();
     const char* frames_env = std::getenv("AT_COLD_FRAMES");
-    argv_ = {AT_GAME_EXE, "--frames", frames_env && *frames_env ? frames_env : "1", "--data-dir", data_};
+    argv_ = {game_exe(), "--frames", frames_env && *frames_env ? frames_env : "1", "--data-dir", data_};
     if (screen == FirstScreen::menu) {
         argv_.push_back("--scene");
         argv_.push_back("MainMenu");

@@ -30,6 +30,9 @@ struct StartFigures {
 };
 StartFigures figures_of(std::vector<double> seconds);
 
+// The game these benches start: this build's, or AT_BENCH_GAME's (another build's, to compare).
+std::string game_exe();
+
 // What a start of the game finds on the disk.
 enum class Folders {
     kept,                // the data folder of an earlier start: save store, linked programs, font atlas

@@ -149,6 +149,8 @@ BENCHMARK(BM_WindowedSheepLevel1AfterMenu)->Unit(benchmark::kMillisecond)->MinTi
 // taskset limits the cores it sees): its memory 10 s into the level, read from /proc/PID.
 // The scenario takes a screenshot the frame after the level loads; its file appearing marks
 // the level's start. The process is ended once read. One start per iteration.
+//
+// A value in kB from a /proc/PID file, in MiB.
 double proc_pid_mib(pid_t pid, const char* file, const std::string& key) {
     return proc_mib(("/proc/" + std::to_string(pid) + "/" + file).c_str(), key);
 }
@@ -172,35 +174,51 @@ double mapping_anon_mib(pid_t pid, const std::string& name) {
     return kb / 1024.0;
 }
 
-void BM_GameProcessMemorySheepLevel1(benchmark::State& state) {
+// Starts the game on `scenario` and `data`, its output thrown away; its pid, or -1.
+pid_t spawn_game(const std::filesystem::path& data, const std::filesystem::path& scenario) {
+    std::vector<std::string> args = {bench::game_exe(), "--data-dir", data.string(), "--scenario", scenario.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    setenv("SDL_AUDIODRIVER", "disk", 0);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return err == 0 ? pid : -1;
+}
+
+void game_process_memory(benchmark::State& state, bench::Folders folders) {
     if (!bench::have_display(state)) return;
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("at-game-memory-" + std::to_string(getpid()));
     const fs::path marker = dir / "level-started.png";
     const fs::path scenario = dir / "sheep-level1.scenario";
+    const fs::path data = dir / "data";
     double anon = 0, heap = 0, rss = 0, peak = 0;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    const std::string to_level = "set-int MSheep 1\nset-int SLevel 1\nload MainMenu\nseconds 2\nload Gameplay\n";
+    if (folders == bench::Folders::kept) {  // an earlier start's data folder: programs and atlas kept
+        std::ofstream(scenario) << to_level << "frames 40\n";
+        int status = 0;
+        const pid_t pid = spawn_game(data, scenario);
+        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the game failed");
+            return;
+        }
+    }
+    std::ofstream(scenario) << to_level << "frames 1\nscreenshot " << marker.string() << "\nseconds 60\n";
     for (auto _ : state) {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        fs::create_directories(dir);
-        std::ofstream(scenario) << "set-int MSheep 1\nset-int SLevel 1\nload MainMenu\nseconds 2\nload Gameplay\n"
-                                   "frames 1\nscreenshot "
-                                << marker.string() << "\nseconds 60\n";
-        std::vector<std::string> args = {AT_GAME_EXE, "--data-dir", (dir / "data").string(), "--scenario",
-                                         scenario.string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        setenv("SDL_AUDIODRIVER", "disk", 0);
-        setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (err != 0) {
+        fs::remove(marker, ec);
+        if (folders != bench::Folders::kept) fs::remove_all(data, ec);
+        const pid_t pid = spawn_game(data, scenario);
+        if (pid < 0) {
             state.SkipWithError("cannot start the game");
             break;
         }
@@ -221,7 +239,6 @@ void BM_GameProcessMemorySheepLevel1(benchmark::State& state) {
         }
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
-        fs::remove_all(dir, ec);
         if (!seen || anon <= 0) {
             state.SkipWithError("the game did not reach the level, or its memory could not be read");
             break;
@@ -231,8 +248,16 @@ void BM_GameProcessMemorySheepLevel1(benchmark::State& state) {
     state.counters["heap_anon_MiB"] = heap;
     state.counters["rss_MiB"] = rss;
     state.counters["peak_rss_MiB"] = peak;
+    fs::remove_all(dir, ec);
 }
+// The data folder of an earlier start (a player's usual start).
+void BM_GameProcessMemorySheepLevel1(benchmark::State& state) { game_process_memory(state, bench::Folders::kept); }
 BENCHMARK(BM_GameProcessMemorySheepLevel1)->Unit(benchmark::kSecond)->Iterations(1);
+// A new data folder: the first start after installing (shader programs compiled, atlas baked).
+void BM_GameProcessMemorySheepLevel1NewDataFolder(benchmark::State& state) {
+    game_process_memory(state, bench::Folders::new_data_folder);
+}
+BENCHMARK(BM_GameProcessMemorySheepLevel1NewDataFolder)->Unit(benchmark::kSecond)->Iterations(1);
 
 // One start of the game per iteration, from its process start to its exit after its first
 // presented frame (`--frames 1`; AT_COLD_FRAMES=2 for a game that shows an empty boot frame
