@@ -144,6 +144,11 @@ struct Renderer::Gpu {
     int fb_width = 0, fb_height = 0;
     GLuint shadow_fbo = 0, shadow_tex = 0;
     int shadow_size = 0;
+    // What the shadow map holds: its casters (model matrices; colours do not matter) and the
+    // light's view, as last drawn. A frame with the same ones keeps the map as it is.
+    std::array<std::vector<glm::mat4>, kMeshKinds> shadow_drawn;
+    glm::mat4 shadow_drawn_view{0.0f};
+    bool shadow_drawn_valid = false;
 
     GLuint ui_vao = 0, ui_vbo = 0, ui_ibo = 0;
     std::size_t ui_index_quads = 0;
@@ -202,6 +207,8 @@ struct Renderer::Gpu {
     void shadow_map(int size);
     void use_depth();
     void draw_shadow_map(const FrameView& f, Renderer::Stats& stats);
+    // Whether the map already holds these casters seen from this light view.
+    bool shadow_map_holds(const glm::mat4& light_view) const;
 
     // The lit pass (LitPass.cpp).
     // Sorts the live meshes into the lit buckets (visible ones, by mesh, detail, mirroring and
