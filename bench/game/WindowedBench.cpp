@@ -109,7 +109,11 @@ void windowed_sheep_level1(benchmark::State& state, bool from_menu) {
 #if defined(__GLIBC__)
         malloc_trim(0);  // as the game does 30 frames into every scene (app/Game.cpp)
 #endif
-        for (auto _ : state) frame();
+        int shadow_kept = 0;
+        for (auto _ : state) {
+            frame();
+            shadow_kept += renderer.stats().shadow_map_kept ? 1 : 0;
+        }
         glFinish();
         state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["peak_rss_MiB"] = proc_mib("/proc/self/status", "VmHWM:");
@@ -128,6 +132,9 @@ void windowed_sheep_level1(benchmark::State& state, bool from_menu) {
         state.counters["shadow_meshes"] = drawn.shadow_instances;
         state.counters["triangles"] = drawn.triangles;
         state.counters["ui_quads"] = drawn.ui_quads;
+        // The share of frames that kept the shadow map of an earlier frame (nothing in it moved).
+        state.counters["shadow_kept"] =
+            state.iterations() ? static_cast<double>(shadow_kept) / static_cast<double>(state.iterations()) : 0.0;
         // AT_BENCH_SMAPS=path keeps the process's memory map, to see where the memory goes.
         if (const char* smaps = std::getenv("AT_BENCH_SMAPS"); smaps && *smaps) {
             std::ifstream in("/proc/self/smaps");
