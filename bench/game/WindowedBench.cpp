@@ -109,6 +109,12 @@ void windowed_sheep_level1(benchmark::State& state, bool from_menu) {
 #if defined(__GLIBC__)
         malloc_trim(0);  // as the game does 30 frames into every scene (app/Game.cpp)
 #endif
+        // AT_BENCH_SCREENSHOT=file.png: the frame 120 fixed steps into the level, the same
+        // moment in every build (to compare their pictures), before the timed frames.
+        if (const char* shot = std::getenv("AT_BENCH_SCREENSHOT"); shot && *shot) {
+            for (int i = 0; i < 120; ++i) frame();
+            e.system<engine::Renderer>().screenshot(shot);
+        }
         int shadow_kept = 0;
         for (auto _ : state) {
             frame();
@@ -140,8 +146,7 @@ void windowed_sheep_level1(benchmark::State& state, bool from_menu) {
             std::ifstream in("/proc/self/smaps");
             std::ofstream(smaps) << in.rdbuf();
         }
-        if (const char* shot = std::getenv("AT_BENCH_SCREENSHOT"); shot && *shot)
-            e.system<engine::Renderer>().screenshot(shot);
+
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
     }
