@@ -118,7 +118,7 @@ struct Renderer::Gpu {
 
     std::weak_ptr<void> context;
     Window* window = nullptr;  // valid while context is alive
-    GlProgram lit, lit_low, lit_low_unshadowed, depth, ui, ui_text, ui_plain, upscale;
+    GlProgram lit, lit_low, depth, ui, ui_text, ui_plain, upscale;
     struct {
         GLint view_projection, shadow_matrix, normal_offset, light_direction, light_color, ambient, camera_position,
             fog_color, fog, shadow, shadow_map;
@@ -170,8 +170,8 @@ struct Renderer::Gpu {
     UiDrawList ui_list;
 #endif
 
-    std::array<GlProgram*, 8> programs() {
-        return {&lit, &lit_low, &lit_low_unshadowed, &depth, &ui, &ui_text, &ui_plain, &upscale};
+    std::array<GlProgram*, 7> programs() {
+        return {&lit, &lit_low, &depth, &ui, &ui_text, &ui_plain, &upscale};
     }
     int programs_built() {
         int n = 0;
@@ -222,10 +222,10 @@ struct Renderer::Gpu {
     }
     // One upload for both passes: the lit buckets, then the shadow buckets.
     void upload_instances();
-    // A lit program: per-pixel light, or per-vertex light at low quality (with or without the
-    // shadow lookup). All have the same uniforms; their locations are looked up again when the
-    // program changes.
-    void use_lit(bool per_vertex, bool unshadowed);
+    // A lit program: per-pixel light, or per-vertex light at low quality (whose shadow lookup a
+    // uniform turns off for meshes beyond the shadows). Both have the same uniforms; their
+    // locations are looked up again when the program changes.
+    void use_lit(bool per_vertex);
     void draw_meshes(const FrameView& f, Renderer::Stats& stats);
 
     // The UI pass (UiPass.cpp).
