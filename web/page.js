@@ -318,8 +318,20 @@
       var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
       if (m) progress('data', parseFloat(m[1]), parseFloat(m[2]));
     },
-    // The program is fetched here rather than by the loader, so the bar counts its bytes too.
+    // The program is fetched here rather than by the loader. Compiled as it streams in, the
+    // browser keeps the compiled code, and a later visit skips compiling; where streaming is
+    // missing it is downloaded first (and the bar counts its bytes too).
     instantiateWasm: function (imports, receive) {
+      if (WebAssembly.instantiateStreaming) {
+        progress('wasm', 0, 1);
+        WebAssembly.instantiateStreaming(fetch('animal-transport.wasm'), imports).then(function (result) {
+          progress('wasm', 1, 1);
+          receive(result.instance, result.module);
+        }).catch(function (e) {
+          showError('The game cannot start', 'animal-transport.wasm did not load: ' + e);
+        });
+        return {};
+      }
       download('animal-transport.wasm', 'wasm').then(function (bytes) {
         loadingText.textContent = 'Starting…';
         return WebAssembly.instantiate(bytes, imports);
