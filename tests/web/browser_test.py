@@ -283,6 +283,8 @@ def phone_checks(run, driver, base, server):
                           ".then(m => { window.__manifest = m; }), null))", 10)
     run.check(bool(manifest) and manifest.get("display") == "fullscreen" and len(manifest.get("icons", [])) >= 2,
               "the page names its web manifest (fullscreen, icons)")
+    errors = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}).get("installabilityErrors", [])
+    run.check(not errors, f"the browser finds the page installable {[e.get('errorId') for e in errors]}")
     kept = phone.wait("window.__kept || (caches.keys().then(k => { window.__kept = k; }), null)", 10)
     run.check(bool(kept) and any(k.startswith("animal-transport-") for k in kept), f"the game's files are kept ({kept})")
 
