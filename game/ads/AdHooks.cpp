@@ -111,7 +111,9 @@ AT_REGISTER_AS(PanelAds, "Vex_PanelAds", s) {
     s.field("SmartBan_place", &PanelAds::SmartBan_place);
 }
 AT_REGISTER_AS(BannerWhileShown, "ShowSmartBanner", s) { s.field("SmartBan_place", &BannerWhileShown::SmartBan_place); }
-AT_REGISTER_AS(SelectionSceneAds, "SelectionSceneAds", s) { s.field("placeholderName", &SelectionSceneAds::placeholderName); }
+AT_REGISTER_AS(SelectionSceneAds, "SelectionSceneAds", s) {
+    s.field("placeholderName", &SelectionSceneAds::placeholderName);
+}
 AT_REGISTER_AS(BackToMainMenuAd, "BackToMainMenuAd", s) {
     s.field("sceneIndex", &BackToMainMenuAd::sceneIndex);
     s.field("placeholderName", &BackToMainMenuAd::placeholderName);

@@ -25,6 +25,8 @@ void AnalyticsHandler::on_dependency_status(const std::string& status) {
     }
 }
 
-AT_REGISTER_AS(AnalyticsHandler, "Vex_AnalyticsHandler", s) { s.op("OnDependencyStatus", &AnalyticsHandler::on_dependency_status); }
+AT_REGISTER_AS(AnalyticsHandler, "Vex_AnalyticsHandler", s) {
+    s.op("OnDependencyStatus", &AnalyticsHandler::on_dependency_status);
+}
 
 }  // namespace game
