@@ -11,6 +11,7 @@
 #include "game/flow/SceneNames.h"
 #include "game/state/Keys.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -53,6 +54,20 @@ void TruckShop::start() {
     isLocked = false;
     set_locks();
     lock_free();
+    show_chosen_on_start();
+}
+
+// The screen shows the truck the shop works on, so a tap on PLAY or BUY acts on what the
+// player sees (the truck browsed last lives for the whole run of the app).
+void TruckShop::show_chosen_on_start() {
+    const int last = static_cast<int>(GunList.size()) - 1;
+    if (last < 0) return;
+    vehicleindex = activeObjectIdx = std::clamp(activeObjectIdx, 0, last);
+    show_current();
+    GunNameText->set_text(NameofGun[vehicleindex]);
+    leftButton->interactable = vehicleindex > 0;
+    rightButton->interactable = vehicleindex < last;
+    Update_Check = true;
 }
 
 void TruckShop::on_destroy() {
@@ -74,7 +89,8 @@ void TruckShop::update() {
         const double percent = std::nearbyint(static_cast<double>(loadingslider->get_value()) * 100.0);
         loadingtext->set_text(std::to_string(static_cast<long long>(percent)) + "%");
     }
-    if (loadingslider->get_value() >= 1.0f) {
+    // The full bar plays once: a purchase dialog that comes of it is not raised again.
+    if (loadcheck && loadingslider->get_value() >= 1.0f) {
         loadcheck = false;
         play();
     }
@@ -189,6 +205,10 @@ void TruckShop::buy() {
 void TruckShop::nobuy() {
     Shop->set_active(true);
     GunPenal->set_active(false);
+    // Back to a shop that answers: no loading panel left over it, the bar empty again.
+    loadcheck = false;
+    loadingslider->set_value(0.0f);
+    LoadingPanel->set_active(false);
 }
 
 void TruckShop::rank() {

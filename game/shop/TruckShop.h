@@ -4,9 +4,8 @@
 // an owned one can be played. Vehicle 0 is always owned; vehicles 1..9 are bought once and
 // stay owned (Gun2 … Gun10). Only the shop writes TotalEarning, and only ever lowers it.
 //
-// The vehicle the shop works on (activeObjectIdx) lives for the whole run of the app, while
-// the carousel position (vehicleindex) starts at 0 with every visit and start-up moves
-// nothing: until the player steps, the lock state and play refer to the vehicle browsed last.
+// The vehicle the shop works on (activeObjectIdx) lives for the whole run of the app; start-up
+// brings the carousel to it, so the screen always shows the truck that PLAY and BUY act on.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -84,6 +83,7 @@ public:
 private:
     void show_current();
     void show_browsed();
+    void show_chosen_on_start();
 };
 
 }  // namespace game
