@@ -5,6 +5,7 @@
 #include "engine/store/StoreSystem.h"
 #include "game/hud/Timers.h"
 #include "game/state/CurrentMission.h"
+#include "game/state/Earnings.h"
 #include "game/state/Registration.h"
 #include "game/state/Stars.h"
 
@@ -29,8 +30,11 @@ int award_level_stars(AnimalMode mode, const MissionCountdown* countdown) {
     const double left = countdown ? seconds_left_on(*countdown) : 0.0;
     const int level = engine::save_store().get_int(keys_of(mode).level);
     const int stars = stars_for_time_left(left, level_time());
-    // Only the campaign's own levels have a best to keep.
-    const int best = level >= 1 && level <= kLevelsPerCampaign ? record_stars(mode, level, stars) : stars;
+    // Only the campaign's own levels have a best to keep; no best yet is a first finish.
+    const bool own_level = level >= 1 && level <= kLevelsPerCampaign;
+    const bool first_finish = own_level && best_stars(mode, level) == 0;
+    const int best = own_level ? record_stars(mode, level, stars) : stars;
+    pay_for_level(stars, first_finish);
     set_last_award({.mode = mode, .level = level, .stars = stars, .best = best});
     engine::Log::infof("stars: level {} finished with {} of {} left: {} (best {})", level, clock_text(left),
                        clock_text(level_time()), stars, best);
@@ -38,6 +42,7 @@ int award_level_stars(AnimalMode mode, const MissionCountdown* countdown) {
 }
 
 void LevelCompleteStars::on_enable() {
+    if (earned) earned->set_text(last_level_pay_text());
     const auto award = last_award();
     if (!award) return;
     if (auto* row = node().find<engine::Text>()) row->set_text(star_row_text(award->stars));
@@ -51,6 +56,13 @@ void LevelCompleteStars::on_enable() {
     note->set_text(text);
 }
 
-AT_REGISTER_AS(LevelCompleteStars, "LevelCompleteStars", s) { s.field("note", &LevelCompleteStars::note); }
+AT_REGISTER_AS(LevelCompleteStars, "LevelCompleteStars", s) {
+    s.field("note", &LevelCompleteStars::note);
+    s.field("earned", &LevelCompleteStars::earned);
+}
+
+void LevelPayText::on_enable() { node().get<engine::Text>().set_text(last_level_pay_text()); }
+
+AT_REGISTER_AS(LevelPayText, "LevelPayText", s) {}
 
 }  // namespace game

@@ -20,6 +20,13 @@ int award_level_stars(AnimalMode mode, const MissionCountdown* countdown = nullp
 class LevelCompleteStars : public engine::Behaviour {
 public:
     engine::Ref<engine::Text> note;
+    engine::Ref<engine::Text> earned;  // optional: the money the finish paid, "+$300"
+    void on_enable() override;
+};
+
+// On a complete panel's text: the money the finish paid, when the panel comes up.
+class LevelPayText : public engine::Behaviour {
+public:
     void on_enable() override;
 };
 

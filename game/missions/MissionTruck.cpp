@@ -12,6 +12,10 @@
 #include "engine/ui/Image.h"
 #include "game/missions/HandOver.h"
 #include "game/missions/LevelHerd.h"
+#include "engine/store/StoreSystem.h"
+#include "game/state/Earnings.h"
+#include "game/state/Keys.h"
+#include "game/state/Stars.h"
 #include "game/missions/LevelStars.h"
 #include "game/missions/LevelUnlock.h"
 #include "game/state/Registration.h"
@@ -160,6 +164,17 @@ void MissionTruck::on_trigger_enter(engine::Collider& other) {
     if (other.node().compare_tag("Finish")) finish();
 }
 
+namespace {
+// A herd level pays like a three-star finish; its first finish is kept per level.
+void pay_for_herd_level() {
+    auto& store = engine::save_store();
+    const std::string key = "HerdFinished" + std::to_string(store.get_int(keys::LeveNo));
+    const bool first_finish = store.get_int(key) == 0;
+    store.set_int(key, 1);
+    pay_for_level(kMaxStars, first_finish);
+}
+}  // namespace
+
 void MissionTruck::finish() {
     engine::Time::set_time_scale(0);
     for (const ModeKeys& mode : kModes) {
@@ -169,6 +184,7 @@ void MissionTruck::finish() {
         unlock_next_level(mode, dog ? std::optional<int>(kLevelsPerCampaign - 1) : std::nullopt);
         award_level_stars(mode.mode);
     }
+    if (mission_.herd) pay_for_herd_level();
     level_complete->set_active(true);
     silence_game();
 }

@@ -9,6 +9,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
 #include "game/flow/SceneNames.h"
+#include "game/state/Earnings.h"
 #include "game/state/Keys.h"
 
 #include <algorithm>
@@ -45,7 +46,11 @@ void TruckShop::start() {
     IsCoins = false;
     ins_Gun = this;
     Update_Check = false;
-    totalEarningTxt->set_text("$ " + std::to_string(money()));
+    // Money earned since the shop last showed it counts up on the money text.
+    const int unseen = take_unseen_earnings();
+    count_from_ = money() - unseen;
+    count_left_ = unseen > 0 ? kCountUpSeconds : 0.0;
+    show_money();
     engine::AudioListener::set_volume(1.0f);
     engine::Time::set_time_scale(1.0);
     engine::Platform::keep_screen_awake(true);
@@ -74,9 +79,19 @@ void TruckShop::on_destroy() {
     if (ins_Gun == this) ins_Gun = nullptr;
 }
 
+void TruckShop::show_money() {
+    int shown = money();
+    if (count_left_ > 0) shown = count_from_ + static_cast<int>((shown - count_from_) * (1.0 - count_left_ / kCountUpSeconds));
+    totalEarningTxt->set_text("$ " + std::to_string(shown));
+}
+
 void TruckShop::update() {
+    if (count_left_ > 0) {
+        count_left_ = std::max(0.0, count_left_ - engine::Time::unscaled_delta_time());
+        show_money();
+    }
     if (Update_Check) {
-        totalEarningTxt->set_text("$ " + std::to_string(money()));
+        show_money();
         set_locks();
         lock_free();
         Lock->set_active(isLocked);

@@ -2,7 +2,8 @@
 // The truck shop (scene "Shop"): a carousel of vehicles, each with its model, details
 // panel, name, price and sound. Locked vehicles are bought with the money in TotalEarning;
 // an owned one can be played. Vehicle 0 is always owned; vehicles 1..9 are bought once and
-// stay owned (Gun2 … Gun10). Only the shop writes TotalEarning, and only ever lowers it.
+// stay owned (Gun2 … Gun10). Finished levels raise TotalEarning (game/state/Earnings.h);
+// purchases lower it. Money earned since the last visit counts up on the money text.
 //
 // The vehicle the shop works on (activeObjectIdx) lives for the whole run of the app; start-up
 // brings the carousel to it, so the screen always shows the truck that PLAY and BUY act on.
@@ -84,6 +85,10 @@ private:
     void show_current();
     void show_browsed();
     void show_chosen_on_start();
+    void show_money();
+    static constexpr double kCountUpSeconds = 1.5;
+    int count_from_ = 0;
+    double count_left_ = 0.0;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 
 #include "engine/ui/Button.h"
 #include "game/shop/TruckShop.h"
+#include "game/state/Earnings.h"
 #include "game/state/Keys.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,23 @@ TEST(TruckShop, PanelsSwapWithTheCarouselAndSetGunValuesOwnsTheFirstFiveWithoutM
     s.click("/Canvas/Shop/MoreGames");
     EXPECT_TRUE(engine::Log::contains("open url: https://"));
     EXPECT_EQ(engine::Log::error_count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The money a player earns is enough for the shop's whole line-up (its prices as the scene has
+// them): every truck level finished once with three stars, or every level (30 truck levels, 10
+// herd levels and 5 helicopter rescues) with two.
+TEST(TruckShop, FinishingEveryLevelWellAffordsEveryTruck) {
+    Shop s;
+    int all_trucks = 0;
+    for (int price : s.shop().GunsPrice) all_trucks += price;
+    EXPECT_GT(all_trucks, 0);
+    EXPECT_GE(30 * game::level_pay(3, true), all_trucks);
+    EXPECT_GE(45 * game::level_pay(2, true), all_trucks);
+    EXPECT_LT(game::level_pay(3, false), game::level_pay(1, true)) << "a first finish is worth more than a replay";
 }
 
 }  // namespace
