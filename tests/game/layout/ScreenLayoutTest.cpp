@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutCheck.h"
 #include "game/heli/GlobalScripts.h"
@@ -130,7 +131,7 @@ TEST(ScreenLayout, Shop) {
             g.check("shop purchase dialog");
             g.tap("/Canvas/GunPenal/Dialog/Ok");
         }
-        g.tap("/Canvas/Shop/Next");
+        if (g.node("/Canvas/Shop/Next").get<engine::Button>().interactable) g.tap("/Canvas/Shop/Next");
     }
     g.tap("/Canvas/Shop/Rank");
     g.check("shop rank panel");
@@ -141,20 +142,20 @@ TEST(ScreenLayout, Shop) {
 
 // A campaign level's HUD while driving, paused, after resuming, while an animal walks, and
 // with each end panel up.
-void check_level(Layout& g, const std::string& what) {
+void check_level(Layout& g, const std::string& what, const std::string& hud = "/Canvas") {
     g.close_interstitial();
     g.frames(30);
     g.check(what + " driving");
-    g.tap("/Canvas/PauseButton");
+    g.tap(hud + "/PauseButton");
     g.close_interstitial();
     g.check(what + " paused");
-    if (g.active("/Canvas/PausePanel/Settings")) {
-        g.tap("/Canvas/PausePanel/Settings");
+    if (g.engine.scene()->find_path(hud + "/PausePanel/Settings")) {
+        g.tap(hud + "/PausePanel/Settings");
         g.check(what + " settings");
         g.engine.scene()->find_path("/Canvas/SettingsPanel")->find_child("Panel")->set_active(false);
         g.frames(1);
     }
-    g.tap("/Canvas/PausePanel/Resume");
+    g.tap(hud + "/PausePanel/Resume");
     g.check(what + " after resuming");
 
     // The truck into the level's first bay: the hand-over to the animal.
@@ -163,10 +164,11 @@ void check_level(Layout& g, const std::string& what) {
     if (bay && truck) {
         if (auto* body = truck->find<engine::Rigidbody>()) body->move_position(bay->position());
         g.seconds(6);
+        EXPECT_FALSE(g.active("/Canvas/TruckControls")) << what << ": the bay hands over to the animal";
         g.check(what + " walking");
     }
-    for (const char* panel : {"/Canvas/LevelComplete", "/Canvas/LevelFailed", "/Canvas/TimeUp"}) {
-        engine::Node* n = g.engine.scene()->find_path(panel);
+    for (const char* panel : {"/LevelComplete", "/LevelFailed", "/TimeUp"}) {
+        engine::Node* n = g.engine.scene()->find_path(hud + panel);
         if (!n) continue;
         n->set_active(true);
         g.frames(2);
@@ -194,7 +196,7 @@ TEST(ScreenLayout, EveryHerdLevel) {
         g.store().set_int("MHerd", 1);
         g.store().set_int("LeveNo", level);
         g.load("Gameplay");
-        check_level(g, "herd level " + std::to_string(level));
+        check_level(g, "herd level " + std::to_string(level), "/Modes/HerdMode/Hud");
     }
 }
 
