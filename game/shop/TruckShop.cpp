@@ -11,6 +11,7 @@
 #include "game/flow/SceneNames.h"
 #include "game/state/Earnings.h"
 #include "game/state/Keys.h"
+#include "game/state/VehicleInUse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,7 @@ void TruckShop::update() {
         Lock->set_active(isLocked);
         BuyButton->set_active(isLocked);
         playButton->set_active(!isLocked);
+        if (engine::Node* mark = inUseMark.try_get()) mark->set_active(activeObjectIdx == std::max(vehicle_in_use(), 0));
     }
     if (loadcheck) {
         loadingslider->set_value(loadingslider->get_value() + static_cast<float>(engine::Time::delta_time()) * 0.1f);
@@ -178,6 +180,7 @@ void TruckShop::play() {
     LoadingPanel->set_active(true);
     const int chosen = activeObjectIdx + 2;
     engine::save_store().set_int(keys::GunKey, chosen);
+    choose_vehicle(activeObjectIdx);
     engine::Log::info("Gun selected :" + std::to_string(chosen));
     engine::Engine::current().load_scene(scenes::ShopGamePlay);
 }
@@ -196,14 +199,15 @@ void TruckShop::show_dialogs() {
     Update_Check = true;
 }
 
+// Open in the one catalogue: owned here, or opened by the helicopter rescues (the first seven).
 void TruckShop::set_locks() {
     const int i = activeObjectIdx;
-    isLocked = ownable(i) && engine::save_store().get_int(ownership_key(i)) == 0;
+    isLocked = ownable(i) && !vehicle_open(i);
 }
 
 void TruckShop::lock_free() {
     const int i = activeObjectIdx;
-    isLocked = !(ownable(i) && engine::save_store().get_int(ownership_key(i)) == 1);
+    isLocked = !(ownable(i) && vehicle_open(i));
 }
 
 void TruckShop::loading() {
@@ -285,6 +289,7 @@ AT_REGISTER_AS(TruckShop, "GunSelection", s) {
     s.field("IsCoins", &TruckShop::IsCoins);
     s.field("source", &TruckShop::source);
     s.field("moreAppsPage", &TruckShop::moreAppsPage);
+    s.field("inUseMark", &TruckShop::inUseMark);
     s.op("NextVehicle", &TruckShop::next_vehicle);
     s.op("PreviousVehicle", &TruckShop::previous_vehicle);
     s.op("SelectGun", &TruckShop::select_truck);

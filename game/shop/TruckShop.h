@@ -51,7 +51,8 @@ public:
     int vehicleindex = 0;
     bool IsCoins = false;
     engine::Ref<engine::AudioSource> source;
-    std::string moreAppsPage = "shop_more_apps";  // the web page's name in content/config.json
+    std::string moreAppsPage = "shop_more_apps";
+    engine::Ref<engine::Node> inUseMark;  // optional: shown while the truck on screen is the one in use  // the web page's name in content/config.json
 
     void awake() override;
     void start() override;
