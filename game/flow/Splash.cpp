@@ -4,6 +4,7 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/ContentFault.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/core/Node.h"
 #include "game/state/Registration.h"
 #include "engine/platform/Platform.h"
@@ -27,7 +28,17 @@ void SplashScreen::awake() {
         return;
     }
     firstcount = 1;
-    if (engine::save_store().get_int(keys::GDPRConsentAd) == 1) sequence();
+    if (engine::save_store().get_int(keys::GDPRConsentAd) == 1) {
+        skippable_ = true;
+        sequence();
+    }
+}
+
+void SplashScreen::update() {
+    const engine::Input* input = engine::Input::current();
+    if (!skippable_ || leaving_ || !input || !input->pointer_pressed_this_frame()) return;
+    leaving_ = true;
+    engine::Engine::current().load_scene(kFirstScreen);
 }
 
 void SplashScreen::start() {
