@@ -176,6 +176,9 @@ void pay_for_herd_level() {
 }  // namespace
 
 void MissionTruck::finish() {
+    // A level completes once: a second touch of the finish (another of the truck's colliders)
+    // neither rates nor pays it again.
+    if (level_complete->active_self()) return;
     engine::Time::set_time_scale(0);
     for (const ModeKeys& mode : kModes) {
         if (!mode_flag_set(mode)) continue;

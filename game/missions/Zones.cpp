@@ -40,6 +40,7 @@ void DeliveryZone::start() {
 }
 
 void DeliveryZone::complete(const ModeKeys& mode) {
+    if (level_complete->active_self()) return;  // completes once: no second rating or pay
     engine::Time::set_time_scale(0);
     unlock_next_level(mode);
     award_level_stars(mode.mode);
@@ -84,6 +85,7 @@ engine::Routine DeliveryZone::waitdoor() {
 
 void CompletionZone::on_trigger_enter(engine::Collider& other) {
     if (!other.node().compare_tag("animal")) return;
+    if (level_complete->active_self()) return;  // completes once: no second rating or pay
     for (const ModeKeys& mode : kModes) {
         if (!mode_flag_set(mode)) continue;
         engine::Time::set_time_scale(0);
