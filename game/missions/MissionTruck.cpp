@@ -13,12 +13,13 @@
 #include "game/missions/HandOver.h"
 #include "game/missions/LevelHerd.h"
 #include "engine/store/StoreSystem.h"
+#include "game/missions/LevelCompletion.h"
 #include "game/state/Earnings.h"
 #include "game/state/Keys.h"
 #include "game/state/Stars.h"
-#include "game/missions/LevelStars.h"
-#include "game/missions/LevelUnlock.h"
 #include "game/state/Registration.h"
+
+#include <glm/glm.hpp>
 
 #include <algorithm>
 #include <array>
@@ -55,8 +56,14 @@ constexpr std::array<engine::Ref<engine::Node> MissionTruck::*, 6> kPanels = {
 }  // namespace
 
 void MissionTruck::awake() {
-    mission_ = CurrentMission::read();
-    lion_level_ = CurrentMission::of(AnimalMode::Lion).level;
+    mission_ = mission_of(flow);
+    lion_level_ = mission_.level_of(AnimalMode::Lion);
+    // The panels this mission uses, picked once among those the content names.
+    if (mission_.herd) {
+        if (herd_level_complete) level_complete = herd_level_complete;
+        if (herd_level_fail) level_fail = herd_level_fail;
+        if (herd_animal_controls) animal_controls = herd_animal_controls;
+    }
     if (!mission_.campaign) return;  // no campaign: keep the scene's panel
     animal_controls = this->*kPanels[static_cast<std::size_t>(*mission_.campaign)];
 }
@@ -96,10 +103,37 @@ void MissionTruck::on_trigger_stay(engine::Collider& other) {
     engine::Node& bay = other.node();
     // A bay already handed over goes at the end of the frame; later steps of the frame skip it.
     if (bay.pending_destroy()) return;
-    if (bay.compare_tag("parking"))
+    const bool parking = bay.compare_tag("parking");
+    if (!parking && !bay.compare_tag("park1")) return;
+    if (!stands_in_bay(bay)) return;
+    if (parking)
         parking_bay_step(bay);
-    else if (bay.compare_tag("park1"))
+    else
         herd_bay_step(bay);
+}
+
+// The bay step starts only once the whole truck stands on the pad and has stopped; from then
+// on it holds the truck whatever it reads.
+bool MissionTruck::stands_in_bay(engine::Node& bay) {
+    if (held_bay_ == &bay) return true;
+    if (!bay.compare_tag("parking") && herd_bay_done(bay)) return true;  // it leaves the truck alone
+    const float speed_kmh = glm::length(node().get<engine::Rigidbody>().velocity()) * 3.6f;
+    reading_ = bay_fit(node(), bay, speed_kmh);
+    reading_time_ = engine::Time::time();
+    read_bay_ = &bay;
+    if (reading_ != BayFit::Parked) return false;
+    held_bay_ = &bay;
+    return true;
+}
+
+BayFit MissionTruck::bay_reading() const {
+    // A reading is current for the physics step it was made in and the one after.
+    const bool fresh = reading_time_ >= 0.0 && engine::Time::time() - reading_time_ <= 2.0 * engine::Time::fixed_delta_time() + 1e-6;
+    return fresh && read_bay_.try_get() ? reading_ : BayFit::Outside;
+}
+
+engine::Node* MissionTruck::bay_in_reach() const {
+    return bay_reading() == BayFit::Outside ? nullptr : read_bay_.try_get();
 }
 
 void MissionTruck::hold_in_bay(engine::Node& bay) {
@@ -180,13 +214,8 @@ void MissionTruck::finish() {
     // neither rates nor pays it again.
     if (level_complete->active_self()) return;
     engine::Time::set_time_scale(0);
-    for (const ModeKeys& mode : kModes) {
-        if (!mode_flag_set(mode)) continue;
-        // The dog campaign's last level opens nothing further here.
-        const bool dog = mode.mode == AnimalMode::Dog;
-        unlock_next_level(mode, dog ? std::optional<int>(kLevelsPerCampaign - 1) : std::nullopt);
-        award_level_stars(mode.mode);
-    }
+    for (const ModeKeys& mode : kModes)
+        if (mission_.flagged(mode.mode)) complete_level(*flow, mode.mode, CompletionPoint::TruckFinish);
     if (mission_.herd) pay_for_herd_level();
     level_complete->set_active(true);
     silence_game();
@@ -237,6 +266,10 @@ AT_REGISTER_AS(MissionTruck, "playerscript", s) {
     s.field("_door", &MissionTruck::cage_door);
     s.field("parkingimgg", &MissionTruck::gauge_frame);
     s.field("backk", &MissionTruck::truck_back);
+    s.field("mission", &MissionTruck::flow);
+    s.field("herdlevelcomplete", &MissionTruck::herd_level_complete);
+    s.field("herdlevelfaild", &MissionTruck::herd_level_fail);
+    s.field("herdanimalcontroller", &MissionTruck::herd_animal_controls);
 }
 
 }  // namespace game

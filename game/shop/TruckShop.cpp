@@ -1,15 +1,17 @@
 #include "game/shop/TruckShop.h"
 
 #include "engine/audio/AudioListener.h"
-#include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/state/Registration.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/flow/SceneNames.h"
 #include "game/state/Earnings.h"
+#include "game/state/AppRun.h"
 #include "game/state/Keys.h"
 #include "game/state/VehicleInUse.h"
 
@@ -25,14 +27,25 @@ bool ownable(int index) { return index >= 0 && index < TruckShop::kOwnable; }
 
 int money() { return engine::save_store().get_int(keys::TotalEarning); }
 
+// The money box's own text size, read from the scene when the shop starts.
+float money_font_size = 0;
+
+// "$ " and the money, on one line of its box: an amount too wide for the box's text size (a
+// large or hand-edited one) is shown smaller.
+void show_amount(engine::Text& label, int amount) {
+    const std::string text = "$ " + std::to_string(amount);
+    label.set_text(text);
+    if (money_font_size > 0) label.font_size = money_font_size;
+    engine::Engine* engine = engine::Engine::current_or_null();
+    engine::UiSystem* ui = engine ? engine->find_system<engine::UiSystem>() : nullptr;
+    engine::UiBox box;
+    if (!ui || !ui->box_of(label.node(), box)) return;
+    const float width = ui->font().text_width(text, label.font_size, label.bold);
+    if (width > box.size().x && width > 0) label.font_size *= 0.95f * box.size().x / width;
+}
+
 }  // namespace
 
-TruckShop* TruckShop::ins_Gun = nullptr;
-int TruckShop::activeObjectIdx = 0;
-AT_CLASS_STATE_RESET(TruckShop) {
-    TruckShop::ins_Gun = nullptr;
-    TruckShop::activeObjectIdx = 0;
-}
 
 bool TruckShop::owned(int index) {
     return ownable(index) && engine::save_store().get_int(ownership_key(index)) == 1;
@@ -45,8 +58,8 @@ void TruckShop::awake() {
 
 void TruckShop::start() {
     IsCoins = false;
-    ins_Gun = this;
     Update_Check = false;
+    money_font_size = totalEarningTxt->font_size;
     // Money earned since the shop last showed it counts up on the money text.
     const int unseen = take_unseen_earnings();
     count_from_ = money() - unseen;
@@ -68,7 +81,7 @@ void TruckShop::start() {
 void TruckShop::show_chosen_on_start() {
     const int last = static_cast<int>(GunList.size()) - 1;
     if (last < 0) return;
-    vehicleindex = activeObjectIdx = std::clamp(activeObjectIdx, 0, last);
+    vehicleindex = app_run().shop_index = std::clamp(app_run().shop_index, 0, last);
     show_current();
     GunNameText->set_text(NameofGun[vehicleindex]);
     leftButton->interactable = vehicleindex > 0;
@@ -76,14 +89,11 @@ void TruckShop::show_chosen_on_start() {
     Update_Check = true;
 }
 
-void TruckShop::on_destroy() {
-    if (ins_Gun == this) ins_Gun = nullptr;
-}
 
 void TruckShop::show_money() {
     int shown = money();
     if (count_left_ > 0) shown = count_from_ + static_cast<int>((shown - count_from_) * (1.0 - count_left_ / kCountUpSeconds));
-    totalEarningTxt->set_text("$ " + std::to_string(shown));
+    show_amount(*totalEarningTxt, shown);
 }
 
 void TruckShop::update() {
@@ -98,7 +108,7 @@ void TruckShop::update() {
         Lock->set_active(isLocked);
         BuyButton->set_active(isLocked);
         playButton->set_active(!isLocked);
-        if (engine::Node* mark = inUseMark.try_get()) mark->set_active(activeObjectIdx == std::max(vehicle_in_use(), 0));
+        if (engine::Node* mark = inUseMark.try_get()) mark->set_active(app_run().shop_index == std::max(vehicle_in_use(), 0));
     }
     if (loadcheck) {
         loadingslider->set_value(loadingslider->get_value() + static_cast<float>(engine::Time::delta_time()) * 0.1f);
@@ -116,21 +126,21 @@ void TruckShop::update() {
 
 void TruckShop::show_current() {
     for (auto& model : GunList) model->set_active(false);
-    GunList[activeObjectIdx]->set_active(true);
+    GunList[app_run().shop_index]->set_active(true);
     for (auto& panel : Specifications) panel->set_active(false);
-    Specifications[activeObjectIdx]->set_active(true);
-    GunPrice->set_text("$" + std::to_string(GunsPrice[activeObjectIdx]));
+    Specifications[app_run().shop_index]->set_active(true);
+    GunPrice->set_text("$" + std::to_string(GunsPrice[app_run().shop_index]));
 }
 
 void TruckShop::next_vehicle() {
     ++vehicleindex;
-    activeObjectIdx = vehicleindex;
+    app_run().shop_index = vehicleindex;
     Update_Check = true;
-    engine::Log::info("Current active obj" + std::to_string(activeObjectIdx));
+    engine::Log::info("Current active obj" + std::to_string(app_run().shop_index));
     leftButton->interactable = true;
     const int last = static_cast<int>(GunList.size()) - 1;
     if (vehicleindex >= last) {
-        vehicleindex = activeObjectIdx = last;
+        vehicleindex = app_run().shop_index = last;
         rightButton->interactable = false;
         Update_Check = true;
     }
@@ -139,12 +149,12 @@ void TruckShop::next_vehicle() {
 
 void TruckShop::previous_vehicle() {
     --vehicleindex;
-    activeObjectIdx = vehicleindex;
+    app_run().shop_index = vehicleindex;
     Update_Check = true;
-    engine::Log::info("Current active obj" + std::to_string(activeObjectIdx));
+    engine::Log::info("Current active obj" + std::to_string(app_run().shop_index));
     rightButton->interactable = true;
     if (vehicleindex <= 0) {
-        vehicleindex = activeObjectIdx = 0;
+        vehicleindex = app_run().shop_index = 0;
         leftButton->interactable = false;
         Update_Check = true;
     }
@@ -156,12 +166,12 @@ void TruckShop::show_browsed() {
     show_current();
     play_sound(vehicleindex);
     GunNameText->set_text(NameofGun[vehicleindex]);
-    engine::save_store().set_int(keys::GunSelect, activeObjectIdx);
+    engine::save_store().set_int(keys::GunSelect, app_run().shop_index);
     Update_Check = true;
 }
 
 void TruckShop::select_truck(int id) {
-    activeObjectIdx = id;
+    app_run().shop_index = id;
     show_current();
     GunNameText->set_text(NameofGun[id]);
     engine::save_store().set_int(keys::GunSelect, id);
@@ -178,15 +188,15 @@ void TruckShop::play() {
         return;
     }
     LoadingPanel->set_active(true);
-    const int chosen = activeObjectIdx + 2;
+    const int chosen = app_run().shop_index + 2;
     engine::save_store().set_int(keys::GunKey, chosen);
-    choose_vehicle(activeObjectIdx);
+    choose_vehicle(app_run().shop_index);
     engine::Log::info("Gun selected :" + std::to_string(chosen));
     engine::Engine::current().load_scene(scenes::ShopGamePlay);
 }
 
 void TruckShop::show_dialogs() {
-    const int i = activeObjectIdx;
+    const int i = app_run().shop_index;
     auto& store = engine::save_store();
     if (i >= 1 && i <= 9 && money() >= GunsPrice[i] && store.get_int(ownership_key(i)) == 0) {
         store.set_int(keys::TotalEarning, store.get_int(keys::TotalEarning) - GunsPrice[i]);
@@ -201,12 +211,12 @@ void TruckShop::show_dialogs() {
 
 // Open in the one catalogue: owned here, or opened by the helicopter rescues (the first seven).
 void TruckShop::set_locks() {
-    const int i = activeObjectIdx;
+    const int i = app_run().shop_index;
     isLocked = ownable(i) && !vehicle_open(i);
 }
 
 void TruckShop::lock_free() {
-    const int i = activeObjectIdx;
+    const int i = app_run().shop_index;
     isLocked = !(ownable(i) && vehicle_open(i));
 }
 

@@ -5,7 +5,7 @@
 // stay owned (Gun2 … Gun10). Finished levels raise TotalEarning (game/state/Earnings.h);
 // purchases lower it. Money earned since the last visit counts up on the money text.
 //
-// The vehicle the shop works on (activeObjectIdx) lives for the whole run of the app; start-up
+// The vehicle the shop works on (AppRun::shop_index) lives for the whole run of the app; start-up
 // brings the carousel to it, so the screen always shows the truck that PLAY and BUY act on.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
@@ -22,8 +22,6 @@ class TruckShop : public engine::Behaviour {
 public:
     static constexpr int kOwnable = 10;  // indexes 0..9 have ownership keys
 
-    static TruckShop* ins_Gun;  // the shop of the running scene
-    static int activeObjectIdx;
 
     engine::Ref<engine::Text> totalEarningTxt;
     engine::Ref<engine::Text> GunPrice;
@@ -57,7 +55,6 @@ public:
     void awake() override;
     void start() override;
     void update() override;
-    void on_destroy() override;
 
     void next_vehicle();
     void previous_vehicle();

@@ -2,6 +2,9 @@
 #include "../ContentGame.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/state/AppRun.h"
 #include "game/shop/TruckShop.h"
 #include "game/state/Earnings.h"
 #include "game/state/Keys.h"
@@ -10,6 +13,7 @@
 
 namespace {
 
+using game::app_run;
 using game::TruckShop;
 
 constexpr int kPrices[10] = {0, 500, 1200, 2000, 3000, 4500, 6000, 7500, 9000, 12000};
@@ -90,7 +94,7 @@ TEST(TruckShop, IndexTenAndAboveStaysLockedAndCannotBeBought) {
         SCOPED_TRACE(index);
         Shop s;
         s.store().set_int("TotalEarning", 1000000);
-        TruckShop::activeObjectIdx = index;
+        app_run().shop_index = index;
         s.shop().set_locks();
         s.shop().lock_free();
         EXPECT_TRUE(s.shop().isLocked);
@@ -144,7 +148,7 @@ TEST(TruckShop, TheCarouselStopsAtBothEndsAndDisablesThatArrow) {
     s.step_to(8);
     s.shop().next_vehicle();
     EXPECT_EQ(s.shop().vehicleindex, 9);
-    EXPECT_EQ(TruckShop::activeObjectIdx, 9);
+    EXPECT_EQ(app_run().shop_index, 9);
     EXPECT_TRUE(s.active("/Showroom/Turntable/Car9"));
     EXPECT_EQ(s.text("/Canvas/Shop/NamePlate/Name"), "Golden Giant");
     EXPECT_FALSE(right.interactable);
@@ -159,7 +163,7 @@ TEST(TruckShop, TheCarouselStopsAtBothEndsAndDisablesThatArrow) {
     EXPECT_FALSE(left.interactable);
     s.shop().previous_vehicle();
     EXPECT_EQ(s.shop().vehicleindex, 0);
-    EXPECT_EQ(TruckShop::activeObjectIdx, 0);
+    EXPECT_EQ(app_run().shop_index, 0);
     EXPECT_EQ(s.store().get_int("GunSelect"), 0);
     int shown = 0;
     for (int i = 0; i < 10; ++i) shown += s.active("/Showroom/Turntable/Car" + std::to_string(i));
@@ -174,7 +178,7 @@ TEST(TruckShop, TheTruckBrowsedLastStaysChosenAcrossVisitsUntilThePlayerSteps) {
     s.load("Shop");
     EXPECT_EQ(s.shop().vehicleindex, 4) << "the carousel comes back on the truck it works on";
     EXPECT_TRUE(s.active("/Showroom/Turntable/Car4"));
-    EXPECT_EQ(TruckShop::activeObjectIdx, 4);
+    EXPECT_EQ(app_run().shop_index, 4);
     EXPECT_FALSE(s.shop().isLocked) << "the lock state is that of truck 4";
     s.shop().play();
     EXPECT_EQ(s.store().get_int("Gun"), 6);
@@ -189,7 +193,7 @@ TEST(TruckShop, ComingBackToALockedTruckNeverTrapsThePlayer) {
     s.frames(1);
     s.load("MainMenu");
     s.load("Shop");
-    EXPECT_EQ(TruckShop::activeObjectIdx, 1);
+    EXPECT_EQ(game::app_run().shop_index, 1);
     EXPECT_TRUE(s.active("/Showroom/Turntable/Car1"));
     EXPECT_FALSE(s.active("/Showroom/Turntable/Car0"));
     EXPECT_TRUE(s.active("/Canvas/Shop/Buy"));
@@ -215,7 +219,7 @@ TEST(TruckShop, ComingBackToALockedTruckNeverTrapsThePlayer) {
 TEST(TruckShop, AFullBarOnALockedTruckShowsTheDialogOnceAndOkReturnsToTheShop) {
     Shop s;
     s.click("/Canvas/Shop/Play");  // the bar starts on truck 0
-    TruckShop::activeObjectIdx = 3;  // as a stale choice would have it
+    game::app_run().shop_index = 3;  // as a stale choice would have it
     s.shop().set_locks();
     s.shop().lock_free();
     s.seconds(10.2);
@@ -261,6 +265,26 @@ TEST(TruckShop, PanelsSwapWithTheCarouselAndSetGunValuesOwnsTheFirstFiveWithoutM
     s.click("/Canvas/Shop/MoreGames");
     EXPECT_TRUE(engine::Log::contains("open url: https://"));
     EXPECT_EQ(engine::Log::error_count(), 0);
+}
+
+// The money box holds any amount a store can hold (a hand-edited file too) on one line.
+TEST(TruckShop, EveryStoredAmountFitsTheMoneyBoxOnOneLine) {
+    for (const int amount : {0, 12000, 999999, 99999999, 1234567890, 2147483647, -2147483647 - 1, -5}) {
+        SCOPED_TRACE(amount);
+        Shop s;
+        s.store().set_int("TotalEarning", amount);
+        s.load("Shop");
+        s.frames(1);
+        EXPECT_EQ(s.text("/Canvas/Shop/Money/Text"), "$ " + std::to_string(amount));
+        auto& ui = s.engine.system<engine::UiSystem>();
+        engine::Node& n = s.node("/Canvas/Shop/Money/Text");
+        engine::UiBox box;
+        ASSERT_TRUE(ui.box_of(n, box));
+        const engine::TextLayout& laid = n.get<engine::Text>().layout(ui.font(), box.size());
+        EXPECT_EQ(laid.lines, 1);
+        EXPECT_LE(laid.size.x, box.size().x);
+        EXPECT_LE(laid.size.y, box.size().y);
+    }
 }
 
 }  // namespace
