@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/state/AnimalMode.h"
 
+#include <string>
 #include <string_view>
 
 namespace game {
@@ -38,11 +39,14 @@ public:
     int lastno = 0;  // the level chosen last, 1-based; 0 = none since start-up
     engine::Ref<engine::Node> Levels;
     engine::Ref<engine::Node> Loading;
+    engine::Ref<engine::Text> lockedNote;  // optional: says at a locked level's tap what opens it
     engine::Array<engine::Ref<engine::Node>> levelsContent;
 
     void start() override;
     // Plays level no (1-based) unless its lock is shown.
     void on_level_select(int no);
+    // What a tap on locked level `no` says.
+    static std::string locked_message(int no);
     // Shows the loading panel, stores lastno and starts the background load.
     void on_play();
     void select_level(int i);

@@ -10,7 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutCheck.h"
-#include "game/heli/GlobalScripts.h"
+#include "game/state/AppRun.h"
 
 #include <functional>
 #include <string>
@@ -203,7 +203,7 @@ TEST(ScreenLayout, EveryHerdLevel) {
 TEST(ScreenLayout, EveryHelicopterLevel) {
     for (int level = 0; level < 5; ++level) {
         Layout g;
-        game::GlobalScripts::CurrLevelIndex = level;
+        game::app_run().heli_level_index = level;
         g.load("Gameplayhelicopter");
         g.close_interstitial();
         g.frames(30);

@@ -8,6 +8,7 @@
 #include "game/frontend/VehicleCarousel.h"
 #include "game/shop/ShopTruckLook.h"
 #include "game/shop/TruckShop.h"
+#include "game/state/AppRun.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST(VehicleCatalogue, AVehicleOpenOnOneScreenIsOpenOnTheOther) {
     g.load("Gun Selection");
     for (int step = 0; step < 2; ++step) g.click("/Canvas/Next");
     g.frames(1);
-    EXPECT_EQ(game::VehicleCarousel::counter, 3);
+    EXPECT_EQ(game::app_run().carousel_index, 3);
     EXPECT_TRUE(g.active("/Canvas/Select")) << "the Zoo Express bought in the shop can be chosen here";
     EXPECT_FALSE(g.active("/Canvas/LockSign"));
 }
