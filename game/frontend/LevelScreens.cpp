@@ -27,7 +27,7 @@ constexpr std::array<LevelScreenRules, 6> kRules = {{
     {keys::DUnlockLevels, keys::DLevel, true, false, 0, 2.0, true, AnimalMode::Deer},  // DeerLevelScreen
     {keys::DogUnlockLevels, keys::DogLevel, true, false, 0, 1.0, true, AnimalMode::Dog}, // DogLevelScreen
 }};
-constexpr LevelScreenRules kHerdRules = {{}, keys::LeveNo, true, false, 0, 2.0, false, AnimalMode::Sheep};  // HerdLevelScreen
+constexpr LevelScreenRules kHerdRules = {{}, keys::LeveNo, true, false, 0, 2.0, true, AnimalMode::Sheep, kHerdStars};  // HerdLevelScreen
 
 // The background load fills the bar in 10 seconds of scaled time.
 constexpr float kBarFillPerSecond = 0.1f;
@@ -60,7 +60,7 @@ void LevelScreen::show_best_stars() {
     for (int i = 0; i < levelsContent.length(); ++i) {
         engine::Node* row = levelsContent[i]->find_child("Stars");
         if (!row) continue;
-        const int best = best_stars(rules_.mode, i + 1);
+        const int best = rules_.stars_name.empty() ? best_stars(rules_.mode, i + 1) : best_stars(rules_.stars_name, i + 1);
         row->set_active(best > 0);
         if (auto* text = row->find<engine::Text>()) text->set_text(star_row_text(best));
     }

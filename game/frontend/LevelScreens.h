@@ -28,8 +28,9 @@ struct LevelScreenRules {
     bool logs_in;         // on_level_select writes "in" before its "level No" line
     int lock_child;       // the child of a level button that on_level_select tests
     double back_wait;     // each of the two waits of on_back, seconds of scaled time
-    bool shows_stars;     // the buttons show each level's best stars (the campaigns, not the herd)
+    bool shows_stars;     // the buttons show each level's best stars
     AnimalMode mode;      // whose best stars
+    std::string_view stars_name = {};  // or, when set, the best stars kept under this name
 };
 
 class LevelScreen : public engine::Behaviour {

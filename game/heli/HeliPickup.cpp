@@ -38,7 +38,9 @@ void HeliPickup::set_down() {
     // The newest open level is the one never finished before.
     const bool first_finish = level >= 0 && level < HeliMission::kLevels && level + 1 == store.get_int(keys::Tank1);
     if (first_finish) store.set_int(keys::Tank1, level + 2);
-    pay_for_level(kMaxStars, first_finish);  // a rescue has no clock to rate
+    // A rescue has no clock to rate: it earns all three stars, the level screen's best.
+    if (level >= 0 && level < HeliMission::kLevels) record_stars(kHeliStars, level + 1, kMaxStars);
+    pay_for_level(kMaxStars, first_finish);
     success->set_active(true);
     engine::Time::set_time_scale(0);
 }

@@ -199,12 +199,12 @@ void MissionTruck::on_trigger_enter(engine::Collider& other) {
 }
 
 namespace {
-// A herd level pays like a three-star finish; its first finish is kept per level.
+// A herd level has no clock of its own to rate: a finish earns all three stars, kept as the
+// level's best for the herd level screen, and pays like one; no best yet is a first finish.
 void pay_for_herd_level() {
-    auto& store = engine::save_store();
-    const std::string key = "HerdFinished" + std::to_string(store.get_int(keys::LeveNo));
-    const bool first_finish = store.get_int(key) == 0;
-    store.set_int(key, 1);
+    const int level = engine::save_store().get_int(keys::LeveNo);
+    const bool first_finish = best_stars(kHerdStars, level) == 0;
+    record_stars(kHerdStars, level, kMaxStars);
     pay_for_level(kMaxStars, first_finish);
 }
 }  // namespace
