@@ -36,6 +36,7 @@ glm::vec2 Minimap::lead_point(float metres) const {
 }
 
 void Minimap::start() {
+    map_ = RoadMap(3.0f, off_road);
     if (const engine::Node* r = roads.try_get()) map_.add_pieces_under(*r);
     map_.build();
 }
@@ -141,6 +142,7 @@ AT_REGISTER_AS(Minimap, "Minimap", s) {
     s.field("walk_goals", &Minimap::walk_goals);
     s.field("distance_text", &Minimap::distance_text);
     s.field("radius", &Minimap::radius);
+    s.field("off_road", &Minimap::off_road);
 }
 
 AT_REGISTER_AS(MinimapView, "MinimapView", s) {
