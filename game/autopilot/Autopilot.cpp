@@ -296,10 +296,12 @@ AutopilotResult run_autopilot(engine::Engine& engine, double max_game_seconds, c
     AutopilotResult result;
     Pilot pilot(engine);
     const double start = engine.time();
+    const double start_unscaled = engine.unscaled_time();
     const std::string scene = engine.scene() ? engine.scene()->name() : "";
     engine::Ref<GameplayFlow> mood_ref(engine.find_component<GameplayFlow>());
     engine::Ref<HerdMission> herd_ref(engine.find_component<HerdMission>());
     const auto heli_success = heli_success_panels(engine);
+    double frames_run = 0;
     for (;;) {
         if (std::any_of(heli_success.begin(), heli_success.end(), panel_up)) {
             result.completed = true;
@@ -325,6 +327,12 @@ AutopilotResult run_autopilot(engine::Engine& engine, double max_game_seconds, c
         }
         if (engine.time() - start >= max_game_seconds) {
             result.why = fmt::format("no level-complete panel after {} s of play", max_game_seconds);
+            break;
+        }
+        // Slowed game time (or a frame time of no length) still ends the run.
+        if (engine.unscaled_time() - start_unscaled >= 10 * max_game_seconds + 1 ||
+            ++frames_run > 6000 * (max_game_seconds + 1)) {
+            result.why = fmt::format("no level-complete panel after {:.0f} s of real time", 10 * max_game_seconds + 1);
             break;
         }
         if (!engine.scene() || engine.scene()->name() != scene) {
