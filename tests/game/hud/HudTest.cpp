@@ -350,6 +350,36 @@ TEST(GuidePointer, FloatsAboveWhoeverThePlayerMovesAndPointsAtTheArrowsGoal) {
     EXPECT_NEAR(fwd.x, 0.0f, 1e-3f);
 }
 
+TEST(GuidePointer, FloatsClearOfATallAnimalsHead) {
+    struct Case {
+        const char* name;
+        float head_top;  // m, the top of the drawn head
+        float at_least;  // m, the pointer's height
+    };
+    for (const Case& c : {Case{"a sheep", 1.2f, 2.6f}, Case{"a giraffe", 4.8f, 4.8f + 0.9f}}) {
+        SCOPED_TRACE(c.name);
+        test::GameFixture f;
+        Node& truck = f.node("Truck");
+        Node& animal = f.node("Animal");
+        animal.local_position = {5, 0, 5};
+        Node& head = animal.add_child(std::make_unique<Node>("Head"));
+        head.local_position = {0, c.head_top - 0.25f, 0.8f};
+        head.local_scale = glm::vec3(0.5f);
+        head.add<engine::MeshRenderer>();
+        Node& cam_node = f.node("FollowCamera");
+        auto& cam = cam_node.add<engine::FollowCamera>();
+        cam.target = &animal;
+        Node& pointer_node = f.node("Pointer");
+        auto& pointer = pointer_node.add<game::GuidePointer>();
+        pointer.truck = &truck;
+        pointer.follow_camera = &cam;
+        f.run();
+        f.frames(2);
+        EXPECT_GT(pointer_node.position().y, c.at_least - 0.3f);  // less the bob
+        EXPECT_LT(pointer_node.position().y, c.at_least + 0.3f);
+    }
+}
+
 TEST(GuidePointer, WhileDrivingItLeadsAlongTheRoadRouteToTheGoal) {
     test::GameFixture f;
     Node& roads = f.node("Roads");
