@@ -68,7 +68,13 @@ void Minimap::update() {
         if (engine::Text* t = distance_text.try_get()) t->set_text("");
         return;
     }
-    route_ = map_.route(centre_, ground(goal->position()));
+    const glm::vec2 to = ground(goal->position());
+    if (walking_) {
+        // An animal walks across the fields: its way is the straight line to the zone.
+        route_ = {{centre_, to}, glm::distance(centre_, to)};
+    } else {
+        route_ = map_.route(centre_, to);
+    }
     if (engine::Text* t = distance_text.try_get()) t->set_text(distance_label(route_.length));
 }
 
