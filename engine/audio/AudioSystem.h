@@ -62,6 +62,9 @@ public:
     // The current output gain (listener volume, or 0 while every listener is off).
     float master_gain() const;
     Mixer& mixer() { return mixer_; }
+    // Mixes real samples even in a headless run with no device, for tests that listen to what
+    // a player would hear (last_output() after each frame).
+    void set_listening(bool listening) { listening_ = listening; }
 
     // Used by AudioSource and AudioListener.
     void add_source(AudioSource& source);
@@ -79,6 +82,7 @@ private:
     double elapsed_ = 0.0;  // unscaled seconds presented
     std::uint64_t frames_mixed_ = 0;
     std::uint32_t device_ = 0;
+    bool listening_ = false;
 };
 
 }  // namespace engine
