@@ -19,7 +19,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/Vex_AdIDs.h"
+#include "game/ads/AdSwitches.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/frontend/SettingsPanel.h"
 #include "game/state/Settings.h"
@@ -210,7 +210,7 @@ ScenarioHooks frame_hooks(Session& s) {
             why = "could not write " + file;
             return false;
         };
-    hooks.analytics_on = [] { game::Vex_AdIDs::Check_Analytics = true; };
+    hooks.analytics_on = [] { game::AdSwitches::analytics = true; };
     hooks.ui_action = [&engine](const std::string& path, const std::string& action, std::string& why) {
         auto& ui = engine.system<engine::UiSystem>();
         if (action == "click") return ui.click(path, &why);

@@ -3,9 +3,9 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/platform/AdService.h"
-#include "game/ads/Vex_Ads.h"
+#include "game/ads/AdFacade.h"
 
 namespace game {
 namespace {
@@ -16,8 +16,8 @@ constexpr char kLoadingInterstitial[] = "MainMenu";
 bool g_said_no_facade = false;
 
 // The facade, or nullptr after one line in the log (once per run).
-Vex_Ads* facade(const engine::Component& hook, const char* hook_name) {
-    if (Vex_Ads* ads = Vex_Ads::find()) return ads;
+AdFacade* facade(const engine::Component& hook, const char* hook_name) {
+    if (AdFacade* ads = AdFacade::find()) return ads;
     bool& said = g_said_no_facade;
     if (!said) {
         engine::Log::warningf("{} on {}: no Vex_Ads in the game, so no ads (the splash puts one up)", hook_name,
@@ -36,94 +36,94 @@ AT_CLASS_STATE_RESET(BackToMainMenuAd) { BackToMainMenuAd::isBack = false; }
 
 BannerHook::BannerHook() : bannerView(engine::AdService::create_banner_view()) {}
 
-void Vex_LoadingAd::on_enable() {
-    if (Vex_Ads* ads = facade(*this, "Vex_LoadingAd")) {
-        ads->ShowInterstitial(kLoadingInterstitial);
-        ads->ShowSmartBanner(bannerView, BigBan_place);
+void LoadingScreenAds::on_enable() {
+    if (AdFacade* ads = facade(*this, "Vex_LoadingAd")) {
+        ads->show_interstitial(kLoadingInterstitial);
+        ads->show_smart_banner(bannerView, BigBan_place);
     }
 }
-void Vex_LoadingAd::on_disable() {
-    if (Vex_Ads* ads = facade(*this, "Vex_LoadingAd")) ads->ShowSmartBanner(bannerView, SmartBan_place);
+void LoadingScreenAds::on_disable() {
+    if (AdFacade* ads = facade(*this, "Vex_LoadingAd")) ads->show_smart_banner(bannerView, SmartBan_place);
 }
-void Vex_LoadingAd::on_destroy() {
-    if (Vex_Ads* ads = facade(*this, "Vex_LoadingAd")) ads->HideBanner(bannerView);
-}
-
-void Vex_PanelAds::on_enable() {
-    if (Vex_Ads* ads = facade(*this, "Vex_PanelAds")) ads->ShowSmartBanner(bannerView, BigBan_place);
-}
-void Vex_PanelAds::on_disable() {
-    if (Vex_Ads* ads = facade(*this, "Vex_PanelAds")) ads->ShowSmartBanner(bannerView, SmartBan_place);
+void LoadingScreenAds::on_destroy() {
+    if (AdFacade* ads = facade(*this, "Vex_LoadingAd")) ads->hide_banner(bannerView);
 }
 
-void ShowSmartBanner::on_enable() {
-    if (Vex_Ads* ads = facade(*this, "ShowSmartBanner")) ads->ShowSmartBanner(bannerView, SmartBan_place);
+void PanelAds::on_enable() {
+    if (AdFacade* ads = facade(*this, "Vex_PanelAds")) ads->show_smart_banner(bannerView, BigBan_place);
 }
-void ShowSmartBanner::on_disable() {
-    if (Vex_Ads* ads = facade(*this, "ShowSmartBanner")) ads->HideBanner(bannerView);
+void PanelAds::on_disable() {
+    if (AdFacade* ads = facade(*this, "Vex_PanelAds")) ads->show_smart_banner(bannerView, SmartBan_place);
 }
-void ShowSmartBanner::on_destroy() {
-    if (Vex_Ads* ads = facade(*this, "ShowSmartBanner")) ads->HideBanner(bannerView);
+
+void BannerWhileShown::on_enable() {
+    if (AdFacade* ads = facade(*this, "ShowSmartBanner")) ads->show_smart_banner(bannerView, SmartBan_place);
+}
+void BannerWhileShown::on_disable() {
+    if (AdFacade* ads = facade(*this, "ShowSmartBanner")) ads->hide_banner(bannerView);
+}
+void BannerWhileShown::on_destroy() {
+    if (AdFacade* ads = facade(*this, "ShowSmartBanner")) ads->hide_banner(bannerView);
 }
 
 void SelectionSceneAds::on_enable() {
-    if (Vex_Ads* ads = facade(*this, "SelectionSceneAds")) ads->ShowInterstitial(placeholderName);
+    if (AdFacade* ads = facade(*this, "SelectionSceneAds")) ads->show_interstitial(placeholderName);
 }
 
 void BackToMainMenuAd::on_enable() {
     if (isBack)
-        if (Vex_Ads* ads = facade(*this, "BackToMainMenuAd")) ads->ShowInterstitial(placeholderName);
+        if (AdFacade* ads = facade(*this, "BackToMainMenuAd")) ads->show_interstitial(placeholderName);
     isBack = true;
 }
 
-void Adson_Off::on_enable() {
+void AdNodesHider::on_enable() {
     for (auto& n : adsonoff) n->set_active(false);
 }
-void Adson_Off::on_disable() {
+void AdNodesHider::on_disable() {
     for (auto& n : adsonoff) n->set_active(true);
 }
 
-void Adsonoff::on_enable() { ads->set_active(false); }
-void Adsonoff::on_disable() { ads->set_active(true); }
+void AdNodeHider::on_enable() { ads->set_active(false); }
+void AdNodeHider::on_disable() { ads->set_active(true); }
 
 // The store pages open even when no facade is up: they need no started service.
-void RateUS::start() {
+void RateUsButton::start() {
     RateUSButton = &node().get<engine::Button>();
     RateUSButton->add_on_click([] {
-        if (Vex_Ads* ads = Vex_Ads::find())
-            ads->RateUs();
+        if (AdFacade* ads = AdFacade::find())
+            ads->rate_us();
         else
-            Vex_Ads::open_store_page();
+            AdFacade::open_store_page();
     });
 }
 
-void MoreGames::start() {
+void MoreGamesButton::start() {
     MoreAppsButton = &node().get<engine::Button>();
     MoreAppsButton->add_on_click([] {
-        if (Vex_Ads* ads = Vex_Ads::find())
-            ads->MoreApps();
+        if (AdFacade* ads = AdFacade::find())
+            ads->more_apps();
         else
-            Vex_Ads::open_developer_page();
+            AdFacade::open_developer_page();
     });
 }
 
-AT_REGISTER(Vex_LoadingAd, s) {
-    s.field("BigBan_place", &Vex_LoadingAd::BigBan_place);
-    s.field("SmartBan_place", &Vex_LoadingAd::SmartBan_place);
+AT_REGISTER_AS(LoadingScreenAds, "Vex_LoadingAd", s) {
+    s.field("BigBan_place", &LoadingScreenAds::BigBan_place);
+    s.field("SmartBan_place", &LoadingScreenAds::SmartBan_place);
 }
-AT_REGISTER(Vex_PanelAds, s) {
-    s.field("BigBan_place", &Vex_PanelAds::BigBan_place);
-    s.field("SmartBan_place", &Vex_PanelAds::SmartBan_place);
+AT_REGISTER_AS(PanelAds, "Vex_PanelAds", s) {
+    s.field("BigBan_place", &PanelAds::BigBan_place);
+    s.field("SmartBan_place", &PanelAds::SmartBan_place);
 }
-AT_REGISTER(ShowSmartBanner, s) { s.field("SmartBan_place", &ShowSmartBanner::SmartBan_place); }
-AT_REGISTER(SelectionSceneAds, s) { s.field("placeholderName", &SelectionSceneAds::placeholderName); }
-AT_REGISTER(BackToMainMenuAd, s) {
+AT_REGISTER_AS(BannerWhileShown, "ShowSmartBanner", s) { s.field("SmartBan_place", &BannerWhileShown::SmartBan_place); }
+AT_REGISTER_AS(SelectionSceneAds, "SelectionSceneAds", s) { s.field("placeholderName", &SelectionSceneAds::placeholderName); }
+AT_REGISTER_AS(BackToMainMenuAd, "BackToMainMenuAd", s) {
     s.field("sceneIndex", &BackToMainMenuAd::sceneIndex);
     s.field("placeholderName", &BackToMainMenuAd::placeholderName);
 }
-AT_REGISTER(Adson_Off, s) { s.field("adsonoff", &Adson_Off::adsonoff); }
-AT_REGISTER(Adsonoff, s) { s.field("ads", &Adsonoff::ads); }
-AT_REGISTER(RateUS, s) { s.field("RateUSButton", &RateUS::RateUSButton); }
-AT_REGISTER(MoreGames, s) { s.field("MoreAppsButton", &MoreGames::MoreAppsButton); }
+AT_REGISTER_AS(AdNodesHider, "Adson_Off", s) { s.field("adsonoff", &AdNodesHider::adsonoff); }
+AT_REGISTER_AS(AdNodeHider, "Adsonoff", s) { s.field("ads", &AdNodeHider::ads); }
+AT_REGISTER_AS(RateUsButton, "RateUS", s) { s.field("RateUSButton", &RateUsButton::RateUSButton); }
+AT_REGISTER_AS(MoreGamesButton, "MoreGames", s) { s.field("MoreAppsButton", &MoreGamesButton::MoreAppsButton); }
 
 }  // namespace game

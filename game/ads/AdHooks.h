@@ -20,7 +20,7 @@ public:
 
 // A loading screen: an interstitial and the big banner as it comes up, the small banner as it
 // goes, no banner once destroyed.
-class Vex_LoadingAd : public BannerHook {
+class LoadingScreenAds : public BannerHook {
 public:
     std::string BigBan_place = "Default";
     std::string SmartBan_place = "Default";
@@ -30,7 +30,7 @@ public:
 };
 
 // A panel: the banner at the big placement while it is up, back to the small one when it closes.
-class Vex_PanelAds : public BannerHook {
+class PanelAds : public BannerHook {
 public:
     std::string BigBan_place = "Default";
     std::string SmartBan_place = "Default";
@@ -39,7 +39,7 @@ public:
 };
 
 // A banner for as long as its node is up.
-class ShowSmartBanner : public BannerHook {
+class BannerWhileShown : public BannerHook {
 public:
     std::string SmartBan_place = "Default";
     void on_enable() override;
@@ -64,14 +64,14 @@ public:
 };
 
 // Hides other ad nodes (cross-promotion icons and the like) while its own node is up.
-class Adson_Off : public engine::Behaviour {
+class AdNodesHider : public engine::Behaviour {
 public:
     engine::Array<engine::Ref<engine::Node>> adsonoff;
     void on_enable() override;
     void on_disable() override;
 };
 
-class Adsonoff : public engine::Behaviour {
+class AdNodeHider : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> ads;
     void on_enable() override;
@@ -79,13 +79,13 @@ public:
 };
 
 // Button hooks: the button of their own node opens the game's or the developer's store page.
-class RateUS : public engine::Behaviour {
+class RateUsButton : public engine::Behaviour {
 public:
     engine::Ref<engine::Button> RateUSButton;
     void start() override;
 };
 
-class MoreGames : public engine::Behaviour {
+class MoreGamesButton : public engine::Behaviour {
 public:
     engine::Ref<engine::Button> MoreAppsButton;
     void start() override;

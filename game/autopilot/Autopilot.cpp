@@ -1,14 +1,14 @@
 #include "game/autopilot/Autopilot.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/input/Input.h"
 #include "engine/vehicles/HeliController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicles/VehicleController.h"
 #include "game/autopilot/AutopilotRoute.h"
 #include "game/heli/HeliPickup.h"
-#include "game/horse/RiderController.h"
+#include "game/missions/RiderController.h"
 #include "game/missions/GameplayFlow.h"
 #include "game/missions/WalkingAnimal.h"
 #include "game/missions/HerdMission.h"
@@ -204,7 +204,7 @@ bool panel_up(const engine::Ref<engine::Node>& panel) {
 std::vector<engine::Ref<engine::Node>> heli_success_panels(engine::Engine& engine) {
     std::vector<engine::Ref<engine::Node>> panels;
     for (engine::Component* c : engine.ordered_components())
-        if (auto* p = dynamic_cast<picupstavvik*>(c); p && p->success.try_get()) panels.emplace_back(&*p->success);
+        if (auto* p = dynamic_cast<HeliPickup*>(c); p && p->success.try_get()) panels.emplace_back(&*p->success);
     return panels;
 }
 
@@ -257,7 +257,7 @@ AutopilotResult run_autopilot(engine::Engine& engine, double max_game_seconds, c
     return result;
 }
 
-AT_REGISTER(AutopilotRoute, s) {
+AT_REGISTER_AS(AutopilotRoute, "AutopilotRoute", s) {
     s.field("truck_path", &AutopilotRoute::truck_path);
     s.field("animal_path", &AutopilotRoute::animal_path);
     s.field("herd_paths", &AutopilotRoute::herd_paths);

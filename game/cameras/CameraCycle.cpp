@@ -53,7 +53,7 @@ void CameraCycle::apply() {
         text->set_text(view_name(shown_view()));
 }
 
-void CameraCycle::CycleCamera() {
+void CameraCycle::cycle_camera() {
     int next = 0;
     if (walking())
         next = shown_view() == FollowCamera::Chase ? FollowCamera::High : FollowCamera::Chase;
@@ -67,7 +67,7 @@ AT_REGISTER_AS(CameraCycle, "CameraCycle", s) {
     s.field("drive_camera", &CameraCycle::drive_camera);
     s.field("follow_camera", &CameraCycle::follow_camera);
     s.field("label", &CameraCycle::label);
-    s.op("CycleCamera", &CameraCycle::CycleCamera);
+    s.op("CycleCamera", &CameraCycle::cycle_camera);
 }
 
 }  // namespace game

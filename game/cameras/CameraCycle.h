@@ -12,7 +12,7 @@
 //   drive_camera   the truck's camera node (carries a DriveCamera)
 //   follow_camera  the walked animal's camera node (carries a FollowCamera)
 //   label          optional text that names the view in use ("CHASE", "HIGH", "CAB")
-//   CycleCamera()  the button's operation
+//   cycle_camera()  the button's operation
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -30,7 +30,7 @@ public:
     engine::Ref<engine::Text> label;
 
     void update() override;
-    void CycleCamera();
+    void cycle_camera();
 
     // The player's choice, 0..2.
     static int stored_view();

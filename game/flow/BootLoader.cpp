@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 
 namespace game {
 
@@ -10,7 +10,7 @@ void BootLoader::start() { engine::Engine::current().load_scene(1); }
 
 void PersistentRoot::awake() { node().mark_persistent(); }
 
-AT_REGISTER(BootLoader, s) {}
-AT_REGISTER(PersistentRoot, s) {}
+AT_REGISTER_AS(BootLoader, "BootLoader", s) {}
+AT_REGISTER_AS(PersistentRoot, "PersistentRoot", s) {}
 
 }  // namespace game

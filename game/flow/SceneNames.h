@@ -9,7 +9,7 @@ inline constexpr char MainMenu[] = "MainMenu";  // index 1
 // A quick start that skips the splash and goes straight on to index 1 (tests, development).
 inline constexpr char Boot[] = "Boot";
 inline constexpr char Shop[] = "Shop";  // the truck shop, from the main menu's SHOP button
-inline constexpr char GunSelection[] = "Gun Selection";
+inline constexpr char TruckShop[] = "Gun Selection";
 inline constexpr char ModeSelection[] = "mode_selection";
 inline constexpr char LevelSelection[] = "LevelSelection";
 inline constexpr char HeliLevelSelection[] = "lvl_selection_heli";

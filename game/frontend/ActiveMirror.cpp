@@ -1,7 +1,7 @@
 #include "game/frontend/ActiveMirror.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 
 namespace game {
 
@@ -11,6 +11,6 @@ void ActiveMirror::on_disable() {
     if (!node().active_self() && !node().pending_destroy()) target->set_active(false);
 }
 
-AT_REGISTER(ActiveMirror, s) { s.field("target", &ActiveMirror::target); }
+AT_REGISTER_AS(ActiveMirror, "ActiveMirror", s) { s.field("target", &ActiveMirror::target); }
 
 }  // namespace game

@@ -4,6 +4,6 @@
 
 namespace game {
 
-AT_REGISTER_AS(CampaignButton, "moodbuttonon", s) { s.op("_levelson", &CampaignButton::_levelson); }
+AT_REGISTER_AS(CampaignButton, "moodbuttonon", s) { s.op("_levelson", &CampaignButton::levels_on); }
 
 }  // namespace game

@@ -6,7 +6,7 @@ namespace game {
 
 class CampaignButton : public engine::Behaviour {
 public:
-    void _levelson() {}
+    void levels_on() {}
 };
 
 }  // namespace game

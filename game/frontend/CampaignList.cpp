@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/state/Registration.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/Vex_AdIDs.h"
+#include "game/ads/AdSwitches.h"
 #include "game/flow/SceneNames.h"
 #include "game/state/Keys.h"
 
@@ -23,27 +23,27 @@ void CampaignList::start() {
     herd->set_active(true);
 }
 
-void CampaignList::_herdmood() {
+void CampaignList::choose_herd() {
     auto& store = engine::save_store();
     for (const auto& m : kModes) store.set_int(m.flag, 0);
     store.set_int(keys::MHerd, 1);
 }
 
-void CampaignList::_horsemood() { write_mode_flags(AnimalMode::Horse); }
-void CampaignList::_lionemood() { write_mode_flags(AnimalMode::Lion); }
-void CampaignList::_sheepemood() { write_mode_flags(AnimalMode::Sheep); }
-void CampaignList::_cowmood() { write_mode_flags(AnimalMode::Cow); }
-void CampaignList::_Deermood() { write_mode_flags(AnimalMode::Deer); }
+void CampaignList::choose_horse() { write_mode_flags(AnimalMode::Horse); }
+void CampaignList::choose_lion() { write_mode_flags(AnimalMode::Lion); }
+void CampaignList::choose_sheep() { write_mode_flags(AnimalMode::Sheep); }
+void CampaignList::choose_cow() { write_mode_flags(AnimalMode::Cow); }
+void CampaignList::choose_deer() { write_mode_flags(AnimalMode::Deer); }
 
-void CampaignList::_Dogmood() {
-    if (Vex_AdIDs::Check_Analytics)
-        LogAnalyticsEvent("modenumber" + std::to_string(engine::save_store().get_int(keys::MHorse)));
+void CampaignList::choose_dog() {
+    if (AdSwitches::analytics)
+        log_analytics_event("modenumber" + std::to_string(engine::save_store().get_int(keys::MHorse)));
     write_mode_flags(AnimalMode::Dog);
 }
 
-void CampaignList::SetingMode(int i) { engine::save_store().set_int(keys::MODE, i); }
+void CampaignList::set_mode(int i) { engine::save_store().set_int(keys::MODE, i); }
 
-void CampaignList::_back() { engine::Engine::current().load_scene(scenes::MainMenu); }
+void CampaignList::back() { engine::Engine::current().load_scene(scenes::MainMenu); }
 
 void CampaignList::close(engine::Ref<engine::Node>& panel) {
     panel->set_active(false);
@@ -73,21 +73,21 @@ AT_REGISTER_AS(CampaignList, "ModeSelection", s) {
     s.field("ModeScrol", &CampaignList::ModeScrol);
     s.field("loadingpanel", &CampaignList::loadingpanel);
     s.field("herd", &CampaignList::herd);
-    s.op("_horsemood", &CampaignList::_horsemood);
-    s.op("_lionemood", &CampaignList::_lionemood);
-    s.op("_sheepemood", &CampaignList::_sheepemood);
-    s.op("_cowmood", &CampaignList::_cowmood);
-    s.op("_Deermood", &CampaignList::_Deermood);
-    s.op("_Dogmood", &CampaignList::_Dogmood);
-    s.op("SetingMode", &CampaignList::SetingMode);
-    s.op("_back", &CampaignList::_back);
+    s.op("_horsemood", &CampaignList::choose_horse);
+    s.op("_lionemood", &CampaignList::choose_lion);
+    s.op("_sheepemood", &CampaignList::choose_sheep);
+    s.op("_cowmood", &CampaignList::choose_cow);
+    s.op("_Deermood", &CampaignList::choose_deer);
+    s.op("_Dogmood", &CampaignList::choose_dog);
+    s.op("SetingMode", &CampaignList::set_mode);
+    s.op("_back", &CampaignList::back);
     s.op("horback", &CampaignList::horback);
     s.op("liback", &CampaignList::liback);
     s.op("sheback", &CampaignList::sheback);
     s.op("cowback", &CampaignList::cowback);
     s.op("deerback", &CampaignList::deerback);
     s.op("dogback", &CampaignList::dogback);
-    s.op("_herdmood", &CampaignList::_herdmood);
+    s.op("_herdmood", &CampaignList::choose_herd);
     s.op("herdback", &CampaignList::herdback);
     s.op("sheephelimode", &CampaignList::sheephelimode);
 }

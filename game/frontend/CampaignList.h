@@ -24,16 +24,16 @@ public:
 
     void start() override;
 
-    void _horsemood();
-    void _lionemood();
-    void _sheepemood();
-    void _cowmood();
-    void _Deermood();
+    void choose_horse();
+    void choose_lion();
+    void choose_sheep();
+    void choose_cow();
+    void choose_deer();
     // With the analytics switch on, first logs "modenumber" followed by the MHorse flag of
     // the previous choice.
-    void _Dogmood();
-    void SetingMode(int i);
-    void _back();
+    void choose_dog();
+    void set_mode(int i);
+    void back();
     void horback();
     void liback();
     void sheback();
@@ -41,7 +41,7 @@ public:
     void deerback();
     void dogback();
     // Chooses the herd-count mission: the six campaign flags 0, then "MHerd" 1.
-    void _herdmood();
+    void choose_herd();
     void herdback();
     void sheephelimode();
 

@@ -19,7 +19,7 @@ namespace {
 
 // One row per screen, in AnimalMode order.
 constexpr std::array<LevelScreenRules, 6> kRules = {{
-    // unlocked count, chosen level, "levels", "in", lock child, each wait of OnBack, stars, mode
+    // unlocked count, chosen level, "levels", "in", lock child, each wait of on_back, stars, mode
     {keys::HUnlockLevels, keys::HLevel, true, false, 0, 2.0, true, AnimalMode::Horse}, // HorseLevelScreen
     {keys::LUnlockLevels, keys::LLevel, false, false, 0, 2.0, true, AnimalMode::Lion}, // LionLevelScreen
     {keys::SUnlockLevels, keys::SLevel, true, true, 1, 2.0, true, AnimalMode::Sheep},  // SheepLevelScreen
@@ -66,34 +66,34 @@ void LevelScreen::show_best_stars() {
     }
 }
 
-void LevelScreen::OnLevelSelect(int no) {
+void LevelScreen::on_level_select(int no) {
     if (no < 1 || static_cast<std::size_t>(no) > Levels->child_count()) return;  // no such button
     if (Levels->child(no - 1).child(rules_.lock_child).active_in_hierarchy()) return;  // locked
     lastno = no;
     if (rules_.logs_in) engine::Log::info("in");
     engine::Log::info("level No" + std::to_string(no));
-    OnPlay();
+    on_play();
 }
 
-void LevelScreen::OnPlay() {
+void LevelScreen::on_play() {
     Loading->set_active(true);
     if (rules_.logs_levels) engine::Log::info("levels");
     engine::save_store().set_int(rules_.level_key, lastno);
-    LoadScene();
+    load_gameplay();
 }
 
-void LevelScreen::SelectedLevel(int i) { engine::save_store().set_int(keys::SelectedLevel, i); }
+void LevelScreen::select_level(int i) { engine::save_store().set_int(keys::SelectedLevel, i); }
 
 void LevelScreen::wait() { engine::Engine::current().load_scene(scenes::Gameplay); }
 
-void LevelScreen::OnBack() {
+void LevelScreen::on_back() {
     Loading->set_active(true);
     loadingwait();
 }
 
-void LevelScreen::OnMoreApps() { engine::Platform::open_url(""); }
+void LevelScreen::on_more_apps() { engine::Platform::open_url(""); }
 
-void LevelScreen::LoadScene() {
+void LevelScreen::load_gameplay() {
     start_routine(progress_bar_load(loadingSlider, loadingText, scenes::Gameplay, kBarFillPerSecond));
 }
 
@@ -122,13 +122,13 @@ void describe_level_screen(engine::ScriptBuilder<T>& s) {
     s.field("Levels", &LevelScreen::Levels);
     s.field("Loading", &LevelScreen::Loading);
     s.field("levelsContent", &LevelScreen::levelsContent);
-    s.op("OnLevelSelect", &LevelScreen::OnLevelSelect);
-    s.op("OnPlay", &LevelScreen::OnPlay);
-    s.op("SelectedLevel", &LevelScreen::SelectedLevel);
+    s.op("OnLevelSelect", &LevelScreen::on_level_select);
+    s.op("OnPlay", &LevelScreen::on_play);
+    s.op("SelectedLevel", &LevelScreen::select_level);
     s.op("wait", &LevelScreen::wait);
-    s.op("OnBack", &LevelScreen::OnBack);
-    s.op("OnMoreApps", &LevelScreen::OnMoreApps);
-    s.op("LoadScene", &LevelScreen::LoadScene);
+    s.op("OnBack", &LevelScreen::on_back);
+    s.op("OnMoreApps", &LevelScreen::on_more_apps);
+    s.op("LoadScene", &LevelScreen::load_gameplay);
     s.op("loadingwait", &LevelScreen::loadingwait);
     s.op("loadingwait1", &LevelScreen::loadingwait1);
 }

@@ -2,7 +2,7 @@
 // The six level screens of the truck campaigns, one per AnimalMode, and the herd-count
 // mission's level screen: a panel of numbered level buttons from which a level is started.
 // They share this one implementation; what differs between them (keys, log lines, the lock
-// child tested, the waits of OnBack) is one row of a table in LevelScreens.cpp. Each is a
+// child tested, the waits of on_back) is one row of a table in LevelScreens.cpp. Each is a
 // script type of its own name. The herd screen has no unlocked count: all its levels are open.
 //
 // At start-up the campaign gets at least one open level and the lock image (child 0) of
@@ -22,11 +22,11 @@ namespace game {
 // What sets one level screen apart from the others.
 struct LevelScreenRules {
     std::string_view unlocked_key;  // empty: every level is open and no count is kept
-    std::string_view level_key;     // the chosen-level key written by OnPlay
-    bool logs_levels;     // OnPlay writes the line "levels"
-    bool logs_in;         // OnLevelSelect writes "in" before its "level No" line
-    int lock_child;       // the child of a level button that OnLevelSelect tests
-    double back_wait;     // each of the two waits of OnBack, seconds of scaled time
+    std::string_view level_key;     // the chosen-level key written by on_play
+    bool logs_levels;     // on_play writes the line "levels"
+    bool logs_in;         // on_level_select writes "in" before its "level No" line
+    int lock_child;       // the child of a level button that on_level_select tests
+    double back_wait;     // each of the two waits of on_back, seconds of scaled time
     bool shows_stars;     // the buttons show each level's best stars (the campaigns, not the herd)
     AnimalMode mode;      // whose best stars
 };
@@ -42,16 +42,16 @@ public:
 
     void start() override;
     // Plays level no (1-based) unless its lock is shown.
-    void OnLevelSelect(int no);
+    void on_level_select(int no);
     // Shows the loading panel, stores lastno and starts the background load.
-    void OnPlay();
-    void SelectedLevel(int i);
+    void on_play();
+    void select_level(int i);
     // Loads "Gameplay" at once.
     void wait();
     // Shows the loading panel for the first wait, hides it, loads "Gameplay" after the second.
-    void OnBack();
-    void OnMoreApps();
-    void LoadScene();
+    void on_back();
+    void on_more_apps();
+    void load_gameplay();
     void loadingwait();
     void loadingwait1();
 

@@ -1,11 +1,11 @@
 #include "game/frontend/MainMenu.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/Font.h"
-#include "game/ads/Vex_AdIDs.h"
+#include "game/ads/AdSwitches.h"
 #include "game/flow/SceneNames.h"
 #include "game/frontend/WebPages.h"
 #include "game/state/Keys.h"
@@ -29,7 +29,7 @@ void MainMenu::start() {
     engine::Platform::keep_screen_awake(true);
 }
 
-void MainMenu::SaveProfile() {
+void MainMenu::save_profile() {
     const std::string name = userfield->text;
     const std::string years = ageField->text;
     if (name.empty() || years.empty()) return;
@@ -55,13 +55,13 @@ std::string MainMenu::profile_problem(const std::string& name, const std::string
     return "";
 }
 
-void MainMenu::SaveCheckedProfile() {
+void MainMenu::save_checked_profile() {
     const std::string problem = profile_problem(userfield->text, ageField->text);
     if (profileMessage) profileMessage->set_text(problem);
-    if (problem.empty()) SaveProfile();
+    if (problem.empty()) save_profile();
 }
 
-void MainMenu::AgeTyped() {
+void MainMenu::age_typed() {
     std::string digits;
     for (char c : ageField->text)
         if (c >= '0' && c <= '9') digits += c;
@@ -70,28 +70,28 @@ void MainMenu::AgeTyped() {
     if (profileMessage) profileMessage->set_text("Your age takes digits only.");
 }
 
-void MainMenu::_play() {
-    if (Vex_AdIDs::Check_Analytics) LogAnalyticsEvent("mainmenu");
-    engine::Engine::current().load_scene(scenes::GunSelection);
+void MainMenu::play() {
+    if (AdSwitches::analytics) log_analytics_event("mainmenu");
+    engine::Engine::current().load_scene(scenes::TruckShop);
 }
 
-void MainMenu::_exit() {
+void MainMenu::exit_game() {
     _exitpannel->set_active(true);
-    if (Vex_AdIDs::Check_Analytics) LogAnalyticsEvent("yes");
+    if (AdSwitches::analytics) log_analytics_event("yes");
 }
 
 void MainMenu::no() {
-    if (Vex_AdIDs::Check_Analytics) LogAnalyticsEvent("no");
+    if (AdSwitches::analytics) log_analytics_event("no");
     _exitpannel->set_active(false);
 }
 
 void MainMenu::yes() { engine::Platform::quit(); }
 
-void MainMenu::_rateus() { engine::Platform::open_url(web_page(kRatePage)); }
-void MainMenu::_moregame() { engine::Platform::open_url(web_page(kMoreGamesPage)); }
-void MainMenu::_Privacy() { engine::Platform::open_url(web_page(kPrivacyPage)); }
+void MainMenu::rate_us() { engine::Platform::open_url(web_page(kRatePage)); }
+void MainMenu::more_games() { engine::Platform::open_url(web_page(kMoreGamesPage)); }
+void MainMenu::privacy() { engine::Platform::open_url(web_page(kPrivacyPage)); }
 
-AT_REGISTER(MainMenu, s) {
+AT_REGISTER_AS(MainMenu, "MainMenu", s) {
     s.field("_exitpannel", &MainMenu::_exitpannel);
     s.field("UserPanel", &MainMenu::UserPanel);
     s.field("UserName", &MainMenu::UserName);
@@ -99,16 +99,16 @@ AT_REGISTER(MainMenu, s) {
     s.field("userfield", &MainMenu::userfield);
     s.field("ageField", &MainMenu::ageField);
     s.field("profileMessage", &MainMenu::profileMessage);
-    s.op("SaveProfile", &MainMenu::SaveProfile);
-    s.op("SaveCheckedProfile", &MainMenu::SaveCheckedProfile);
-    s.op("AgeTyped", &MainMenu::AgeTyped);
-    s.op("_play", &MainMenu::_play);
-    s.op("_exit", &MainMenu::_exit);
+    s.op("SaveProfile", &MainMenu::save_profile);
+    s.op("SaveCheckedProfile", &MainMenu::save_checked_profile);
+    s.op("AgeTyped", &MainMenu::age_typed);
+    s.op("_play", &MainMenu::play);
+    s.op("_exit", &MainMenu::exit_game);
     s.op("no", &MainMenu::no);
     s.op("yes", &MainMenu::yes);
-    s.op("_rateus", &MainMenu::_rateus);
-    s.op("_moregame", &MainMenu::_moregame);
-    s.op("_Privacy", &MainMenu::_Privacy);
+    s.op("_rateus", &MainMenu::rate_us);
+    s.op("_moregame", &MainMenu::more_games);
+    s.op("_Privacy", &MainMenu::privacy);
 }
 
 }  // namespace game

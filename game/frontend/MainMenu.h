@@ -29,18 +29,18 @@ public:
     // and age, and keeps the screen awake.
     void start() override;
     // Stores name and age as typed when both are filled, shows them, closes the panel.
-    void SaveProfile();
-    // The profile panel's save button: says what is wrong, or saves (SaveProfile).
-    void SaveCheckedProfile();
+    void save_profile();
+    // The profile panel's save button: says what is wrong, or saves (save_profile).
+    void save_checked_profile();
     // Bound to the age field's changes: keeps digits only.
-    void AgeTyped();
-    void _play();
-    void _exit();
+    void age_typed();
+    void play();
+    void exit_game();
     void no();
     void yes();
-    void _rateus();
-    void _moregame();
-    void _Privacy();
+    void rate_us();
+    void more_games();
+    void privacy();
 };
 
 }  // namespace game

@@ -178,7 +178,7 @@ void SteeringWheel::press_ended() {
     if (engine::Input* in = engine::Input::current()) in->release_axis(this);
 }
 
-AT_REGISTER(SettingsPanel, s) {
+AT_REGISTER_AS(SettingsPanel, "SettingsPanel", s) {
     s.field("panel", &SettingsPanel::panel);
     s.field("sound", &SettingsPanel::sound);
     s.field("music", &SettingsPanel::music);
@@ -196,12 +196,12 @@ AT_REGISTER(SettingsPanel, s) {
     s.op("set_camera", &SettingsPanel::set_camera);
 }
 
-AT_REGISTER(SteeringChoice, s) {
+AT_REGISTER_AS(SteeringChoice, "SteeringChoice", s) {
     s.field("buttons", &SteeringChoice::buttons);
     s.field("wheel", &SteeringChoice::wheel);
 }
 
-AT_REGISTER(SteeringWheel, s) {
+AT_REGISTER_AS(SteeringWheel, "SteeringWheel", s) {
     s.field("axis", &SteeringWheel::axis);
     s.field("interactable", &SteeringWheel::interactable);
     s.field("rim_color", &SteeringWheel::rim_color);

@@ -66,8 +66,8 @@ AT_REGISTER_AS(ShowcaseCamera, "MainMenuscript", s) {
     s.field("currentVehicleNumber", &ShowcaseCamera::currentVehicleNumber);
     s.field("DoorsMode", &ShowcaseCamera::DoorsMode);
     s.field("LightsMode", &ShowcaseCamera::LightsMode);
-    s.op("CarDoors", &ShowcaseCamera::CarDoors);
-    s.op("CarLights", &ShowcaseCamera::CarLights);
+    s.op("CarDoors", &ShowcaseCamera::toggle_doors);
+    s.op("CarLights", &ShowcaseCamera::toggle_lights);
 }
 
 }  // namespace game

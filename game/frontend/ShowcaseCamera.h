@@ -24,8 +24,8 @@ public:
     int LightsMode = 0;
 
     void update() override;
-    void CarDoors() { DoorsMode = DoorsMode == 0 ? 1 : 0; }
-    void CarLights() { LightsMode = LightsMode == 0 ? 1 : 0; }
+    void toggle_doors() { DoorsMode = DoorsMode == 0 ? 1 : 0; }
+    void toggle_lights() { LightsMode = LightsMode == 0 ? 1 : 0; }
 };
 
 }  // namespace game

@@ -95,17 +95,17 @@ void VehicleCarousel::show(int entry) {
     nextbtn->set_active(counter < kEntries - 1);
 }
 
-void VehicleCarousel::Nextbtn() {
+void VehicleCarousel::next_vehicle() {
     if (counter >= kEntries - 1) return;
     show(counter + 1);
 }
 
-void VehicleCarousel::Prevbtn() {
+void VehicleCarousel::previous_vehicle() {
     if (counter <= 0) return;
     show(counter - 1);
 }
 
-void VehicleCarousel::ButtonNexLevel() {
+void VehicleCarousel::next_level() {
     btnCheck = true;
     click_sound();
     invoke("loadernext", 0.5);
@@ -113,7 +113,7 @@ void VehicleCarousel::ButtonNexLevel() {
 
 void VehicleCarousel::loadernext() { engine::Engine::current().load_scene(scenes::ModeSelection); }
 
-void VehicleCarousel::ButtonBack() {
+void VehicleCarousel::back() {
     engine::Engine::current().load_scene(scenes::MainMenu);
     click_sound();
 }
@@ -140,11 +140,11 @@ AT_REGISTER_AS(VehicleCarousel, "HorseSelectionCH03", s) {
     s.field("textselect", &VehicleCarousel::textselect);
     s.field("GOLocationSpot", &VehicleCarousel::GOLocationSpot);
     s.field("isLocked", &VehicleCarousel::isLocked);
-    s.op("Nextbtn", &VehicleCarousel::Nextbtn);
-    s.op("Prevbtn", &VehicleCarousel::Prevbtn);
-    s.op("ButtonNexLevel", &VehicleCarousel::ButtonNexLevel);
+    s.op("Nextbtn", &VehicleCarousel::next_vehicle);
+    s.op("Prevbtn", &VehicleCarousel::previous_vehicle);
+    s.op("ButtonNexLevel", &VehicleCarousel::next_level);
     s.op("loadernext", &VehicleCarousel::loadernext);
-    s.op("ButtonBack", &VehicleCarousel::ButtonBack);
+    s.op("ButtonBack", &VehicleCarousel::back);
 }
 
 }  // namespace game

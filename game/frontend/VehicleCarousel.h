@@ -48,12 +48,12 @@ public:
     void start() override;
     void update() override;
     // Browse; next on the last entry and previous on the first do nothing.
-    void Nextbtn();
-    void Prevbtn();
+    void next_vehicle();
+    void previous_vehicle();
     // Remembers the choice, clicks, and goes on to "mode_selection" half a second later.
-    void ButtonNexLevel();
+    void next_level();
     void loadernext();
-    void ButtonBack();
+    void back();
 
     // The message of a locked entry (1..6): "This Vehicle will unlock at level k+1".
     static std::string lock_message(int entry);

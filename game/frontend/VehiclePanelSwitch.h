@@ -12,7 +12,7 @@ public:
     engine::Ref<engine::Node> _helicopMode;
 
     void helimodeselect() { _helicopMode->set_active(true); }
-    void Truckmodeselect() { _Truck_mode->set_active(true); }
+    void select_truck_mode() { _Truck_mode->set_active(true); }
 };
 
 }  // namespace game

@@ -30,7 +30,7 @@ void WebPageNote::update() {
 
 void WebPageNote::close() { note->set_active(false); }
 
-AT_REGISTER(WebPageNote, s) {
+AT_REGISTER_AS(WebPageNote, "WebPageNote", s) {
     s.field("note", &WebPageNote::note);
     s.field("text", &WebPageNote::text);
     s.field("ok", &WebPageNote::ok);

@@ -1,8 +1,8 @@
 #include "game/heli/HeliFlightHelpers.h"
 
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/ArrowTarget.h"
 
 #include <cmath>
 #include <string>
@@ -60,20 +60,20 @@ void HeliGroundSpot::late_update() {
     spot->set_position(glm::vec3(p.x, ground, p.z));
 }
 
-AT_REGISTER(HeliGroundSpot, s) {
+AT_REGISTER_AS(HeliGroundSpot, "HeliGroundSpot", s) {
     s.field("helicopter", &HeliGroundSpot::helicopter);
     s.field("loads", &HeliGroundSpot::loads);
     s.field("spot", &HeliGroundSpot::spot);
     s.field("ground", &HeliGroundSpot::ground);
 }
 
-AT_REGISTER(HeliAirspace, s) {
+AT_REGISTER_AS(HeliAirspace, "HeliAirspace", s) {
     s.field("ceiling", &HeliAirspace::ceiling);
     s.field("radius", &HeliAirspace::radius);
     s.field("centre", &HeliAirspace::centre);
 }
-AT_REGISTER(HeliArrowGoal, s) { s.field("goal", &HeliArrowGoal::goal); }
-AT_REGISTER(HeliAltimeter, s) {
+AT_REGISTER_AS(HeliArrowGoal, "HeliArrowGoal", s) { s.field("goal", &HeliArrowGoal::goal); }
+AT_REGISTER_AS(HeliAltimeter, "HeliAltimeter", s) {
     s.field("helicopter", &HeliAltimeter::helicopter);
     s.field("loads", &HeliAltimeter::loads);
     s.field("label", &HeliAltimeter::label);

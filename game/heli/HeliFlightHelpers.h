@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers that make the helicopter levels fly well for a first-time player. None of
-// them decides a level: the rules live in playerscripttavvik and picupstavvik.
+// them decides a level: the rules live in HeliMission and HeliPickup.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"

@@ -3,7 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/core/Time.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/Button.h"
@@ -23,7 +23,7 @@ std::string heli_loading_label(float bar_value) {
     return std::to_string(static_cast<long long>(std::nearbyint(static_cast<double>(bar_value) * 200.0))) + "%";
 }
 
-void helilevelseleion::start() {
+void HeliLevelScreen::start() {
     engine::Time::set_time_scale(1);
     auto& store = engine::save_store();
     engine::Log::info("Open Tanks1 Level: " + std::to_string(store.get_int(keys::Tank1)));
@@ -32,7 +32,7 @@ void helilevelseleion::start() {
     levelOpen = store.get_int(keys::Tank1);
 }
 
-void helilevelseleion::update() {
+void HeliLevelScreen::update() {
     for (int i = 0; i < levelOpen && i < levelsContent.length(); ++i) {
         engine::Node& button = *levelsContent[i];
         button.get<engine::Button>().interactable = true;
@@ -46,43 +46,43 @@ void helilevelseleion::update() {
     }
     if (loadingslider->get_value() >= 1.0f) {
         loadcheck = false;
-        NextScene();
+        next_scene();
     }
 }
 
-void helilevelseleion::OnBtnLevels(int value) {
+void HeliLevelScreen::on_level_button(int value) {
     click_sound();
-    OnLoading();
+    on_loading();
     GlobalScripts::CurrLevelIndex = value;
 }
 
-void helilevelseleion::OnLoading() {
+void HeliLevelScreen::on_loading() {
     loadcheck = true;
     loading->set_active(true);
     invoke("NextScene", kLoadDelay);
 }
 
-void helilevelseleion::NextScene() { engine::Engine::current().load_scene(scenes::GameplayHelicopter); }
+void HeliLevelScreen::next_scene() { engine::Engine::current().load_scene(scenes::GameplayHelicopter); }
 
-void helilevelseleion::OnBtnBack() {
+void HeliLevelScreen::on_back() {
     click_sound();
     engine::Engine::current().load_scene(current_build_index() - 1);
 }
 
-void helilevelseleion::click_sound() { node().get<engine::AudioSource>().play_one_shot(buttonSound); }
+void HeliLevelScreen::click_sound() { node().get<engine::AudioSource>().play_one_shot(buttonSound); }
 
-AT_REGISTER(helilevelseleion, s) {
-    s.field("loading", &helilevelseleion::loading);
-    s.field("buttonSound", &helilevelseleion::buttonSound);
-    s.field("levelOpen", &helilevelseleion::levelOpen);
-    s.field("levelsContent", &helilevelseleion::levelsContent);
-    s.field("loadingslider", &helilevelseleion::loadingslider);
-    s.field("loadcheck", &helilevelseleion::loadcheck);
-    s.field("loadingtext", &helilevelseleion::loadingtext);
-    s.op("OnBtnLevels", &helilevelseleion::OnBtnLevels);
-    s.op("OnLoading", &helilevelseleion::OnLoading);
-    s.op("NextScene", &helilevelseleion::NextScene);
-    s.op("OnBtnBack", &helilevelseleion::OnBtnBack);
+AT_REGISTER_AS(HeliLevelScreen, "helilevelseleion", s) {
+    s.field("loading", &HeliLevelScreen::loading);
+    s.field("buttonSound", &HeliLevelScreen::buttonSound);
+    s.field("levelOpen", &HeliLevelScreen::levelOpen);
+    s.field("levelsContent", &HeliLevelScreen::levelsContent);
+    s.field("loadingslider", &HeliLevelScreen::loadingslider);
+    s.field("loadcheck", &HeliLevelScreen::loadcheck);
+    s.field("loadingtext", &HeliLevelScreen::loadingtext);
+    s.op("OnBtnLevels", &HeliLevelScreen::on_level_button);
+    s.op("OnLoading", &HeliLevelScreen::on_loading);
+    s.op("NextScene", &HeliLevelScreen::next_scene);
+    s.op("OnBtnBack", &HeliLevelScreen::on_back);
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 #pragma once
-// helilevelseleion: the helicopter campaign's level screen. At start-up it normalises the
+// HeliLevelScreen: the helicopter campaign's level screen. At start-up it normalises the
 // campaign's progress Tank1 into 1..10 and then, every frame, opens that many level buttons
 // (interactable, lock child 0 hidden). A level button records its level in
 // GlobalScripts.CurrLevelIndex and shows the timed loading panel; 5 seconds of scaled time
@@ -13,7 +13,7 @@
 
 namespace game {
 
-class helilevelseleion : public engine::Behaviour {
+class HeliLevelScreen : public engine::Behaviour {
 public:
     static constexpr int kMaxOpenLevels = 10;
     static constexpr double kLoadDelay = 5.0;  // seconds of scaled time from a level button to the load
@@ -29,10 +29,10 @@ public:
     void start() override;
     void update() override;
 
-    void OnBtnLevels(int value);
-    void OnLoading();
-    void NextScene();
-    void OnBtnBack();
+    void on_level_button(int value);
+    void on_loading();
+    void next_scene();
+    void on_back();
 
 private:
     void click_sound();

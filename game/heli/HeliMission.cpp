@@ -2,9 +2,9 @@
 
 #include "engine/core/ContentFault.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/core/Time.h"
-#include "game/ads/Vex_AdIDs.h"
+#include "game/ads/AdSwitches.h"
 #include "game/flow/SceneNames.h"
 #include "game/heli/GlobalScripts.h"
 
@@ -14,12 +14,12 @@ namespace game {
 namespace {
 
 void event_with_level(const char* name) {
-    if (Vex_AdIDs::Check_Analytics) LogAnalyticsEvent(with_level_number(name));
+    if (AdSwitches::analytics) log_analytics_event(with_level_number(name));
 }
 
 }  // namespace
 
-const std::array<std::string_view, playerscripttavvik::kLevels> playerscripttavvik::kStatements = {
+const std::array<std::string_view, HeliMission::kLevels> HeliMission::kStatements = {
     "Okay driver in this mission your task is to transport tiger safely to the nearest Zoo",
     "Well done! for the last mission. Try to transport Elephant to Zoo in time",
     "You look good with your driving skills Let's see what you got this time for Hippo ",
@@ -34,7 +34,7 @@ int current_build_index() {
     return scene->index() >= 0 ? scene->index() : engine.scene_list_index(scene->name());
 }
 
-engine::Ref<engine::Node>& playerscripttavvik::marker_of(int level) {
+engine::Ref<engine::Node>& HeliMission::marker_of(int level) {
     switch (level) {
         case 0: return parking_elephant;
         case 1: return parking_cheta;
@@ -44,12 +44,12 @@ engine::Ref<engine::Node>& playerscripttavvik::marker_of(int level) {
     }
 }
 
-void playerscripttavvik::awake() {
+void HeliMission::awake() {
     remainder = GlobalScripts::CurrLevelIndex % kLevels;
     ActiveLevels[remainder]->set_active(true);
 }
 
-void playerscripttavvik::start() {
+void HeliMission::start() {
     remainder = GlobalScripts::CurrLevelIndex % kLevels;
     // A negative index names no level: the set-up stops here, as a content fault.
     if (remainder < 0) engine::content_fault("the helicopter level " + std::to_string(remainder) + " does not exist");
@@ -57,30 +57,30 @@ void playerscripttavvik::start() {
     marker_of(remainder)->set_active(true);
 }
 
-void playerscripttavvik::heli_pause() {
+void HeliMission::heli_pause() {
     event_with_level("pause");
     engine::Time::set_time_scale(0);
     _pausepannel->set_active(true);
 }
 
-void playerscripttavvik::_resume() {
+void HeliMission::resume() {
     engine::Time::set_time_scale(1);
     _pausepannel->set_active(false);
 }
 
-void playerscripttavvik::_restart() {
+void HeliMission::restart() {
     event_with_level("restart");
     engine::Time::set_time_scale(1);
     engine::Engine::current().load_scene(scenes::GameplayHelicopter);
 }
 
-void playerscripttavvik::_home() {
+void HeliMission::home() {
     event_with_level("home");
     engine::Time::set_time_scale(1);
     engine::Engine::current().load_scene(scenes::MainMenu);
 }
 
-void playerscripttavvik::_Next() {
+void HeliMission::next() {
     event_with_level("next");
     engine::Time::set_time_scale(1);
     if (++GlobalScripts::CurrLevelIndex == kLevels) GlobalScripts::CurrLevelIndex = 0;
@@ -91,33 +91,33 @@ void playerscripttavvik::_Next() {
     engine.load_scene(scenes::ModeSelection);
 }
 
-AT_REGISTER(playerscripttavvik, s) {
-    s.field("ActiveLevels", &playerscripttavvik::ActiveLevels);
-    s.field("parking_elephant", &playerscripttavvik::parking_elephant);
-    s.field("parking_cheta", &playerscripttavvik::parking_cheta);
-    s.field("parking_horse", &playerscripttavvik::parking_horse);
-    s.field("parking_line", &playerscripttavvik::parking_line);
-    s.field("parking_hippoo", &playerscripttavvik::parking_hippoo);
-    s.field("_pausepannel", &playerscripttavvik::_pausepannel);
-    s.field("remainder", &playerscripttavvik::remainder);
-    s.field("textStatment", &playerscripttavvik::textStatment);
-    s.field("_parkingimg", &playerscripttavvik::_parkingimg);
-    s.field("_back", &playerscripttavvik::_back);
-    s.field("_elephant", &playerscripttavvik::_elephant);
-    s.field("cheta", &playerscripttavvik::cheta);
-    s.field("horse", &playerscripttavvik::horse);
-    s.field("line", &playerscripttavvik::line);
-    s.field("_nextdestipoint", &playerscripttavvik::_nextdestipoint);
-    s.field("LevelComplete", &playerscripttavvik::LevelComplete);
-    s.field("levelfail", &playerscripttavvik::levelfail);
-    s.field("_cube", &playerscripttavvik::_cube);
-    s.field("parkingimgg", &playerscripttavvik::parkingimgg);
-    s.field("backk", &playerscripttavvik::backk);
-    s.op("heli_pause", &playerscripttavvik::heli_pause);
-    s.op("_resume", &playerscripttavvik::_resume);
-    s.op("_restart", &playerscripttavvik::_restart);
-    s.op("_home", &playerscripttavvik::_home);
-    s.op("_Next", &playerscripttavvik::_Next);
+AT_REGISTER_AS(HeliMission, "playerscripttavvik", s) {
+    s.field("ActiveLevels", &HeliMission::ActiveLevels);
+    s.field("parking_elephant", &HeliMission::parking_elephant);
+    s.field("parking_cheta", &HeliMission::parking_cheta);
+    s.field("parking_horse", &HeliMission::parking_horse);
+    s.field("parking_line", &HeliMission::parking_line);
+    s.field("parking_hippoo", &HeliMission::parking_hippoo);
+    s.field("_pausepannel", &HeliMission::_pausepannel);
+    s.field("remainder", &HeliMission::remainder);
+    s.field("textStatment", &HeliMission::textStatment);
+    s.field("_parkingimg", &HeliMission::_parkingimg);
+    s.field("_back", &HeliMission::_back);
+    s.field("_elephant", &HeliMission::_elephant);
+    s.field("cheta", &HeliMission::cheta);
+    s.field("horse", &HeliMission::horse);
+    s.field("line", &HeliMission::line);
+    s.field("_nextdestipoint", &HeliMission::_nextdestipoint);
+    s.field("LevelComplete", &HeliMission::LevelComplete);
+    s.field("levelfail", &HeliMission::levelfail);
+    s.field("_cube", &HeliMission::_cube);
+    s.field("parkingimgg", &HeliMission::parkingimgg);
+    s.field("backk", &HeliMission::backk);
+    s.op("heli_pause", &HeliMission::heli_pause);
+    s.op("_resume", &HeliMission::resume);
+    s.op("_restart", &HeliMission::restart);
+    s.op("_home", &HeliMission::home);
+    s.op("_Next", &HeliMission::next);
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 #pragma once
-// playerscripttavvik: sets the chosen helicopter level up and serves the mission's panel
+// HeliMission: sets the chosen helicopter level up and serves the mission's panel
 // buttons. The level is GlobalScripts.CurrLevelIndex mod 5: its level node comes on when the
 // script is created; at start-up its statement is written and its target marker shown.
 // Pause, restart, home and next log the analytics event "pause"/"restart"/"home"/"next"
@@ -13,7 +13,7 @@
 
 namespace game {
 
-class playerscripttavvik : public engine::Behaviour {
+class HeliMission : public engine::Behaviour {
 public:
     static constexpr int kLevels = 5;
     // The statements of levels 0 to 4, exactly as the players read them.
@@ -46,10 +46,10 @@ public:
     void start() override;
 
     void heli_pause();
-    void _resume();
-    void _restart();
-    void _home();
-    void _Next();
+    void resume();
+    void restart();
+    void home();
+    void next();
 
 private:
     engine::Ref<engine::Node>& marker_of(int level);

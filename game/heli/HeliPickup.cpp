@@ -1,18 +1,18 @@
 #include "game/heli/HeliPickup.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/store/StoreSystem.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/ArrowTarget.h"
 #include "game/heli/GlobalScripts.h"
 #include "game/heli/HeliMission.h"
 #include "game/state/Keys.h"
 
 namespace game {
 
-void picupstavvik::on_trigger_enter(engine::Collider& other) {
+void HeliPickup::on_trigger_enter(engine::Collider& other) {
     if (other.node().compare_tag("Player")) {
         pick_up();
     } else if (other.node().compare_tag("pingra")) {
@@ -20,7 +20,7 @@ void picupstavvik::on_trigger_enter(engine::Collider& other) {
     }
 }
 
-void picupstavvik::pick_up() {
+void HeliPickup::pick_up() {
     groundanimal->set_active(false);
     helianimalanimal->set_active(true);
     targetpodfinal->set_active(true);
@@ -28,24 +28,24 @@ void picupstavvik::pick_up() {
     if (engine::Node* goal = engine::Engine::current().find_with_tag("Empty")) arrow._target = goal;
 }
 
-void picupstavvik::set_down() {
+void HeliPickup::set_down() {
     finalgroundanimal->set_active(true);
     helianimalanimal->set_active(false);
     success->set_active(true);
     const int level = GlobalScripts::CurrLevelIndex;
     auto& store = engine::save_store();
-    if (level >= 0 && level < playerscripttavvik::kLevels && level + 1 == store.get_int(keys::Tank1))
+    if (level >= 0 && level < HeliMission::kLevels && level + 1 == store.get_int(keys::Tank1))
         store.set_int(keys::Tank1, level + 2);
     engine::Time::set_time_scale(0);
 }
 
-AT_REGISTER(picupstavvik, s) {
-    s.field("groundanimal", &picupstavvik::groundanimal);
-    s.field("helianimalanimal", &picupstavvik::helianimalanimal);
-    s.field("targetpodfinal", &picupstavvik::targetpodfinal);
-    s.field("finalgroundanimal", &picupstavvik::finalgroundanimal);
-    s.field("success", &picupstavvik::success);
-    s.field("fail", &picupstavvik::fail);
+AT_REGISTER_AS(HeliPickup, "picupstavvik", s) {
+    s.field("groundanimal", &HeliPickup::groundanimal);
+    s.field("helianimalanimal", &HeliPickup::helianimalanimal);
+    s.field("targetpodfinal", &HeliPickup::targetpodfinal);
+    s.field("finalgroundanimal", &HeliPickup::finalgroundanimal);
+    s.field("success", &HeliPickup::success);
+    s.field("fail", &HeliPickup::fail);
 }
 
 }  // namespace game

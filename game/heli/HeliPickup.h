@@ -1,5 +1,5 @@
 #pragma once
-// picupstavvik: the pick-up and drop-off trigger of a helicopter level.
+// HeliPickup: the pick-up and drop-off trigger of a helicopter level.
 // - The helicopter (a collider tagged "Player") entering it picks the animal up: the
 //   ground animal goes, the animal under the helicopter and the drop-off target come on,
 //   and the shared arrow points at the node tagged "Empty" (kept when there is none).
@@ -11,7 +11,7 @@
 
 namespace game {
 
-class picupstavvik : public engine::Behaviour {
+class HeliPickup : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> groundanimal;
     engine::Ref<engine::Node> helianimalanimal;

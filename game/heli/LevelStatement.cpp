@@ -4,14 +4,14 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 
 namespace game {
 
-engine::Ref<leveltavvik> leveltavvik::Inatance;
-AT_CLASS_STATE_RESET(leveltavvik) { leveltavvik::Inatance = nullptr; }
+engine::Ref<LevelStatement> LevelStatement::Inatance;
+AT_CLASS_STATE_RESET(LevelStatement) { LevelStatement::Inatance = nullptr; }
 
-void leveltavvik::awake() {
+void LevelStatement::awake() {
     totalcheck = true;
     ActiveLevels[remainder]->set_active(true);
     engine::Node& player = *fpsplayer[0];
@@ -20,7 +20,7 @@ void leveltavvik::awake() {
     player.set_rotation(spawn.rotation());
 }
 
-void leveltavvik::start() {
+void LevelStatement::start() {
     totalcheck = true;
     cutsceneobj = engine::Engine::current().find_with_tag("cutscene");
     Inatance = this;
@@ -37,7 +37,7 @@ void leveltavvik::start() {
     }
 }
 
-void leveltavvik::showStatment(int currentLevel) {
+void LevelStatement::show_statement(int currentLevel) {
     if (currentLevel >= 0 && currentLevel <= 4) {
         textStatment->set_text("Perform stunts and park your car in the truck trailer with open doors.");
     } else if (currentLevel >= 5 && currentLevel <= 9) {
@@ -49,29 +49,29 @@ void leveltavvik::showStatment(int currentLevel) {
     }
 }
 
-void leveltavvik::playSound() { node().get<engine::AudioSource>().play_one_shot(clip); }
+void LevelStatement::play_sound() { node().get<engine::AudioSource>().play_one_shot(clip); }
 
-AT_REGISTER(leveltavvik, s) {
-    s.field("ActiveLevels", &leveltavvik::ActiveLevels);
-    s.field("textStatment", &leveltavvik::textStatment);
-    s.field("clip", &leveltavvik::clip);
-    s.field("cutsceneobj", &leveltavvik::cutsceneobj);
-    s.field("Playerpos", &leveltavvik::Playerpos);
-    s.field("fpsplayer", &leveltavvik::fpsplayer);
-    s.field("remainder", &leveltavvik::remainder);
-    s.field("change", &leveltavvik::change);
-    s.field("totalcheck", &leveltavvik::totalcheck);
-    s.field("game", &leveltavvik::game);
-    s.field("textScore", &leveltavvik::textScore);
-    s.field("texttarget", &leveltavvik::texttarget);
-    s.field("camera", &leveltavvik::camera);
-    s.field("mainCamera", &leveltavvik::mainCamera);
-    s.field("controls", &leveltavvik::controls);
-    s.field("totalenemies", &leveltavvik::totalenemies);
-    s.op("showStatment", &leveltavvik::showStatment);
-    s.op("playSound", &leveltavvik::playSound);
-    s.op("skipall", &leveltavvik::skipall);
-    s.op("resetPosition", &leveltavvik::resetPosition);
+AT_REGISTER_AS(LevelStatement, "leveltavvik", s) {
+    s.field("ActiveLevels", &LevelStatement::ActiveLevels);
+    s.field("textStatment", &LevelStatement::textStatment);
+    s.field("clip", &LevelStatement::clip);
+    s.field("cutsceneobj", &LevelStatement::cutsceneobj);
+    s.field("Playerpos", &LevelStatement::Playerpos);
+    s.field("fpsplayer", &LevelStatement::fpsplayer);
+    s.field("remainder", &LevelStatement::remainder);
+    s.field("change", &LevelStatement::change);
+    s.field("totalcheck", &LevelStatement::totalcheck);
+    s.field("game", &LevelStatement::game);
+    s.field("textScore", &LevelStatement::textScore);
+    s.field("texttarget", &LevelStatement::texttarget);
+    s.field("camera", &LevelStatement::camera);
+    s.field("mainCamera", &LevelStatement::mainCamera);
+    s.field("controls", &LevelStatement::controls);
+    s.field("totalenemies", &LevelStatement::totalenemies);
+    s.op("showStatment", &LevelStatement::show_statement);
+    s.op("playSound", &LevelStatement::play_sound);
+    s.op("skipall", &LevelStatement::skipall);
+    s.op("resetPosition", &LevelStatement::reset_position);
 }
 
 }  // namespace game

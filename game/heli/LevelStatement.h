@@ -1,5 +1,5 @@
 #pragma once
-// leveltavvik: a level statement script. When created it brings up the level node chosen
+// LevelStatement: a level statement script. When created it brings up the level node chosen
 // by `remainder` and puts the player object (fpsplayer[0]) on that level's spawn point; at
 // start-up it writes the level's statement. No helicopter level carries it: its statements
 // speak of enemies that this game does not have.
@@ -11,13 +11,13 @@
 
 namespace game {
 
-class leveltavvik : public engine::Behaviour {
+class LevelStatement : public engine::Behaviour {
 public:
-    static engine::Ref<leveltavvik> Inatance;  // the instance whose start-up ran last
+    static engine::Ref<LevelStatement> Inatance;  // the instance whose start-up ran last
 
     engine::Array<engine::Ref<engine::Node>> ActiveLevels;
     engine::Ref<engine::Text> textStatment;
-    std::string clip;  // played once by playSound on the audio source of this node
+    std::string clip;  // played once by play_sound on the audio source of this node
     engine::Ref<engine::Node> cutsceneobj;
     engine::Array<engine::Ref<engine::Node>> Playerpos;
     engine::Array<engine::Ref<engine::Node>> fpsplayer;
@@ -36,10 +36,10 @@ public:
     void awake() override;
     void start() override;
 
-    void showStatment(int currentLevel);
-    void playSound();
+    void show_statement(int currentLevel);
+    void play_sound();
     void skipall() {}
-    void resetPosition() {}
+    void reset_position() {}
 };
 
 }  // namespace game

@@ -59,16 +59,16 @@ void append_utf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-void DialogueBar::ShowDlgBar(const std::string& messege) {
+void DialogueBar::show_message(const std::string& messege) {
     CharText = utf16_from_utf8(messege);
     Complete_Text.clear();
     DlgBar_Text->set_text("");
     DlgBar_Text->set_enabled(true);
     stop_routine(typing_);
-    typing_ = start_routine(typeText());
+    typing_ = start_routine(type_text());
 }
 
-engine::Routine DialogueBar::typeText() {
+engine::Routine DialogueBar::type_text() {
     for (std::size_t i = 0;; ++i) {
         if (i >= CharText.size()) co_return;  // reads the field, not a copy
         const char16_t unit = CharText[i];
@@ -89,7 +89,7 @@ AT_REGISTER_AS(DialogueBar, "TypingText", s) {
     s.field("TimePause", &DialogueBar::TimePause);
     s.field("DlgBar", &DialogueBar::DlgBar);
     s.field("DlgBar_Text", &DialogueBar::DlgBar_Text);
-    s.op("ShowDlgBar", &DialogueBar::ShowDlgBar);
+    s.op("ShowDlgBar", &DialogueBar::show_message);
 }
 
 }  // namespace game

@@ -18,10 +18,10 @@ public:
 
     // Replaces what the bar shows by the message, typed out over the following frames.
     // A new message stops the typing of an unfinished one.
-    void ShowDlgBar(const std::string& messege);
+    void show_message(const std::string& messege);
 
 private:
-    engine::Routine typeText();
+    engine::Routine type_text();
     engine::RoutineHandle typing_;
 };
 

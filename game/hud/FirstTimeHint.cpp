@@ -12,7 +12,7 @@ void FirstTimeHint::start() { done_ = key.empty() || engine::save_store().get_in
 void FirstTimeHint::update() {
     if (showing_) {
         shown_for_ += engine::Time::delta_time();
-        if (shown_for_ >= seconds) _close();
+        if (shown_for_ >= seconds) close();
         return;
     }
     if (done_) return;
@@ -29,7 +29,7 @@ void FirstTimeHint::update() {
     }
 }
 
-void FirstTimeHint::_close() {
+void FirstTimeHint::close() {
     if (!showing_) return;
     showing_ = false;
     hint->set_active(false);
@@ -42,7 +42,7 @@ AT_REGISTER_AS(FirstTimeHint, "FirstTimeHint", s) {
     s.field("key", &FirstTimeHint::key);
     s.field("message", &FirstTimeHint::message);
     s.field("seconds", &FirstTimeHint::seconds);
-    s.op("_close", &FirstTimeHint::_close);
+    s.op("_close", &FirstTimeHint::close);
 }
 
 }  // namespace game

@@ -26,7 +26,7 @@ public:
 
     void start() override;
     void update() override;
-    void _close();
+    void close();
 
     bool showing() const { return showing_; }
 

@@ -5,7 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
 #include "game/fx/Guidance.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/ArrowTarget.h"
 #include "game/hud/Minimap.h"
 #include "game/state/Registration.h"
 

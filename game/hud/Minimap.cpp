@@ -4,7 +4,7 @@
 #include "engine/render/FollowCamera.h"
 #include "engine/ui/Text.h"
 #include "game/fx/Guidance.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/ArrowTarget.h"
 #include "game/state/Registration.h"
 
 #include <fmt/format.h>

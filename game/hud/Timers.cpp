@@ -30,14 +30,14 @@ void MissionCountdown::update() {
     if (Seconds > 9) TimerText->set_text(number_text(Minutes) + ":" + number_text(Seconds));
 }
 
-void MissionCountdown::StartTime() { start_routine(wait_then_count()); }
+void MissionCountdown::start_time() { start_routine(wait_then_count()); }
 
 engine::Routine MissionCountdown::wait_then_count() {
     co_await engine::seconds(1);
-    CountDown();
+    count_down();
 }
 
-void MissionCountdown::CountDown() {
+void MissionCountdown::count_down() {
     if (!check) return;
     float m = Minutes;
     float s = Seconds;
@@ -64,7 +64,7 @@ void MissionCountdown::CountDown() {
     stop = true;
 }
 
-void MissionCountdown::StopTimer() {
+void MissionCountdown::stop_timer() {
     Minutes = 0;
     Seconds = 0;
 }
@@ -79,11 +79,11 @@ void PlayTimeCountdown::start() {
     engine::Platform::keep_screen_awake(true);
     ispause = false;
     PT = play_time[engine::save_store().get_int(keys::Clevels)];
-    lose_time_ = start_routine(LoseTime());
+    lose_time_ = start_routine(lose_time());
     time = TL;
 }
 
-engine::Routine PlayTimeCountdown::LoseTime() {
+engine::Routine PlayTimeCountdown::lose_time() {
     for (;;) {
         co_await engine::seconds(1);
         if (ispause) PT -= 1;
@@ -129,11 +129,11 @@ AT_REGISTER_AS(MissionCountdown, "TimeCounter", s) {
     s.field("tempnode", &MissionCountdown::tempnode);
     s.field("check", &MissionCountdown::check);
     s.field("stop", &MissionCountdown::stop);
-    s.op("StartTime", &MissionCountdown::StartTime);
-    s.op("CountDown", &MissionCountdown::CountDown);
-    s.op("MinusMinute", &MissionCountdown::MinusMinute);
-    s.op("MinusSeconds", &MissionCountdown::MinusSeconds);
-    s.op("StopTimer", &MissionCountdown::StopTimer);
+    s.op("StartTime", &MissionCountdown::start_time);
+    s.op("CountDown", &MissionCountdown::count_down);
+    s.op("MinusMinute", &MissionCountdown::minus_minute);
+    s.op("MinusSeconds", &MissionCountdown::minus_second);
+    s.op("StopTimer", &MissionCountdown::stop_timer);
 }
 
 AT_REGISTER_AS(PlayTimeCountdown, "TIMERsad", s) {

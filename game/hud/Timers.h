@@ -21,11 +21,11 @@ public:
 
     void start() override;
     void update() override;
-    void StartTime();
-    void CountDown();
-    void MinusMinute() { Minutes -= 1; }
-    void MinusSeconds() { Seconds -= 1; }
-    void StopTimer();
+    void start_time();
+    void count_down();
+    void minus_minute() { Minutes -= 1; }
+    void minus_second() { Seconds -= 1; }
+    void stop_timer();
 
 private:
     engine::Routine wait_then_count();
@@ -47,7 +47,7 @@ public:
     void vantelganja() { ispause = true; }
 
 private:
-    engine::Routine LoseTime();
+    engine::Routine lose_time();
     engine::RoutineHandle lose_time_;
 };
 

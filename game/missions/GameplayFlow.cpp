@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/Vex_AdIDs.h"
+#include "game/ads/AdSwitches.h"
 #include "game/flow/SceneNames.h"
 #include "game/missions/HandOver.h"
 #include "game/state/Registration.h"
@@ -14,7 +14,7 @@ namespace game {
 namespace {
 
 void event_with_level(const char* name) {
-    if (Vex_AdIDs::Check_Analytics) LogAnalyticsEvent(with_level_number(name));
+    if (AdSwitches::analytics) log_analytics_event(with_level_number(name));
 }
 
 // The mode object of each campaign, in AnimalMode order.
@@ -33,25 +33,25 @@ void GameplayFlow::awake() {
     (this->*kModeObjects[static_cast<std::size_t>(*mission_.campaign)])->set_active(true);
 }
 
-void GameplayFlow::_pause() {
+void GameplayFlow::pause() {
     event_with_level("GamePlay_Pause");
     panels::pause(*_pausepannel);
 }
 
-void GameplayFlow::_resume() { panels::resume(*_pausepannel); }
+void GameplayFlow::resume() { panels::resume(*_pausepannel); }
 
-void GameplayFlow::_restart() {
+void GameplayFlow::restart() {
     event_with_level("Restart");
     panels::restart();
 }
 
-void GameplayFlow::_home() {
+void GameplayFlow::home() {
     event_with_level("home");
     panels::home();
 }
 
 // The next level of the campaign; after the last one its level screen.
-void GameplayFlow::_Next() {
+void GameplayFlow::next() {
     event_with_level("next");
     engine::Time::set_time_scale(1);
     if (!mission_.campaign) return;
@@ -75,11 +75,11 @@ AT_REGISTER_AS(GameplayFlow, "MoodManager", s) {
     s.field("levelcomplete", &GameplayFlow::levelcomplete);
     s.field("levelfaild", &GameplayFlow::levelfaild);
     s.field("_HerdMode", &GameplayFlow::herd_mode);
-    s.op("_pause", &GameplayFlow::_pause);
-    s.op("_resume", &GameplayFlow::_resume);
-    s.op("_restart", &GameplayFlow::_restart);
-    s.op("_home", &GameplayFlow::_home);
-    s.op("_Next", &GameplayFlow::_Next);
+    s.op("_pause", &GameplayFlow::pause);
+    s.op("_resume", &GameplayFlow::resume);
+    s.op("_restart", &GameplayFlow::restart);
+    s.op("_home", &GameplayFlow::home);
+    s.op("_Next", &GameplayFlow::next);
 }
 
 }  // namespace game

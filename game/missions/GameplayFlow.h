@@ -24,11 +24,11 @@ public:
     engine::Ref<engine::Node> herd_mode;  // the herd mission's object; it has panels of its own
 
     void awake() override;
-    void _pause();
-    void _resume();
-    void _restart();
-    void _home();
-    void _Next();
+    void pause();
+    void resume();
+    void restart();
+    void home();
+    void next();
 
     const CurrentMission& mission() const { return mission_; }
 

@@ -23,10 +23,10 @@ void HerdHud::awake() {
 void HerdHud::start() {
     DialogueBar* bar = dialogue.try_get();
     const int level = engine::save_store().get_int(keys::LeveNo);
-    if (bar && level >= 1 && level <= texts.length()) bar->ShowDlgBar(texts[level - 1]);
+    if (bar && level >= 1 && level <= texts.length()) bar->show_message(texts[level - 1]);
 }
 
-AT_REGISTER(HerdHud, s) {
+AT_REGISTER_AS(HerdHud, "HerdHud", s) {
     s.field("_player", &HerdHud::truck);
     s.field("_time", &HerdHud::countdown);
     s.field("levelcomplete", &HerdHud::level_complete);

@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/store/StoreSystem.h"
 #include "game/flow/SceneNames.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/ArrowTarget.h"
 #include "game/missions/HandOver.h"
 #include "game/missions/LevelHerd.h"
 #include "game/missions/WalkingAnimal.h"
@@ -91,7 +91,7 @@ void HerdMission::pick_herd_size() {
 }
 
 void HerdMission::start_countdown() {
-    countdown->StartTime();
+    countdown->start_time();
     const int level = herd_level();
     if (level == 1 || level == 2) countdown->Minutes = 4;
     else if (level >= 3 && level <= kHerdLevels) countdown->Minutes = 5;

@@ -51,6 +51,6 @@ void LevelCompleteStars::on_enable() {
     note->set_text(text);
 }
 
-AT_REGISTER(LevelCompleteStars, s) { s.field("note", &LevelCompleteStars::note); }
+AT_REGISTER_AS(LevelCompleteStars, "LevelCompleteStars", s) { s.field("note", &LevelCompleteStars::note); }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "game/missions/StartCalls.h"
 
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/ui/UiListeners.h"
 
 namespace game {
@@ -19,7 +19,7 @@ engine::Routine StartCalls::after_delay() {
 
 void StartCalls::run() { engine::run_listeners(on_start, *this, "on_start"); }
 
-AT_REGISTER(StartCalls, s) {
+AT_REGISTER_AS(StartCalls, "StartCalls", s) {
     s.field("on_start", &StartCalls::on_start);
     s.field("delay", &StartCalls::delay);
     s.op("run", &StartCalls::run);

@@ -48,18 +48,18 @@ void TruckMission::start() {
 
 void TruckMission::set_up_level() { run_level(mission_.level); }
 
-void TruckMission::rear_up() { act(acting_animal, &WalkingAnimal::_downstate); }
-void TruckMission::kick() { act(acting_animal, &WalkingAnimal::Kick); }
+void TruckMission::rear_up() { act(acting_animal, &WalkingAnimal::rear_up); }
+void TruckMission::kick() { act(acting_animal, &WalkingAnimal::kick_out); }
 void TruckMission::idle() { act(acting_animal, &WalkingAnimal::up); }
 void TruckMission::show_animal_back() { animal_back->set_active(true); }
 
 void run_step(TruckMission& m, const StepArgs& step, NodeRef* x) {
     switch (step.op) {
         case StepOp::Show:
-            m.dialogue->ShowDlgBar(std::string(step.text));
+            m.dialogue->show_message(std::string(step.text));
             set_countdown(*m.countdown, step);
             break;
-        case StepOp::Say: m.dialogue->ShowDlgBar(std::string(step.text)); break;
+        case StepOp::Say: m.dialogue->show_message(std::string(step.text)); break;
         case StepOp::Countdown: set_countdown(*m.countdown, step); break;
         case StepOp::Point: m.pointer->_target = m.pointer_goals[step.index]; break;
         case StepOp::HidePointer: m.pointer->node().set_active(false); break;

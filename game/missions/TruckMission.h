@@ -23,7 +23,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
 #include "engine/render/FollowCamera.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/ArrowTarget.h"
 #include "game/hud/DialogueBar.h"
 #include "game/hud/Timers.h"
 #include "game/state/CurrentMission.h"

@@ -144,7 +144,7 @@ void WalkingAnimal::move_step(float dt) {
     }
 }
 
-void WalkingAnimal::_downstate() {
+void WalkingAnimal::rear_up() {
     if (!started()) take_components();
     Person->cross_fade("Up");
     _audiosource->stop();
@@ -158,7 +158,7 @@ void WalkingAnimal::_downstate() {
     start_routine(wait());
 }
 
-void WalkingAnimal::Kick() {
+void WalkingAnimal::kick_out() {
     if (!started()) take_components();
     Person->cross_fade("Kick");
     checksound = true;
@@ -202,9 +202,9 @@ AT_REGISTER_AS(WalkingAnimal, "Human_Controller1", s) {
     s.field("walk", &WalkingAnimal::walk);
     s.field("_up", &WalkingAnimal::_up);
     s.field("kick", &WalkingAnimal::kick);
-    s.op("_downstate", &WalkingAnimal::_downstate);
+    s.op("_downstate", &WalkingAnimal::rear_up);
     s.op("up", &WalkingAnimal::up);
-    s.op("Kick", &WalkingAnimal::Kick);
+    s.op("Kick", &WalkingAnimal::kick_out);
 }
 
 AT_REGISTER_AS(WalkingAnimalAlias, "Human_Controller2", s) { s.base<WalkingAnimal>(); }

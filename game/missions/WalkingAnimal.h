@@ -1,7 +1,7 @@
 #pragma once
 // The walkable animal: while enabled, the on-screen axes "Horizontal" and "Vertical" walk and
 // turn it in every physics step, and it is kept upright every frame. Three actions for the
-// animal panel's buttons: rear up (_downstate), kick (Kick) and back to idle (up). Clips
+// animal panel's buttons: rear up (rear_up), kick (kick_out) and back to idle (up). Clips
 // "Walk", "Up", "Kick", "Idle" on its Animation; its sounds on one AudioSource.
 //
 // A step that would push the animal into a solid prop (a fence, wall or hedge: a solid
@@ -43,8 +43,8 @@ public:
     void update() override;
     void fixed_update() override;
 
-    void _downstate();  // rear up
-    void Kick();
+    void rear_up();  // rear up
+    void kick_out();
     void up();          // back to idle
 
     // The movement step with the physics step length dt (fixed_update passes 0.02 s scaled).

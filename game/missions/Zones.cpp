@@ -11,7 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/StoreSystem.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/ArrowTarget.h"
 #include "game/missions/HandOver.h"
 #include "game/missions/HerdMission.h"
 #include "game/missions/WalkingAnimal.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/store/StoreSystem.h"
 #include "game/state/Keys.h"
 
@@ -41,7 +41,7 @@ void ShopTruckLook::wear(int index) {
             extra->set_active(static_cast<int>(i) == index);
 }
 
-AT_REGISTER(ShopTruckLook, s) {
+AT_REGISTER_AS(ShopTruckLook, "ShopTruckLook", s) {
     s.field("cabParts", &ShopTruckLook::cabParts);
     s.field("cargoParts", &ShopTruckLook::cargoParts);
     s.field("cabColors", &ShopTruckLook::cabColors);

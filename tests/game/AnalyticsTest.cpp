@@ -1,8 +1,8 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/ads/Vex_AdIDs.h"
-#include "game/ads/Vex_AnalyticsHandler.h"
+#include "game/ads/AdSwitches.h"
+#include "game/ads/AnalyticsHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,17 @@ TEST(AnalyticsSwitch, ComesOnOnlyAfterTheServiceAnswersAndDropsEarlierEvents) {
     Log::clear();
     Engine engine;
     auto scene = std::make_unique<Scene>("Boot");
-    auto& handler = scene->create_root("Analytics").add<game::Vex_AnalyticsHandler>();
+    auto& handler = scene->create_root("Analytics").add<game::AnalyticsHandler>();
     engine.run_scene(std::move(scene));
-    EXPECT_FALSE(game::Vex_AdIDs::Check_Analytics);
+    EXPECT_FALSE(game::AdSwitches::analytics);
 
     engine.frame(1.0 / 60);  // start-up asks; the answer comes on a later frame
-    EXPECT_FALSE(game::Vex_AdIDs::Check_Analytics);
+    EXPECT_FALSE(game::AdSwitches::analytics);
     // An event raised now is dropped by its caller's switch test, not queued.
-    if (game::Vex_AdIDs::Check_Analytics) game::LogAnalyticsEvent("early");
+    if (game::AdSwitches::analytics) game::log_analytics_event("early");
 
     engine.frame(1.0 / 60);
-    EXPECT_TRUE(game::Vex_AdIDs::Check_Analytics);
+    EXPECT_TRUE(game::AdSwitches::analytics);
     EXPECT_TRUE(handler.firebaseInitialized);
     EXPECT_TRUE(Log::contains("Enabling data collection."));
     engine.frames(5, 1.0 / 60);
@@ -37,10 +37,10 @@ TEST(AnalyticsSwitch, StaysOffWhenTheServiceIsUnavailable) {
     Log::clear();
     Engine engine;
     auto scene = std::make_unique<Scene>("Boot");
-    auto& handler = scene->create_root("Analytics").add<game::Vex_AnalyticsHandler>();
+    auto& handler = scene->create_root("Analytics").add<game::AnalyticsHandler>();
     engine.run_scene(std::move(scene));
-    handler.OnDependencyStatus("unavailable");
-    EXPECT_FALSE(game::Vex_AdIDs::Check_Analytics);
+    handler.on_dependency_status("unavailable");
+    EXPECT_FALSE(game::AdSwitches::analytics);
     EXPECT_TRUE(Log::contains("unavailable"));
 }
 

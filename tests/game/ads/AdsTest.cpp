@@ -7,8 +7,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdHooks.h"
-#include "game/ads/Vex_AdIDs.h"
-#include "game/ads/Vex_Ads.h"
+#include "game/ads/AdSwitches.h"
+#include "game/ads/AdFacade.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,16 +23,16 @@ const char* const kConfig = R"({"ads": {"start_frames": 3,
                    "Big": {"anchor": [0, 0.5], "size": [260, 300]}}}})";
 
 struct Ads : test::GameFixture {
-    game::Vex_Ads* ads = nullptr;
+    game::AdFacade* ads = nullptr;
     explicit Ads(const char* config = kConfig) {
         engine::Platform::set_headless(true);
         AdService::configure(nlohmann::json::parse(config));
-        ads = &node("AdsKit").add<game::Vex_Ads>();
+        ads = &node("AdsKit").add<game::AdFacade>();
     }
     ~Ads() { AdService::configure(nlohmann::json::object()); }
     // Starts the service and runs the frames until its report has come.
     void start() {
-        ads->initializeAds();
+        ads->initialize_ads();
         frames(5);
         ASSERT_TRUE(ads->IsInit);
     }
@@ -76,7 +76,7 @@ TEST(AdService, TheBannerAndTheInterstitialAreDrawnOnTopOfEveryScreen) {
     Ads a;
     a.run();
     a.start();
-    auto& hook = a.hooked<game::ShowSmartBanner>("Banner");
+    auto& hook = a.hooked<game::BannerWhileShown>("Banner");
     hook.SmartBan_place = "Small";
     hook.node().set_active(true);
     a.frames(1);
@@ -98,21 +98,21 @@ TEST(AdService, TheBannerAndTheInterstitialAreDrawnOnTopOfEveryScreen) {
 
 TEST(AdFacade, TheFirstFacadeIsSharedAndALaterOneRemovesItself) {
     Ads a;
-    auto& second = a.node("SecondKit").add<game::Vex_Ads>();
+    auto& second = a.node("SecondKit").add<game::AdFacade>();
     a.run();
     a.frames(1);
-    EXPECT_EQ(game::Vex_Ads::instance(), a.ads);
+    EXPECT_EQ(game::AdFacade::instance(), a.ads);
     EXPECT_EQ(a.engine.scene()->find_path("/SecondKit"), nullptr);
     (void)second;
 }
 
 TEST(AdFacade, APanelOpenedBeforeTheServiceStartedShowsNoBannerOpenOrClosed) {
     Ads a;
-    auto& panel = a.hooked<game::Vex_PanelAds>("Panel");
+    auto& panel = a.hooked<game::PanelAds>("Panel");
     panel.BigBan_place = "Big";
     panel.SmartBan_place = "Small";
     a.run();
-    a.ads->initializeAds();
+    a.ads->initialize_ads();
     panel.node().set_active(true);
     EXPECT_TRUE(AdService::banners().empty());
     panel.node().set_active(false);
@@ -124,7 +124,7 @@ TEST(AdFacade, APanelOpenedBeforeTheServiceStartedShowsNoBannerOpenOrClosed) {
 
 TEST(AdFacade, OpeningAndClosingAPanelLeavesOneBannerAtTheSmallPlacement) {
     Ads a;
-    auto& panel = a.hooked<game::Vex_PanelAds>("Panel");
+    auto& panel = a.hooked<game::PanelAds>("Panel");
     panel.BigBan_place = "Big";
     panel.SmartBan_place = "Small";
     a.run();
@@ -155,11 +155,11 @@ TEST(AdFacade, BackToTheMainMenuShowsNoInterstitialTheFirstTimeAndOneEveryLaterT
 
 TEST(AdFacade, WithFullScreenClearedTheLoadingScreenMovesTheBannerButShowsNoInterstitial) {
     Ads a(R"({"ads": {"Check_FullScreen": false, "placements": {"Small": {}, "Big": {}}}})");
-    auto& loading = a.hooked<game::Vex_LoadingAd>("Loading");
+    auto& loading = a.hooked<game::LoadingScreenAds>("Loading");
     loading.BigBan_place = "Big";
     loading.SmartBan_place = "Small";
     a.run();  // the facade takes the kit's configuration
-    EXPECT_FALSE(game::Vex_AdIDs::Check_FullScreen);
+    EXPECT_FALSE(game::AdSwitches::full_screen);
     a.start();
     AdService::load_interstitial();
     a.frames(1);
@@ -178,7 +178,7 @@ TEST(AdFacade, WithFullScreenClearedTheLoadingScreenMovesTheBannerButShowsNoInte
 
 TEST(AdFacade, TheLoadingScreenShowsAReadyInterstitialAndAsksForTheNext) {
     Ads a;
-    auto& loading = a.hooked<game::Vex_LoadingAd>("Loading");
+    auto& loading = a.hooked<game::LoadingScreenAds>("Loading");
     a.run();
     a.start();
     a.frames(1);
@@ -194,7 +194,7 @@ TEST(AdFacade, SwitchedOffAdsAndAClearedBannerSwitchShowNothing) {
     for (const char* config : {R"({"ads": {"enabled": false}})", R"({"ads": {"Check_Banner": false}})"}) {
         SCOPED_TRACE(config);
         Ads a(config);
-        auto& banner = a.hooked<game::ShowSmartBanner>("Banner");
+        auto& banner = a.hooked<game::BannerWhileShown>("Banner");
         auto& selection = a.hooked<game::SelectionSceneAds>("Selection");
         a.run();
         a.start();
@@ -210,7 +210,7 @@ TEST(AdFacade, SwitchedOffAdsAndAClearedBannerSwitchShowNothing) {
 
 TEST(AdFacade, EveryServiceFailureIsCaughtAndLoggedAsAnErrorLine) {
     Ads a;
-    auto& banner = a.hooked<game::ShowSmartBanner>("Banner");
+    auto& banner = a.hooked<game::BannerWhileShown>("Banner");
     banner.SmartBan_place = "Small";
     a.run();
     a.start();
@@ -224,9 +224,9 @@ TEST(AdFacade, EveryServiceFailureIsCaughtAndLoggedAsAnErrorLine) {
     EXPECT_EQ(engine::Log::error_count(), 2);
     EXPECT_TRUE(engine::Log::contains("no placement \"NoSuchPlacement\""));
     AdService::fail_next_call("no fill");
-    a.ads->ShowInterstitial("Small");
+    a.ads->show_interstitial("Small");
     AdService::fail_next_call("store gone");
-    a.ads->RateUs();
+    a.ads->rate_us();
     EXPECT_EQ(engine::Log::error_count(), 4);
     a.frames(2);  // the game goes on
     EXPECT_EQ(engine::Log::error_count(), 4);
@@ -236,10 +236,10 @@ TEST(AdFacade, RateUsAndMoreAppsOpenTheirPagesEvenWhenTheServiceNeverStarted) {
     Ads a;
     engine::Node& rate = a.node("RateUs");
     rate.add<engine::Button>();
-    rate.add<game::RateUS>();
+    rate.add<game::RateUsButton>();
     engine::Node& more = a.node("MoreGames");
     more.add<engine::Button>();
-    more.add<game::MoreGames>();
+    more.add<game::MoreGamesButton>();
     a.run();
     a.frames(1);
     rate.get<engine::Button>().click();
@@ -255,8 +255,8 @@ TEST(AdFacade, RateUsAndMoreAppsOpenTheirPagesEvenWhenTheServiceNeverStarted) {
 TEST(AdHooks, WithNoFacadeInTheGameHooksSayItOnceAndShowNothing) {
     test::GameFixture f;
     engine::Node& n = f.node("Loading", false);
-    n.add<game::Vex_LoadingAd>();
-    n.add<game::Vex_PanelAds>();
+    n.add<game::LoadingScreenAds>();
+    n.add<game::PanelAds>();
     f.run();
     n.set_active(true);
     n.set_active(false);
@@ -270,8 +270,8 @@ TEST(AdHooks, AdsOffHooksHideOtherAdNodesWhileTheirNodeIsUp) {
     engine::Node& icon1 = f.node("Icon1");
     engine::Node& icon2 = f.node("Icon2");
     engine::Node& panel = f.node("Panel", false);
-    panel.add<game::Adson_Off>().adsonoff = {&icon1, &icon2};
-    panel.add<game::Adsonoff>().ads = &icon1;
+    panel.add<game::AdNodesHider>().adsonoff = {&icon1, &icon2};
+    panel.add<game::AdNodeHider>().ads = &icon1;
     f.run();
     panel.set_active(true);
     EXPECT_FALSE(icon1.active_self());

@@ -3,8 +3,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/platform/AdService.h"
-#include "game/ads/Vex_Ads.h"
-#include "game/flow/StartImagecontroller.h"
+#include "game/ads/AdFacade.h"
+#include "game/flow/Splash.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(ConsentSplash, AgreeStoresConsentStartsTheServiceAndRunsTheSixteenSecondSeq
     EXPECT_TRUE(s.active("/Canvas/Loader"));
     s.frames(5);
     EXPECT_TRUE(engine::AdService::started());
-    EXPECT_TRUE(game::Vex_Ads::instance()->IsInit);
+    EXPECT_TRUE(game::AdFacade::instance()->IsInit);
     EXPECT_EQ(s.fade_state(), "Shown");  // "fadeout": the company picture comes up
     EXPECT_TRUE(s.active("/Canvas/StartImage/Image/CompanyPicture"));
     s.seconds(3.0);
@@ -78,14 +78,14 @@ TEST(ConsentSplash, ComingBackToTheSplashInTheSameRunGoesOnToIndexOneAtOnce) {
     s.load("Splash");
     s.seconds(16.5);
     ASSERT_EQ(s.scene_name(), "MainMenu");
-    game::Vex_Ads* facade = game::Vex_Ads::instance();
+    game::AdFacade* facade = game::AdFacade::instance();
     ASSERT_TRUE(s.engine.load_scene("Splash"));
     s.frames(1);
     EXPECT_EQ(s.scene_name(), "Splash");
     s.frames(1);
     EXPECT_EQ(s.scene_name(), "MainMenu");
-    EXPECT_EQ(game::StartImagecontroller::firstcount, 1);
-    EXPECT_EQ(game::Vex_Ads::instance(), facade) << "the second facade removed itself";
+    EXPECT_EQ(game::SplashScreen::firstcount, 1);
+    EXPECT_EQ(game::AdFacade::instance(), facade) << "the second facade removed itself";
     int kits = 0;
     for (const auto& root : s.engine.scene()->roots()) kits += root->name() == "AdsKit";
     EXPECT_EQ(kits, 1);

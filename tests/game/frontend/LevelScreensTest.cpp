@@ -114,7 +114,7 @@ TEST(LevelScreens, ATapOnALockedLevelDoesNothing) {
     for (const ScreenType& t : screens()) {
         LevelPanel p(t, 2);
         p.store().set_int(p.keys().level, 1);
-        p.screen->OnLevelSelect(3);
+        p.screen->on_level_select(3);
         EXPECT_TRUE(LevelPanel::screen_lines().empty()) << t.name;
         EXPECT_EQ(p.store().get_int(p.keys().level), 1) << t.name;
         EXPECT_FALSE(p.loading.panel->active_self()) << t.name;
@@ -137,7 +137,7 @@ TEST(LevelScreens, ATapOnAnOpenLevelStoresItAndLoadsGameplayBehindTheBar) {
     for (const Case& c : cases) {
         const ScreenType& t = screen_of(c.mode);
         LevelPanel p(t, 3);
-        p.screen->OnLevelSelect(2);
+        p.screen->on_level_select(2);
         EXPECT_EQ(LevelPanel::screen_lines(), c.lines) << t.name;
         EXPECT_EQ(p.store().get_int(p.keys().level), 2) << t.name;
         EXPECT_EQ(p.screen->lastno, 2) << t.name;
@@ -150,7 +150,7 @@ TEST(LevelScreens, ATapOnAnOpenLevelStoresItAndLoadsGameplayBehindTheBar) {
 TEST(LevelScreens, LevelNumbersWithoutAButtonDoNothing) {
     for (int no : {0, -1, 6, 100}) {
         LevelPanel p(screen_of(AnimalMode::Cow), 9);
-        p.screen->OnLevelSelect(no);
+        p.screen->on_level_select(no);
         EXPECT_TRUE(LevelPanel::screen_lines().empty()) << no;
         EXPECT_EQ(p.store().get_int(keys_of(AnimalMode::Cow).level), 0) << no;
         EXPECT_FALSE(p.loading.panel->active_self()) << no;
@@ -161,7 +161,7 @@ TEST(LevelScreens, LevelNumbersWithoutAButtonDoNothing) {
 TEST(LevelScreens, PlayBeforeAnyChoiceStoresLevelZero) {
     LevelPanel p(screen_of(AnimalMode::Deer), 3);
     p.store().set_int(keys_of(AnimalMode::Deer).level, 4);
-    p.screen->OnPlay();
+    p.screen->on_play();
     EXPECT_EQ(p.store().get_int(keys_of(AnimalMode::Deer).level), 0);
     EXPECT_TRUE(p.loading.panel->active_self());
     EXPECT_EQ(LevelPanel::screen_lines(), std::vector<std::string>{"levels"});
@@ -171,7 +171,7 @@ TEST(LevelScreens, BackShowsTheLoadingPanelForOneWaitThenLoadsGameplay) {
     for (const ScreenType& t : screens()) {
         const double wait = t.mode == AnimalMode::Dog ? 1.0 : 2.0;
         LevelPanel p(t, 1);
-        p.screen->OnBack();
+        p.screen->on_back();
         EXPECT_TRUE(p.loading.panel->active_self()) << t.name;
         p.seconds(wait - 0.05);
         EXPECT_TRUE(p.loading.panel->active_self()) << t.name;
@@ -188,7 +188,7 @@ TEST(LevelScreens, BackShowsTheLoadingPanelForOneWaitThenLoadsGameplay) {
 
 TEST(LevelScreens, WaitLoadsGameplayAtOnceAndSelectedLevelOnlyWritesItsKey) {
     LevelPanel p(screen_of(AnimalMode::Horse), 2);
-    p.screen->SelectedLevel(4);
+    p.screen->select_level(4);
     EXPECT_EQ(p.store().get_int(game::keys::SelectedLevel), 4);
     EXPECT_EQ(p.store().get_int(keys_of(AnimalMode::Horse).level), 0);
     EXPECT_FALSE(p.loading.panel->active_self());
@@ -205,7 +205,7 @@ TEST(LevelScreens, TheSheepScreenTestsChildOneOfAButton) {
         if (mode == AnimalMode::Sheep) button.child(0).get<game::ActiveMirror>().set_enabled(false);
         button.child(0).set_active(false);
         button.child(1).set_active(true);
-        p.screen->OnLevelSelect(2);
+        p.screen->on_level_select(2);
         EXPECT_EQ(p.store().get_int(keys_of(mode).level), mode == AnimalMode::Sheep ? 0 : 2);
     }
 }
@@ -246,7 +246,7 @@ TEST(LevelScreens, TheHerdScreenOpensAllTenLevelsAndATapPlaysThatHerdLevelBehind
     for (const game::ModeKeys& m : game::kModes) EXPECT_EQ(engine::save_store().get_int(m.unlocked), 0) << m.unlocked;
 
     engine::Log::clear();
-    screen.OnLevelSelect(7);
+    screen.on_level_select(7);
     EXPECT_EQ(engine::save_store().get_int("LeveNo"), 7);
     for (const game::ModeKeys& m : game::kModes) EXPECT_EQ(engine::save_store().get_int(m.level), 0) << m.level;
     EXPECT_EQ(LevelPanel::screen_lines(), (std::vector<std::string>{"level No7", "levels"}));

@@ -3,7 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
-#include "game/flow/Async_Loading.h"
+#include "game/flow/AsyncLoader.h"
 #include "game/flow/LoadingBar.h"
 
 #include <gtest/gtest.h>
@@ -160,12 +160,12 @@ TEST(TimedBar, AFullBarFinishesEvenWhenNotLoading) {
     EXPECT_EQ(t.label->text, "");  // never labelled: loadcheck was never set
 }
 
-TEST(Async_Loading, FillsInFiveSecondsLogsItsTextAndNeverLeaves) {
+TEST(AsyncLoader, FillsInFiveSecondsLogsItsTextAndNeverLeaves) {
     FrontendFixture f;
     engine::Node& screen = f.node("Loader");
     auto panel = f.loading_panel(screen);
     panel.panel->set_active(true);
-    auto& loader = screen.add<game::Async_Loading>();
+    auto& loader = screen.add<game::AsyncLoader>();
     auto& caption = f.node("Caption").add<engine::Text>();
     caption.text = "Loading demo";
     loader.m_Text = &caption;
@@ -174,7 +174,7 @@ TEST(Async_Loading, FillsInFiveSecondsLogsItsTextAndNeverLeaves) {
     loader.loadingText = panel.label;
     f.run();
     f.frames(1);
-    loader.loadButton();
+    loader.load_button();
     f.seconds(2.5 + 1 / 60.0);
     EXPECT_NEAR(panel.bar->get_value(), 0.5f, 0.01f);
     EXPECT_EQ(panel.label->text, "<size=35>50%</size>");

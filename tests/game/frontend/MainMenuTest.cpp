@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/InputField.h"
-#include "game/ads/Vex_AdIDs.h"
+#include "game/ads/AdSwitches.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/ShowcaseCamera.h"
 #include "game/frontend/WebPages.h"
@@ -85,7 +85,7 @@ TEST(MainMenu, SaveProfileNeedsBothFieldsAndStoresThemAsTyped) {
         Menu m;
         m.name_field->set_text(c.name);
         m.age_field->set_text(c.age);
-        m.menu->SaveProfile();
+        m.menu->save_profile();
         EXPECT_EQ(engine::save_store().get_string("user"), c.saved ? c.name : "") << c.name << "/" << c.age;
         EXPECT_EQ(engine::save_store().get_string("age"), c.saved ? c.age : "") << c.name << "/" << c.age;
         EXPECT_EQ(m.name->text, c.saved ? c.name : "") << c.name << "/" << c.age;
@@ -97,9 +97,9 @@ TEST(MainMenu, SaveProfileNeedsBothFieldsAndStoresThemAsTyped) {
 TEST(MainMenu, ExitThenNoLogsYesThenNoWithAnalyticsOn) {
     for (bool analytics : {true, false}) {
         Menu m;
-        game::Vex_AdIDs::Check_Analytics = analytics;
+        game::AdSwitches::analytics = analytics;
         engine::Log::clear();
-        m.menu->_exit();
+        m.menu->exit_game();
         EXPECT_TRUE(m.exit_panel->active_self());
         m.menu->no();
         EXPECT_FALSE(m.exit_panel->active_self());
@@ -114,9 +114,9 @@ TEST(MainMenu, ExitThenNoLogsYesThenNoWithAnalyticsOn) {
 TEST(MainMenu, PlayLoadsTheVehicleSelection) {
     for (bool analytics : {true, false}) {
         Menu m;
-        game::Vex_AdIDs::Check_Analytics = analytics;
+        game::AdSwitches::analytics = analytics;
         engine::Log::clear();
-        m.menu->_play();
+        m.menu->play();
         m.frames(1);
         EXPECT_EQ(m.scene_name(), "Gun Selection");
         const std::vector<std::string> want = analytics ? std::vector<std::string>{"mainmenu"} : std::vector<std::string>{};
@@ -130,7 +130,7 @@ TEST(MainMenu, WebButtonsOpenTheConfiguredPages) {
     const auto config = nlohmann::json::parse(in);
     Menu m;
     const std::pair<void (game::MainMenu::*)(), const char*> buttons[] = {
-        {&game::MainMenu::_rateus, "rate"}, {&game::MainMenu::_moregame, "more_games"}, {&game::MainMenu::_Privacy, "privacy"}};
+        {&game::MainMenu::rate_us, "rate"}, {&game::MainMenu::more_games, "more_games"}, {&game::MainMenu::privacy, "privacy"}};
     for (const auto& [op, name] : buttons) {
         const std::string url = config["urls"][name].get<std::string>();
         EXPECT_TRUE(engine::Platform::is_web_address(url)) << name;
@@ -212,12 +212,12 @@ TEST(MainMenuscript, DoorAndLightSwitchesFlip) {
     Showcase s;
     std::vector<int> doors;
     for (int i = 0; i < 3; ++i) {
-        s.orbit->CarDoors();
+        s.orbit->toggle_doors();
         doors.push_back(s.orbit->DoorsMode);
     }
     EXPECT_EQ(doors, (std::vector<int>{1, 0, 1}));
-    s.orbit->CarLights();
-    s.orbit->CarLights();
+    s.orbit->toggle_lights();
+    s.orbit->toggle_lights();
     EXPECT_EQ(s.orbit->LightsMode, 0);
     EXPECT_EQ(s.orbit->DoorsMode, 1);
 }
@@ -246,19 +246,19 @@ TEST(MainMenuProfile, SaveButtonShowsTheProblemOrSaves) {
     Menu m;
     engine::Text& message = m.node("Message").add<engine::Text>();
     m.menu->profileMessage = &message;
-    m.menu->SaveCheckedProfile();
+    m.menu->save_checked_profile();
     EXPECT_EQ(message.text, "Please type your name and your age.");
     EXPECT_TRUE(m.profile->active_self());
     EXPECT_EQ(engine::save_store().get_string("user"), "");
 
     m.name_field->set_text("Wolfeschlegelsteinhausen");
     m.age_field->set_text("130");
-    m.menu->SaveCheckedProfile();
+    m.menu->save_checked_profile();
     EXPECT_EQ(message.text, "Please type an age from 3 to 120.");
     EXPECT_TRUE(m.profile->active_self());
 
     m.age_field->set_text("13");
-    m.menu->SaveCheckedProfile();
+    m.menu->save_checked_profile();
     EXPECT_EQ(message.text, "");
     EXPECT_FALSE(m.profile->active_self());
     EXPECT_EQ(engine::save_store().get_string("user"), "Wolfeschlegelsteinhausen");
@@ -270,15 +270,15 @@ TEST(MainMenuProfile, AgeFieldKeepsDigitsOnly) {
     engine::Text& message = m.node("Message").add<engine::Text>();
     m.menu->profileMessage = &message;
     m.age_field->type("4");
-    m.menu->AgeTyped();
+    m.menu->age_typed();
     EXPECT_EQ(m.age_field->text, "4");
     EXPECT_EQ(message.text, "");
     m.age_field->type("a-");
-    m.menu->AgeTyped();
+    m.menu->age_typed();
     EXPECT_EQ(m.age_field->text, "4");
     EXPECT_EQ(message.text, "Your age takes digits only.");
     m.age_field->type("2");
-    m.menu->AgeTyped();
+    m.menu->age_typed();
     EXPECT_EQ(m.age_field->text, "42");
 }
 

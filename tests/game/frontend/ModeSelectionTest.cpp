@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/Vex_AdIDs.h"
+#include "game/ads/AdSwitches.h"
 #include "game/frontend/CampaignList.h"
 #include "game/frontend/VehiclePanelSwitch.h"
 #include "game/frontend/VehicleModeScreen.h"
@@ -108,9 +108,9 @@ TEST(ModeSelection, DogModeEventCarriesTheHorseFlagOfThePreviousChoice) {
     for (const Case& c : cases) {
         ModeList m;
         if (c.before) engine::Registry::call(*m.modes, c.before);
-        game::Vex_AdIDs::Check_Analytics = c.analytics;
+        game::AdSwitches::analytics = c.analytics;
         engine::Log::clear();
-        m.modes->_Dogmood();
+        m.modes->choose_dog();
         int events = 0;
         for (const std::string& l : engine::Log::lines())
             if (l.rfind("analytics: ", 0) == 0) {
@@ -128,7 +128,7 @@ TEST(ModeSelection, BackOperationsCloseTheirPanelAndShowTheList) {
     const char* ops[] = {"horback", "liback", "sheback", "cowback", "deerback", "dogback"};
     for (std::size_t i = 0; i < 6; ++i) {
         ModeList m;
-        m.modes->_sheepemood();
+        m.modes->choose_sheep();
         for (engine::Node* p : m.panels) p->set_active(true);
         m.list->set_active(false);
         ASSERT_TRUE(engine::Registry::call(*m.modes, ops[i]));
@@ -144,7 +144,7 @@ TEST(ModeSelection, SceneChanges) {
         const char* scene;
     };
     const Case cases[] = {
-        {[](test::FrontendFixture& f) { f.engine.find_component<game::CampaignList>()->_back(); }, "MainMenu"},
+        {[](test::FrontendFixture& f) { f.engine.find_component<game::CampaignList>()->back(); }, "MainMenu"},
         {[](test::FrontendFixture& f) { f.engine.find_component<game::CampaignList>()->sheephelimode(); },
          "lvl_selection_heli"},
         {[](test::FrontendFixture& f) { f.engine.find_component<game::VehicleModeScreen>()->nextscene(); }, "LevelSelection"},
@@ -170,7 +170,7 @@ TEST(ModeSelection, HelicopterLoadingPanelIsUpWhenTheSceneChangeBegins) {
 
 TEST(ModeSelection, SettingModeWritesOnlyMode) {
     ModeList m;
-    m.modes->SetingMode(3);
+    m.modes->set_mode(3);
     EXPECT_EQ(engine::save_store().get_int("MODE"), 3);
     EXPECT_EQ(m.flags(), (std::array<int, 6>{}));
 }
@@ -187,10 +187,10 @@ TEST(ControlSelection, ShowingOnePanelLeavesTheOtherAsItIs) {
     c.helimodeselect();
     EXPECT_TRUE(heli.active_self());
     EXPECT_FALSE(truck.active_self());
-    c.Truckmodeselect();
+    c.select_truck_mode();
     EXPECT_TRUE(heli.active_self());
     EXPECT_TRUE(truck.active_self());
-    nothing._levelson();
+    nothing.levels_on();
     EXPECT_TRUE(heli.active_self());
     EXPECT_TRUE(truck.active_self());
 }

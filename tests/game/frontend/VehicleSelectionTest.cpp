@@ -76,9 +76,9 @@ TEST(HorseSelectionCH03, StartsOnTheNewestOpenEntry) {
 TEST(HorseSelectionCH03, LocksEachEntryUntilTheHelicopterLevelThatOpensIt) {
     for (int tank1 : {0, 1, 3, 4, 6, 7}) {
         Carousel s(tank1);
-        while (VehicleCarousel::counter > 0) s.sel->Prevbtn();
+        while (VehicleCarousel::counter > 0) s.sel->previous_vehicle();
         for (int entry = 0; entry < VehicleCarousel::kEntries; ++entry) {
-            if (entry > 0) s.sel->Nextbtn();
+            if (entry > 0) s.sel->next_vehicle();
             s.frames(1);
             ASSERT_EQ(VehicleCarousel::counter, entry);
             EXPECT_EQ(s.shown_entry(), entry);
@@ -97,24 +97,24 @@ TEST(HorseSelectionCH03, LocksEachEntryUntilTheHelicopterLevelThatOpensIt) {
 
 TEST(HorseSelectionCH03, BrowsingStaysWithinTheSevenEntries) {
     Carousel s(7);
-    s.sel->Nextbtn();
+    s.sel->next_vehicle();
     EXPECT_EQ(VehicleCarousel::counter, 6);  // next on the last entry does nothing
     EXPECT_EQ(s.shown_entry(), 0);
-    for (int i = 0; i < 10; ++i) s.sel->Prevbtn();
+    for (int i = 0; i < 10; ++i) s.sel->previous_vehicle();
     EXPECT_EQ(VehicleCarousel::counter, 0);
     EXPECT_EQ(VehicleCarousel::activeObjectIdx, 0);
     EXPECT_EQ(s.shown_entry(), 0);
-    s.sel->Prevbtn();
+    s.sel->previous_vehicle();
     EXPECT_EQ(VehicleCarousel::counter, 0);  // previous on the first does nothing
     EXPECT_EQ(engine::Log::error_count(), 0);
 }
 
 TEST(HorseSelectionCH03, StoresTheChoiceOnlyOnceSelectWasPressed) {
     Carousel s(3);
-    s.sel->Prevbtn();
+    s.sel->previous_vehicle();
     s.frames(2);
     EXPECT_EQ(engine::save_store().get_int("SelectedHorse"), 0);
-    s.sel->ButtonNexLevel();
+    s.sel->next_level();
     s.frames(1);
     EXPECT_EQ(engine::save_store().get_int("SelectedHorse"), 1);
     EXPECT_EQ(s.audio->voice_count(), 1);
@@ -130,7 +130,7 @@ TEST(HorseSelectionCH03, ALaterVisitKeepsTheBrowseStateAndStoresItEveryFrame) {
     EXPECT_EQ(VehicleCarousel::counter, 4);
     EXPECT_EQ(engine::save_store().get_int("SelectedHorse"), 4);
     EXPECT_TRUE(s.lock->active_self());
-    s.sel->Prevbtn();
+    s.sel->previous_vehicle();
     s.frames(1);
     EXPECT_EQ(engine::save_store().get_int("SelectedHorse"), 3);
     EXPECT_EQ(s.shown_entry(), 3);
@@ -153,7 +153,7 @@ TEST(HorseSelectionCH03, BackLoadsTheMainMenuAndLogsTheIndexAtCreation) {
     EXPECT_TRUE(engine::Log::contains("Obj_Index0"));
     EXPECT_TRUE(engine::Log::contains("Counter = 1"));
     EXPECT_TRUE(engine::Log::contains(" Tank1 =2"));
-    s.sel->ButtonBack();
+    s.sel->back();
     s.frames(1);
     EXPECT_EQ(s.scene_name(), "MainMenu");
 }
@@ -187,19 +187,19 @@ TEST(VehicleCarouselLocks, LockedEntriesLookLockedAndTheEndsDimTheirArrow) {
     s.sel->lockReason = &reason;
     s.sel->prevEnd = &prev_end;
     s.sel->nextEnd = &next_end;
-    s.sel->Prevbtn();  // entry 0: open, the first one
+    s.sel->previous_vehicle();  // entry 0: open, the first one
     s.frames(1);
     EXPECT_FALSE(look.active_self());
     EXPECT_TRUE(prev_end.active_self());
     EXPECT_FALSE(next_end.active_self());
-    s.sel->Nextbtn();
-    s.sel->Nextbtn();  // entry 2, locked at Tank1 2
+    s.sel->next_vehicle();
+    s.sel->next_vehicle();  // entry 2, locked at Tank1 2
     s.frames(1);
     EXPECT_TRUE(look.active_self());
     EXPECT_EQ(reason.text, "Rescue 2 animals by helicopter to unlock (1 of 2 done)");
     EXPECT_EQ(s.message->text, "This Vehicle will unlock at level 3");
     EXPECT_FALSE(prev_end.active_self());
-    for (int i = 0; i < 4; ++i) s.sel->Nextbtn();
+    for (int i = 0; i < 4; ++i) s.sel->next_vehicle();
     s.frames(1);
     EXPECT_FALSE(s.next->active_self());
     EXPECT_TRUE(next_end.active_self());

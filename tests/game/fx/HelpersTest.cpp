@@ -1,6 +1,12 @@
 #include "../GameFixture.h"
 #include "engine/store/StoreSystem.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/WorldSpinner.h"
+#include "game/fx/SelfSpinner.h"
+#include "game/fx/ImageSpinner.h"
+#include "game/fx/ArrowTarget.h"
+#include "game/fx/LookAtDestination.h"
+#include "game/fx/RootCopy.h"
+#include "game/fx/FirstOfGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +30,7 @@ TEST(Spinners, TurnAtTheirSpeedsKeepTheirTiltAndStandStillWhenPaused) {
     test::GameFixture f;
     Node& tilted = f.node("Prop");
     tilted.set_euler_angles({10, 0, 5});
-    auto& rotate = tilted.add<game::Rotate>();
+    auto& rotate = tilted.add<game::WorldSpinner>();
     Node& own = f.node("Coin");
     own.add<game::SelfSpinner>();
     Node& icon = f.node("Icon");
@@ -117,14 +123,14 @@ TEST(TransparentEffect, ShowsTheFirstAndHidesTheRest) {
     fx._levels = {&a, &b, &c};
     f.run();
     for (int round = 0; round < 2; ++round) {
-        fx._transparenteffect();
+        fx.show_first();
         EXPECT_TRUE(a.active_self());
         EXPECT_FALSE(b.active_self());
         EXPECT_FALSE(c.active_self());
     }
     auto& single = f.engine.scene()->create_root("Single").add<game::FirstOfGroup>();
     single._levels = {&b};
-    single._transparenteffect();
+    single.show_first();
     EXPECT_TRUE(b.active_self());
 }
 

@@ -56,7 +56,7 @@ TEST(HeliContent, EachLevelHasItsAnimalTriggersMarkerAndTheEmptyGoal) {
         EXPECT_TRUE(g.node(level).active_in_hierarchy()) << level;
         EXPECT_TRUE(g.node(level + "/Pickup/" + animals[i]).active_in_hierarchy()) << level;
         EXPECT_TRUE(g.node(level + "/Pickup/Marker").active_in_hierarchy()) << level;
-        EXPECT_NE(g.node(level + "/Pickup").find<game::picupstavvik>(), nullptr);
+        EXPECT_NE(g.node(level + "/Pickup").find<game::HeliPickup>(), nullptr);
         EXPECT_TRUE(g.node(level + "/Pickup").get<engine::BoxCollider>().is_trigger);
         EXPECT_FALSE(g.node(level + "/DropOff").active_self());
         EXPECT_EQ(g.node(level + "/DropOff/Goal").tag(), "Empty");
@@ -82,10 +82,10 @@ TEST(HeliContent, PausedNothingFliesAndResumedTheHelicopterClimbsAgain) {
     engine::Node& heli = g.node("/Helicopter");
     const float climbed = heli.position().y;
     EXPECT_GT(climbed, 2.0f);
-    g.engine.find_component<game::playerscripttavvik>()->heli_pause();
+    g.engine.find_component<game::HeliMission>()->heli_pause();
     g.engine.frames(120, kFrame);
     EXPECT_EQ(heli.position().y, climbed);
-    g.engine.find_component<game::playerscripttavvik>()->_resume();
+    g.engine.find_component<game::HeliMission>()->resume();
     g.engine.frames(30, kFrame);
     EXPECT_GT(heli.position().y, climbed + 1.0f);
 }
@@ -100,7 +100,7 @@ TEST(HeliContent, TheHelicopterIsThePlayerAndNoLevelCarriesTheEnemyStatements) {
     EXPECT_NE(g.node("/Cameras/FollowCamera").find<engine::Component>(), nullptr);
     int statements = 0;
     for (const auto& root : g.engine.scene()->roots())
-        visit(*root, [&](const engine::Node& n) { statements += n.find<game::leveltavvik>() ? 1 : 0; });
+        visit(*root, [&](const engine::Node& n) { statements += n.find<game::LevelStatement>() ? 1 : 0; });
     EXPECT_EQ(statements, 0);
 }
 

@@ -5,7 +5,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/ArrowTarget.h"
 #include "game/heli/HeliFlightHelpers.h"
 
 #include <gtest/gtest.h>

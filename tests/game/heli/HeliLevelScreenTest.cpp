@@ -16,7 +16,7 @@
 namespace {
 
 struct LevelScreen : test::HeliFixture {
-    game::helilevelseleion* screen = nullptr;
+    game::HeliLevelScreen* screen = nullptr;
     engine::Node* panel = nullptr;
     engine::Slider* bar = nullptr;
     engine::Text* label = nullptr;
@@ -25,7 +25,7 @@ struct LevelScreen : test::HeliFixture {
     explicit LevelScreen(int button_count = 5) : HeliFixture("lvl_selection_heli") {
         engine::Node& root = node("HeliLevels");
         root.add<engine::AudioSource>();
-        screen = &root.add<game::helilevelseleion>();
+        screen = &root.add<game::HeliLevelScreen>();
         panel = &node("Loading", false);
         bar = &panel->add_child(std::make_unique<engine::Node>("Bar")).add<engine::Slider>();
         label = &panel->add_child(std::make_unique<engine::Node>("Percent")).add<engine::Text>();
@@ -86,7 +86,7 @@ TEST(HeliLevelScreen, ThirdLevelButtonLoadsTheMissionFiveSecondsLaterAtOneHundre
     f.run();
     f.frames(1);
     EXPECT_EQ(game::GlobalScripts::CurrLevelIndex, 4);  // a fresh launch
-    f.screen->OnBtnLevels(2);
+    f.screen->on_level_button(2);
     EXPECT_EQ(game::GlobalScripts::CurrLevelIndex, 2);
     EXPECT_TRUE(f.panel->active_self());
     EXPECT_TRUE(f.screen->loadcheck);
@@ -105,7 +105,7 @@ TEST(HeliLevelScreen, NothingMovesWhileTheTimeScaleIsZero) {
     LevelScreen f;
     f.run();
     f.frames(1);
-    f.screen->OnBtnLevels(0);
+    f.screen->on_level_button(0);
     f.frames(6);
     const float before = f.bar->get_value();
     engine::Time::set_time_scale(0);
@@ -123,7 +123,7 @@ TEST(HeliLevelScreen, ABarThatFillsFirstLoadsTheMissionAtOnce) {
     f.run();
     f.frames(1);
     f.bar->set_value(0.95f);
-    f.screen->OnBtnLevels(1);
+    f.screen->on_level_button(1);
     while (f.built.empty() && f.engine.time() < 2.0) f.frames(1);
     ASSERT_EQ(f.built, std::vector<std::string>{"Gameplayhelicopter"});
     EXPECT_NEAR(f.engine.time() - test::kFrame, 0.5, 2 * test::kFrame);  // 0.05 of bar at 0.1 per second
@@ -134,7 +134,7 @@ TEST(HeliLevelScreen, BackLoadsTheSceneBeforeItInTheList) {
     LevelScreen f;
     f.run();
     f.frames(1);
-    f.screen->OnBtnBack();
+    f.screen->on_back();
     f.frames(1);
     EXPECT_EQ(f.scene_name(), "mode_selection");
 }

@@ -3,7 +3,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
-#include "game/ads/Vex_AdIDs.h"
+#include "game/ads/AdSwitches.h"
 #include "game/heli/GlobalScripts.h"
 #include "game/heli/HeliMission.h"
 #include "game/state/Keys.h"
@@ -13,14 +13,14 @@
 namespace {
 
 struct Mission : test::HeliFixture {
-    game::playerscripttavvik* script = nullptr;
+    game::HeliMission* script = nullptr;
     std::vector<engine::Node*> levels;
     std::vector<engine::Node*> markers;
     engine::Node* pause = nullptr;
     engine::Text* statement = nullptr;
 
     Mission() {
-        script = &node("Manager").add<game::playerscripttavvik>();
+        script = &node("Manager").add<game::HeliMission>();
         for (int i = 0; i < 5; ++i) {
             levels.push_back(&node("Level" + std::to_string(i + 1), false));
             script->ActiveLevels.items().emplace_back(levels.back());
@@ -92,19 +92,19 @@ TEST(HeliMission, PauseAndResume) {
     f.script->heli_pause();
     EXPECT_EQ(engine::Time::time_scale(), 0.0);
     EXPECT_TRUE(f.pause->active_self());
-    f.script->_resume();
+    f.script->resume();
     EXPECT_EQ(engine::Time::time_scale(), 1.0);
     EXPECT_FALSE(f.pause->active_self());
 }
 
 TEST(HeliMission, RestartHomeAndNextSetTheTimeScaleBackAndLoadTheirScenes) {
     struct Case {
-        void (game::playerscripttavvik::*op)();
+        void (game::HeliMission::*op)();
         const char* scene;
     };
-    for (const Case c : {Case{&game::playerscripttavvik::_restart, "Gameplayhelicopter"},
-                         Case{&game::playerscripttavvik::_home, "MainMenu"},
-                         Case{&game::playerscripttavvik::_Next, "mode_selection"}}) {
+    for (const Case c : {Case{&game::HeliMission::restart, "Gameplayhelicopter"},
+                         Case{&game::HeliMission::home, "MainMenu"},
+                         Case{&game::HeliMission::next, "mode_selection"}}) {
         Mission f;
         f.run();
         f.frames(1);
@@ -122,7 +122,7 @@ TEST(HeliMission, NextRaisesTheIndexAndWrapsAfterTheFifthLevel) {
         game::GlobalScripts::CurrLevelIndex = from;
         f.run();
         f.frames(1);
-        f.script->_Next();
+        f.script->next();
         EXPECT_EQ(game::GlobalScripts::CurrLevelIndex, to) << from;
         f.frames(1);
         EXPECT_EQ(f.scene_name(), "mode_selection") << from;  // not the next level
@@ -135,12 +135,12 @@ TEST(HeliMission, ButtonEventsCarryTheSelectedLevelOnlyWithTheSwitchOn) {
         f.store().set_int(game::keys::SelectedLevel, 3);
         f.run();
         f.frames(1);
-        game::Vex_AdIDs::Check_Analytics = on;
+        game::AdSwitches::analytics = on;
         f.script->heli_pause();
-        f.script->_resume();
-        f.script->_restart();
-        f.script->_home();
-        f.script->_Next();
+        f.script->resume();
+        f.script->restart();
+        f.script->home();
+        f.script->next();
         const std::vector<std::string> want =
             on ? std::vector<std::string>{"pause3", "restart3", "home3", "next3"} : std::vector<std::string>{};
         EXPECT_EQ(f.analytics_events(), want) << (on ? "on" : "off");

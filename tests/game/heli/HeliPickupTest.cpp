@@ -4,7 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/ArrowTarget.h"
 #include "game/heli/GlobalScripts.h"
 #include "game/heli/HeliPickup.h"
 #include "game/state/Keys.h"
@@ -14,7 +14,7 @@
 namespace {
 
 struct Pickup : test::HeliFixture {
-    game::picupstavvik* trigger = nullptr;
+    game::HeliPickup* trigger = nullptr;
     engine::Node *ground = nullptr, *carried = nullptr, *target = nullptr, *final_animal = nullptr, *success = nullptr;
     engine::Node* empty = nullptr;
     engine::Node* old_goal = nullptr;
@@ -24,7 +24,7 @@ struct Pickup : test::HeliFixture {
     engine::BoxCollider* stranger = nullptr;
 
     explicit Pickup(bool with_empty = true) {
-        trigger = &node("Pickup").add<game::picupstavvik>();
+        trigger = &node("Pickup").add<game::HeliPickup>();
         ground = &node("GroundTiger");
         carried = &node("HeliTiger", false);
         target = &node("DropOff", false);

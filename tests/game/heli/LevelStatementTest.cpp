@@ -1,4 +1,4 @@
-// leveltavvik: the level node and spawn by `remainder`, and its two statement tables.
+// LevelStatement: the level node and spawn by `remainder`, and its two statement tables.
 #include "HeliFixture.h"
 
 #include "engine/ui/Text.h"
@@ -10,14 +10,14 @@ namespace {
 
 struct Statement : test::HeliFixture {
     static constexpr int kLevels = 12;
-    game::leveltavvik* script = nullptr;
+    game::LevelStatement* script = nullptr;
     engine::Text* text = nullptr;
     engine::Node* player = nullptr;
     std::vector<engine::Node*> levels;
     std::vector<engine::Node*> spawns;
 
     explicit Statement(int remainder) {
-        script = &node("Level").add<game::leveltavvik>();
+        script = &node("Level").add<game::LevelStatement>();
         script->remainder = remainder;
         text = &label("Statement");
         text->text = "before";
@@ -66,7 +66,7 @@ TEST(LevelStatement, StartUpWritesTheStatementOfItsLevel) {
         f.run();
         f.frames(1);
         EXPECT_EQ(f.text->text, c.text) << c.remainder;
-        EXPECT_EQ(game::leveltavvik::Inatance.try_get(), f.script);
+        EXPECT_EQ(game::LevelStatement::Inatance.try_get(), f.script);
         EXPECT_EQ(f.script->cutsceneobj.try_get(), &cut);
         EXPECT_FALSE(f.script->change);
         EXPECT_TRUE(engine::Log::contains("Level is " + std::to_string(c.remainder)));
@@ -89,7 +89,7 @@ TEST(LevelStatement, ShowStatementByLevelBand) {
         Statement f(11);  // a level whose start-up leaves the text alone
         f.run();
         f.frames(1);
-        f.script->showStatment(c.level);
+        f.script->show_statement(c.level);
         EXPECT_EQ(f.text->text, c.text) << c.level;
     }
 }

@@ -6,7 +6,7 @@
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/Text.h"
 #include "game/fx/Guidance.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/ArrowTarget.h"
 #include "game/hud/FirstTimeHint.h"
 #include "game/hud/GuidePointer.h"
 #include "game/hud/Minimap.h"
@@ -162,7 +162,7 @@ TEST(FirstTimeHint, ATapClosesItEarly) {
     s.build(true);
     s.f.frames(1);
     ASSERT_TRUE(s.panel->active_self());
-    s.hint->_close();
+    s.hint->close();
     EXPECT_FALSE(s.panel->active_self());
     s.f.seconds(1);
     EXPECT_FALSE(s.panel->active_self());

@@ -155,7 +155,7 @@ TEST(AnimalController, RearUpWhileWalkingSwapsTheSoundsAndForwardRestartsTheWalk
     EXPECT_FALSE(w.a.walker->checksound);
 
     engine::Log::clear();
-    w.a.walker->_downstate();
+    w.a.walker->rear_up();
     EXPECT_TRUE(engine::Log::contains("work"));
     EXPECT_FALSE(w.a.sound->is_playing());  // the walking sound stopped
     EXPECT_TRUE(w.sound_playing("rear", true));
@@ -184,7 +184,7 @@ TEST(AnimalController, RearUpWhileWalkingSwapsTheSoundsAndForwardRestartsTheWalk
 
 TEST(AnimalController, RearUpEndIsHeldByAPause) {
     Walk w;
-    w.a.walker->_downstate();
+    w.a.walker->rear_up();
     w.play(1.0);
     w.pause();
     w.play(5.0);
@@ -203,7 +203,7 @@ TEST(AnimalController, KickPlaysOverTheWalkAndEachKickEndsOneSecondLater) {
     w.axis("Vertical", 1);
     w.steps(3);
     w.axis("Vertical", 0);
-    w.a.walker->Kick();
+    w.a.walker->kick_out();
     EXPECT_EQ(w.clip(), "Kick");
     EXPECT_TRUE(w.a.walker->checksound);
     EXPECT_TRUE(w.sound_playing("kick", true));
@@ -213,7 +213,7 @@ TEST(AnimalController, KickPlaysOverTheWalkAndEachKickEndsOneSecondLater) {
     EXPECT_FALSE(w.a.sound->loop);
 
     w.play(0.5);
-    w.a.walker->Kick();  // a second kick half a second later
+    w.a.walker->kick_out();  // a second kick half a second later
     w.play(0.46);
     EXPECT_EQ(w.clip(), "Kick");
     w.play(0.08);  // the first kick's end
@@ -232,13 +232,13 @@ TEST(AnimalController, ActionsWorkOnADisabledControllerAndUpReturnsToIdle) {
     a.walker->set_enabled(false);  // riding in the truck: never started
     s.run();
     s.steps(1);
-    a.walker->Kick();
+    a.walker->kick_out();
     EXPECT_EQ(a.anim->current_clip(), "Kick");
     EXPECT_TRUE(a.sound->enabled());
     a.walker->up();
     EXPECT_EQ(a.anim->current_clip(), "Idle");
     EXPECT_FALSE(a.sound->enabled());
-    a.walker->_downstate();
+    a.walker->rear_up();
     EXPECT_EQ(a.anim->current_clip(), "Up");
     s.play(2.76);
     EXPECT_EQ(a.anim->current_clip(), "Idle");

@@ -21,7 +21,7 @@ struct Dialogue : test::GameFixture {
 TEST(DialogueBar, ShowsThePrefixesOneLetterPerFrame) {
     for (const std::string message : {"Take Sheep to truck.", " Take them to Zoo Safely..", "a"}) {
         Dialogue d;
-        d.bar->ShowDlgBar(message);
+        d.bar->show_message(message);
         EXPECT_TRUE(d.text->enabled());
         for (std::size_t n = 1; n <= message.size(); ++n) {
             EXPECT_EQ(d.text->text, message.substr(0, n)) << message;
@@ -35,7 +35,7 @@ TEST(DialogueBar, ShowsThePrefixesOneLetterPerFrame) {
 TEST(DialogueBar, EmptyMessageClearsAndEnablesTheLabel) {
     Dialogue d;
     d.text->set_text("old");
-    d.bar->ShowDlgBar("");
+    d.bar->show_message("");
     EXPECT_EQ(d.text->text, "");
     EXPECT_TRUE(d.text->enabled());
     d.frames(3);
@@ -44,7 +44,7 @@ TEST(DialogueBar, EmptyMessageClearsAndEnablesTheLabel) {
 
 TEST(DialogueBar, PauseFreezesTheTypingAndResumeContinues) {
     Dialogue d;
-    d.bar->ShowDlgBar("Go to Animal Market");
+    d.bar->show_message("Go to Animal Market");
     d.frames(2);
     EXPECT_EQ(d.text->text, "Go ");
     d.engine.set_time_scale(0);
@@ -57,9 +57,9 @@ TEST(DialogueBar, PauseFreezesTheTypingAndResumeContinues) {
 
 TEST(DialogueBar, NewMessageReplacesTheOldOneAndStopsItsTyping) {
     Dialogue d;
-    d.bar->ShowDlgBar("First message");
+    d.bar->show_message("First message");
     d.frames(3);
-    d.bar->ShowDlgBar("Second");
+    d.bar->show_message("Second");
     EXPECT_EQ(d.text->text, "S");
     d.frames(10);
     EXPECT_EQ(d.text->text, "Second");

@@ -10,7 +10,7 @@
 #include "engine/render/FollowCamera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/Vex_AdIDs.h"
+#include "game/ads/AdSwitches.h"
 #include "game/missions/HerdMission.h"
 #include "game/missions/WalkingAnimal.h"
 #include "game/missions/LevelHerd.h"
@@ -323,7 +323,7 @@ TEST(HerdCount, PanelOperations) {
                           Case{&HerdMission::play_again, "_Next", 1, true, "Gameplay"}}) {
         SCOPED_TRACE(c.name);
         ScenesByName s;
-        game::Vex_AdIDs::Check_Analytics = true;
+        game::AdSwitches::analytics = true;
         s.frames(1);
         // Each operation is called from the pause panel of a paused game.
         s.manager->pause();

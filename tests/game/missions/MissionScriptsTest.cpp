@@ -13,7 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/FollowCamera.h"
 #include "engine/store/StoreSystem.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/ArrowTarget.h"
 #include "game/missions/CowMission.h"
 #include "game/missions/DeerMission.h"
 #include "game/missions/DogMission.h"

@@ -29,7 +29,7 @@ struct Countdown : test::GameFixture {
 TEST(TimeCounter, CountsDownFromTwoThirtyToTimeUp) {
     Countdown c(2, 30);
     EXPECT_EQ(c.text->text, "2:30");
-    c.timer->StartTime();
+    c.timer->start_time();
     c.frames(1);  // labels refresh in the frame after a step
     c.seconds(1);
     EXPECT_EQ(c.text->text, "2:29");
@@ -60,7 +60,7 @@ TEST(TimeCounter, StepsAtTheEdges) {
                           Case{2, 5, "2:05", "2:04", false}, Case{0, 10, "0:10", "0:09", false}}) {
         Countdown c(k.minutes, k.seconds);
         EXPECT_EQ(c.text->text, k.before);
-        c.timer->StartTime();
+        c.timer->start_time();
         c.seconds(1);
         c.frames(1);  // labels refresh in the frame after a step
         EXPECT_EQ(c.text->text, k.after) << k.before;
@@ -72,7 +72,7 @@ TEST(TimeCounter, PauseHoldsTheCountdownAndNeverStartedShowsItsTime) {
     Countdown c(1, 30);
     c.seconds(5);
     EXPECT_EQ(c.text->text, "1:30");  // never started
-    c.timer->StartTime();
+    c.timer->start_time();
     c.frames(1);  // labels refresh in the frame after a step
     c.seconds(2);
     EXPECT_EQ(c.text->text, "1:28");
@@ -86,9 +86,9 @@ TEST(TimeCounter, PauseHoldsTheCountdownAndNeverStartedShowsItsTime) {
 
 TEST(TimeCounter, StopTimerWhileRunningEndsAtMinusOneSixtyWithoutTimeUp) {
     Countdown c(1, 10);
-    c.timer->StartTime();
+    c.timer->start_time();
     c.seconds(0.5);
-    c.timer->StopTimer();
+    c.timer->stop_timer();
     c.frames(1);
     EXPECT_EQ(c.text->text, "0:00");
     c.seconds(1);
@@ -101,7 +101,7 @@ TEST(TimeCounter, StopTimerWhileRunningEndsAtMinusOneSixtyWithoutTimeUp) {
 
 TEST(TimeCounter, TimeUpWithoutTruckSoundsStillStopsTheGame) {
     Countdown c(0, 2, false);
-    c.timer->StartTime();
+    c.timer->start_time();
     c.seconds(2);
     EXPECT_TRUE(c.panel->active_self());
     EXPECT_FALSE(c.timer->tempnode);

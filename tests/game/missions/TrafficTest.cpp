@@ -3,7 +3,7 @@
 #include "WalkScene.h"
 
 #include "engine/physics/PathMover.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/SelfSpinner.h"
 #include "game/traffic/TrafficSensor.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/fx/Helpers.h"
+#include "game/fx/ArrowTarget.h"
 #include "game/missions/HerdMission.h"
 #include "game/missions/Zones.h"
 #include "game/traffic/TrafficSensor.h"

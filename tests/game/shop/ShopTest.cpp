@@ -1,23 +1,23 @@
-// The truck shop: the GunSelection rules on the "Shop" scene as the game loads it.
+// The truck shop: the TruckShop rules on the "Shop" scene as the game loads it.
 #include "../ContentGame.h"
 
 #include "engine/ui/Button.h"
-#include "game/shop/GunSelection.h"
+#include "game/shop/TruckShop.h"
 #include "game/state/Keys.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using game::GunSelection;
+using game::TruckShop;
 
 constexpr int kPrices[10] = {0, 500, 1200, 2000, 3000, 4500, 6000, 7500, 9000, 12000};
 
 struct Shop : test::ContentGame {
     Shop() { load("Shop"); }
-    GunSelection& shop() { return node("/Shop").get<GunSelection>(); }
+    TruckShop& shop() { return node("/Shop").get<TruckShop>(); }
     void step_to(int index) {
-        while (shop().vehicleindex < index) shop().NextVehicle();
+        while (shop().vehicleindex < index) shop().next_vehicle();
         frames(1);  // the refresh
     }
     bool locked_on_screen() { return active("/Canvas/Shop/Lock"); }
@@ -74,12 +74,12 @@ TEST(TruckShop, OneBelowThePriceShowsTheSecondPanelAndWritesNothing) {
 TEST(TruckShop, AnOwnedTruckOrTheFirstOneCannotBeBoughtAgain) {
     Shop s;
     s.store().set_int("TotalEarning", 100000);
-    s.shop().ShowDialogs();  // index 0
+    s.shop().show_dialogs();  // index 0
     EXPECT_TRUE(s.active("/Canvas/GunPenal"));
     s.shop().nobuy();
     s.store().set_int("Gun3", 1);
     s.step_to(2);
-    s.shop().ShowDialogs();
+    s.shop().show_dialogs();
     EXPECT_TRUE(s.active("/Canvas/GunPenal"));
     EXPECT_EQ(s.store().get_int("TotalEarning"), 100000);
 }
@@ -89,11 +89,11 @@ TEST(TruckShop, IndexTenAndAboveStaysLockedAndCannotBeBought) {
         SCOPED_TRACE(index);
         Shop s;
         s.store().set_int("TotalEarning", 1000000);
-        GunSelection::activeObjectIdx = index;
-        s.shop().setLocks();
-        s.shop().LockFree();
+        TruckShop::activeObjectIdx = index;
+        s.shop().set_locks();
+        s.shop().lock_free();
         EXPECT_TRUE(s.shop().isLocked);
-        s.shop().Play();
+        s.shop().play();
         EXPECT_TRUE(s.active("/Canvas/GunPenal"));
         EXPECT_EQ(s.store().get_int("TotalEarning"), 1000000);
         EXPECT_EQ(s.store().get_int("Gun"), 0);
@@ -107,7 +107,7 @@ TEST(TruckShop, PlayOnOwnedTruckThreeStoresFiveAndLeavesThroughTheGamePlayAlias)
     s.store().set_int("Gun4", 1);
     s.step_to(3);
     ASSERT_FALSE(s.shop().isLocked);
-    s.shop().Play();
+    s.shop().play();
     EXPECT_EQ(s.store().get_int("Gun"), 5);
     EXPECT_TRUE(engine::Log::contains("Gun selected :5"));
     EXPECT_TRUE(s.active("/Canvas/Loading"));
@@ -119,16 +119,16 @@ TEST(TruckShop, PlayOnOwnedTruckThreeStoresFiveAndLeavesThroughTheGamePlayAlias)
 
 TEST(TruckShop, TheOtherExitsLandOnTheScenesTheirAliasesStandFor) {
     struct Case {
-        void (GunSelection::*exit)();
+        void (TruckShop::*exit)();
         const char* scene;
-    } cases[] = {{&GunSelection::Back, "MainMenu"},
-                 {&GunSelection::gotomap, "mode_selection"},
-                 {&GunSelection::Bact_To_MainMenu, "MainMenu"}};
+    } cases[] = {{&TruckShop::back, "MainMenu"},
+                 {&TruckShop::gotomap, "mode_selection"},
+                 {&TruckShop::back_to_main_menu, "MainMenu"}};
     for (const Case& c : cases) {
         Shop s;
         s.store().set_int("GunSelect", 7);
         (s.shop().*c.exit)();
-        if (c.exit == &GunSelection::gotomap) {
+        if (c.exit == &TruckShop::gotomap) {
             EXPECT_TRUE(engine::Log::contains("The cuurent player value:7"));
         }
         s.frames(1);
@@ -141,24 +141,24 @@ TEST(TruckShop, TheCarouselStopsAtBothEndsAndDisablesThatArrow) {
     auto& left = s.node("/Canvas/Shop/Prev").get<engine::Button>();
     auto& right = s.node("/Canvas/Shop/Next").get<engine::Button>();
     s.step_to(8);
-    s.shop().NextVehicle();
+    s.shop().next_vehicle();
     EXPECT_EQ(s.shop().vehicleindex, 9);
-    EXPECT_EQ(GunSelection::activeObjectIdx, 9);
+    EXPECT_EQ(TruckShop::activeObjectIdx, 9);
     EXPECT_TRUE(s.active("/Showroom/Turntable/Car9"));
     EXPECT_EQ(s.text("/Canvas/Shop/NamePlate/Name"), "Golden Giant");
     EXPECT_FALSE(right.interactable);
     EXPECT_TRUE(left.interactable);
-    s.shop().NextVehicle();  // past the end: clamped
+    s.shop().next_vehicle();  // past the end: clamped
     EXPECT_EQ(s.shop().vehicleindex, 9);
     EXPECT_TRUE(s.active("/Showroom/Turntable/Car9"));
-    while (s.shop().vehicleindex > 1) s.shop().PreviousVehicle();
+    while (s.shop().vehicleindex > 1) s.shop().previous_vehicle();
     EXPECT_TRUE(right.interactable);
-    s.shop().PreviousVehicle();
+    s.shop().previous_vehicle();
     EXPECT_EQ(s.shop().vehicleindex, 0);
     EXPECT_FALSE(left.interactable);
-    s.shop().PreviousVehicle();
+    s.shop().previous_vehicle();
     EXPECT_EQ(s.shop().vehicleindex, 0);
-    EXPECT_EQ(GunSelection::activeObjectIdx, 0);
+    EXPECT_EQ(TruckShop::activeObjectIdx, 0);
     EXPECT_EQ(s.store().get_int("GunSelect"), 0);
     int shown = 0;
     for (int i = 0; i < 10; ++i) shown += s.active("/Showroom/Turntable/Car" + std::to_string(i));
@@ -172,9 +172,9 @@ TEST(TruckShop, TheTruckBrowsedLastStaysChosenAcrossVisitsUntilThePlayerSteps) {
     s.load("MainMenu");
     s.load("Shop");
     EXPECT_EQ(s.shop().vehicleindex, 0);
-    EXPECT_EQ(GunSelection::activeObjectIdx, 4);
+    EXPECT_EQ(TruckShop::activeObjectIdx, 4);
     EXPECT_FALSE(s.shop().isLocked) << "the lock state is that of truck 4";
-    s.shop().Play();
+    s.shop().play();
     EXPECT_EQ(s.store().get_int("Gun"), 6);
 }
 
@@ -198,13 +198,13 @@ TEST(TruckShop, PanelsSwapWithTheCarouselAndSetGunValuesOwnsTheFirstFiveWithoutM
     EXPECT_FALSE(s.active("/Canvas/Shop"));
     s.click("/Canvas/RankPanel/Dialog/Close");
     EXPECT_FALSE(s.active("/Canvas/RankPanel"));
-    s.shop().BuyGuns();
+    s.shop().buy();
     EXPECT_TRUE(s.active("/Canvas/GunPenal"));
     s.shop().nobuy();
     s.node("/Canvas/InsufficientCash").set_active(true);
     s.click("/Canvas/InsufficientCash/Ok");
     EXPECT_FALSE(s.active("/Canvas/InsufficientCash"));
-    s.shop().Set_Gun_Values();
+    s.shop().apply_values();
     for (int k = 0; k < 10; ++k) EXPECT_EQ(s.store().get_int(game::keys::Gun[static_cast<std::size_t>(k)]), k < 5);
     EXPECT_EQ(s.store().get_int("TotalEarning"), 0);
     s.click("/Canvas/Shop/MoreGames");

@@ -7,12 +7,12 @@
 
 namespace game {
 
-class Vex_AnalyticsHandler : public engine::Behaviour {
+class AnalyticsHandler : public engine::Behaviour {
 public:
     bool firebaseInitialized = false;
     void start() override;
     // The service's answer.
-    void OnDependencyStatus(const std::string& status);
+    void on_dependency_status(const std::string& status);
 };
 
 }  // namespace game

@@ -5,7 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
-#include "game/horse/RiderController.h"
+#include "game/missions/RiderController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/horse/HorseMission.h"
+#include "game/missions/HorseMission.h"
 
 #include "engine/ui/Button.h"
 #include "game/missions/WalkingAnimal.h"

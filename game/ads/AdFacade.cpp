@@ -1,19 +1,19 @@
-#include "game/ads/Vex_Ads.h"
+#include "game/ads/AdFacade.h"
 
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/platform/AdService.h"
-#include "game/ads/Vex_AdIDs.h"
+#include "game/ads/AdSwitches.h"
 
 namespace game {
 namespace {
 
-engine::Ref<Vex_Ads>& shared() {
-    static engine::Ref<Vex_Ads> instance;
+engine::Ref<AdFacade>& shared() {
+    static engine::Ref<AdFacade> instance;
     return instance;
 }
 
@@ -29,36 +29,36 @@ void guarded(const char* operation, F&& call) {
 
 }  // namespace
 
-AT_CLASS_STATE_RESET(Vex_Ads) { shared() = nullptr; }
+AT_CLASS_STATE_RESET(AdFacade) { shared() = nullptr; }
 
-Vex_Ads* Vex_Ads::instance() { return shared().try_get(); }
+AdFacade* AdFacade::instance() { return shared().try_get(); }
 
-Vex_Ads* Vex_Ads::find() {
-    if (Vex_Ads* ads = instance()) return ads;
+AdFacade* AdFacade::find() {
+    if (AdFacade* ads = instance()) return ads;
     engine::Engine* engine = engine::Engine::current_or_null();
-    return engine ? engine->find_component<Vex_Ads>() : nullptr;
+    return engine ? engine->find_component<AdFacade>() : nullptr;
 }
 
-void Vex_Ads::awake() {
-    if (Vex_Ads* first = instance(); first && first != this) {
+void AdFacade::awake() {
+    if (AdFacade* first = instance(); first && first != this) {
         node().destroy();
         return;
     }
     shared() = this;
     // The kit's configuration may clear the banner and interstitial switches.
-    if (!engine::AdService::config_check_banner()) Vex_AdIDs::Check_Banner = false;
-    if (!engine::AdService::config_check_fullscreen()) Vex_AdIDs::Check_FullScreen = false;
+    if (!engine::AdService::config_check_banner()) AdSwitches::banner = false;
+    if (!engine::AdService::config_check_fullscreen()) AdSwitches::full_screen = false;
 }
 
-void Vex_Ads::on_destroy() {
+void AdFacade::on_destroy() {
     if (instance() == this) shared() = nullptr;
 }
 
-void Vex_Ads::initializeAds() {
+void AdFacade::initialize_ads() {
     guarded("initializeAds", [&] {
-        engine::Ref<Vex_Ads> self(this);
+        engine::Ref<AdFacade> self(this);
         engine::AdService::start([self](bool success) {
-            Vex_Ads* ads = self.try_get();
+            AdFacade* ads = self.try_get();
             if (!ads || !success) return;
             ads->IsInit = true;
             guarded("initializeAds", [] {
@@ -69,15 +69,15 @@ void Vex_Ads::initializeAds() {
     });
 }
 
-void Vex_Ads::ShowSmartBanner(int bannerView, const std::string& placement) {
-    if (!engine::AdService::ads_enabled() || !Vex_AdIDs::Check_Banner || !IsInit) return;
+void AdFacade::show_smart_banner(int bannerView, const std::string& placement) {
+    if (!engine::AdService::ads_enabled() || !AdSwitches::banner || !IsInit) return;
     guarded("ShowSmartBanner", [&] {
         engine::AdService::hide_banner(bannerView);
         engine::AdService::show_banner(bannerView, placement);
     });
 }
 
-void Vex_Ads::HideBanner(int bannerView) {
+void AdFacade::hide_banner(int bannerView) {
     if (!IsInit) return;
     guarded("HideBanner", [&] {
         engine::Log::info("HideBanner");
@@ -85,8 +85,8 @@ void Vex_Ads::HideBanner(int bannerView) {
     });
 }
 
-void Vex_Ads::ShowInterstitial(const std::string& placement) {
-    if (!engine::AdService::ads_enabled() || !IsInit || !Vex_AdIDs::Check_FullScreen) return;
+void AdFacade::show_interstitial(const std::string& placement) {
+    if (!engine::AdService::ads_enabled() || !IsInit || !AdSwitches::full_screen) return;
     guarded("ShowInterstitial", [&] {
         engine::Log::info("ShowInterstitial");
         if (engine::AdService::interstitial_ready()) engine::AdService::show_interstitial(placement);
@@ -94,29 +94,29 @@ void Vex_Ads::ShowInterstitial(const std::string& placement) {
     });
 }
 
-void Vex_Ads::open_store_page() {
+void AdFacade::open_store_page() {
     guarded("RateUs", [] {
         engine::AdService::open_store_page();
         engine::Log::info("RateUs");
     });
 }
 
-void Vex_Ads::open_developer_page() {
+void AdFacade::open_developer_page() {
     guarded("MoreApps", [] {
         engine::Log::info("MoreApps");
         engine::AdService::open_developer_page();
     });
 }
 
-void Vex_Ads::RateUs() { open_store_page(); }
-void Vex_Ads::MoreApps() { open_developer_page(); }
+void AdFacade::rate_us() { open_store_page(); }
+void AdFacade::more_apps() { open_developer_page(); }
 
-AT_REGISTER(Vex_Ads, s) {
-    s.op("initializeAds", &Vex_Ads::initializeAds);
-    s.op("HideBanner", &Vex_Ads::HideBanner);
-    s.op("ShowInterstitial", &Vex_Ads::ShowInterstitial);
-    s.op("RateUs", &Vex_Ads::RateUs);
-    s.op("MoreApps", &Vex_Ads::MoreApps);
+AT_REGISTER_AS(AdFacade, "Vex_Ads", s) {
+    s.op("initializeAds", &AdFacade::initialize_ads);
+    s.op("HideBanner", &AdFacade::hide_banner);
+    s.op("ShowInterstitial", &AdFacade::show_interstitial);
+    s.op("RateUs", &AdFacade::rate_us);
+    s.op("MoreApps", &AdFacade::more_apps);
 }
 
 }  // namespace game

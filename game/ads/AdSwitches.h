@@ -7,16 +7,16 @@
 
 namespace game {
 
-class Vex_AdIDs {
+class AdSwitches {
 public:
-    static bool Check_Analytics;
-    static bool Check_Banner;
-    static bool Check_FullScreen;
+    static bool analytics;    // events are sent
+    static bool banner;       // banners are shown
+    static bool full_screen;  // interstitials are shown
 };
 
 // Sends one event with no parameters to the analytics service. Callers test
-// Vex_AdIDs::Check_Analytics first, as the first step of their own operation.
-void LogAnalyticsEvent(const std::string& name);
+// AdSwitches::analytics first, as the first step of their own operation.
+void log_analytics_event(const std::string& name);
 
 // A name followed by the decimal value of SelectedLevel, with no separator ("next4").
 std::string with_level_number(const std::string& name);

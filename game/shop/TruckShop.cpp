@@ -1,10 +1,10 @@
-#include "game/shop/GunSelection.h"
+#include "game/shop/TruckShop.h"
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Registry.h"
+#include "game/state/Registration.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
@@ -18,29 +18,29 @@ namespace {
 
 std::string ownership_key(int index) { return std::string(keys::Gun[static_cast<std::size_t>(index)]); }
 
-bool ownable(int index) { return index >= 0 && index < GunSelection::kOwnable; }
+bool ownable(int index) { return index >= 0 && index < TruckShop::kOwnable; }
 
 int money() { return engine::save_store().get_int(keys::TotalEarning); }
 
 }  // namespace
 
-GunSelection* GunSelection::ins_Gun = nullptr;
-int GunSelection::activeObjectIdx = 0;
-AT_CLASS_STATE_RESET(GunSelection) {
-    GunSelection::ins_Gun = nullptr;
-    GunSelection::activeObjectIdx = 0;
+TruckShop* TruckShop::ins_Gun = nullptr;
+int TruckShop::activeObjectIdx = 0;
+AT_CLASS_STATE_RESET(TruckShop) {
+    TruckShop::ins_Gun = nullptr;
+    TruckShop::activeObjectIdx = 0;
 }
 
-bool GunSelection::owned(int index) {
+bool TruckShop::owned(int index) {
     return ownable(index) && engine::save_store().get_int(ownership_key(index)) == 1;
 }
 
-void GunSelection::awake() {
+void TruckShop::awake() {
     engine::save_store().set_int(ownership_key(0), 1);
     source = node().find<engine::AudioSource>();  // a step before start-up still has its sound
 }
 
-void GunSelection::start() {
+void TruckShop::start() {
     IsCoins = false;
     ins_Gun = this;
     Update_Check = false;
@@ -51,19 +51,19 @@ void GunSelection::start() {
     source = &node().get<engine::AudioSource>();
     source->volume = 10.0f;
     isLocked = false;
-    setLocks();
-    LockFree();
+    set_locks();
+    lock_free();
 }
 
-void GunSelection::on_destroy() {
+void TruckShop::on_destroy() {
     if (ins_Gun == this) ins_Gun = nullptr;
 }
 
-void GunSelection::update() {
+void TruckShop::update() {
     if (Update_Check) {
         totalEarningTxt->set_text("$ " + std::to_string(money()));
-        setLocks();
-        LockFree();
+        set_locks();
+        lock_free();
         Lock->set_active(isLocked);
         BuyButton->set_active(isLocked);
         playButton->set_active(!isLocked);
@@ -76,12 +76,12 @@ void GunSelection::update() {
     }
     if (loadingslider->get_value() >= 1.0f) {
         loadcheck = false;
-        Play();
+        play();
     }
     Update_Check = false;
 }
 
-void GunSelection::show_current() {
+void TruckShop::show_current() {
     for (auto& model : GunList) model->set_active(false);
     GunList[activeObjectIdx]->set_active(true);
     for (auto& panel : Specifications) panel->set_active(false);
@@ -89,7 +89,7 @@ void GunSelection::show_current() {
     GunPrice->set_text("$" + std::to_string(GunsPrice[activeObjectIdx]));
 }
 
-void GunSelection::NextVehicle() {
+void TruckShop::next_vehicle() {
     ++vehicleindex;
     activeObjectIdx = vehicleindex;
     Update_Check = true;
@@ -104,7 +104,7 @@ void GunSelection::NextVehicle() {
     show_browsed();
 }
 
-void GunSelection::PreviousVehicle() {
+void TruckShop::previous_vehicle() {
     --vehicleindex;
     activeObjectIdx = vehicleindex;
     Update_Check = true;
@@ -119,29 +119,29 @@ void GunSelection::PreviousVehicle() {
 }
 
 // After a step of the carousel: the browsed vehicle shown, heard and named, and remembered.
-void GunSelection::show_browsed() {
+void TruckShop::show_browsed() {
     show_current();
-    Firesound(vehicleindex);
+    play_sound(vehicleindex);
     GunNameText->set_text(NameofGun[vehicleindex]);
     engine::save_store().set_int(keys::GunSelect, activeObjectIdx);
     Update_Check = true;
 }
 
-void GunSelection::SelectGun(int id) {
+void TruckShop::select_truck(int id) {
     activeObjectIdx = id;
     show_current();
     GunNameText->set_text(NameofGun[id]);
     engine::save_store().set_int(keys::GunSelect, id);
 }
 
-void GunSelection::Firesound(int clip) {
+void TruckShop::play_sound(int clip) {
     source->clip = FireAudioClip[clip];
     source->play();
 }
 
-void GunSelection::Play() {
+void TruckShop::play() {
     if (isLocked) {
-        ShowDialogs();
+        show_dialogs();
         return;
     }
     LoadingPanel->set_active(true);
@@ -151,7 +151,7 @@ void GunSelection::Play() {
     engine::Engine::current().load_scene(scenes::ShopGamePlay);
 }
 
-void GunSelection::ShowDialogs() {
+void TruckShop::show_dialogs() {
     const int i = activeObjectIdx;
     auto& store = engine::save_store();
     if (i >= 1 && i <= 9 && money() >= GunsPrice[i] && store.get_int(ownership_key(i)) == 0) {
@@ -165,110 +165,110 @@ void GunSelection::ShowDialogs() {
     Update_Check = true;
 }
 
-void GunSelection::setLocks() {
+void TruckShop::set_locks() {
     const int i = activeObjectIdx;
     isLocked = ownable(i) && engine::save_store().get_int(ownership_key(i)) == 0;
 }
 
-void GunSelection::LockFree() {
+void TruckShop::lock_free() {
     const int i = activeObjectIdx;
     isLocked = !(ownable(i) && engine::save_store().get_int(ownership_key(i)) == 1);
 }
 
-void GunSelection::Loading() {
+void TruckShop::loading() {
     LoadingPanel->set_active(true);
     Shop->set_active(false);
     loadcheck = true;
 }
 
-void GunSelection::BuyGuns() {
+void TruckShop::buy() {
     Shop->set_active(false);
     GunPenal->set_active(true);
 }
 
-void GunSelection::nobuy() {
+void TruckShop::nobuy() {
     Shop->set_active(true);
     GunPenal->set_active(false);
 }
 
-void GunSelection::rank() {
+void TruckShop::rank() {
     Shop->set_active(false);
     rankpanel->set_active(true);
 }
 
-void GunSelection::resume() {
+void TruckShop::resume() {
     Shop->set_active(true);
     rankpanel->set_active(false);
 }
 
-void GunSelection::Wait() { insuficientCash->set_active(false); }
+void TruckShop::wait() { insuficientCash->set_active(false); }
 
-void GunSelection::Set_Gun_Values() {
+void TruckShop::apply_values() {
     auto& store = engine::save_store();
     for (int i = 0; i < 5; ++i) store.set_int(ownership_key(i), 1);
 }
 
-void GunSelection::Back() { engine::Engine::current().load_scene(scenes::ShopMainMenu); }
+void TruckShop::back() { engine::Engine::current().load_scene(scenes::ShopMainMenu); }
 
-void GunSelection::gotomap() {
+void TruckShop::gotomap() {
     engine::Engine::current().load_scene(scenes::ShopModeSelection);
     engine::Log::info("The cuurent player value:" + std::to_string(engine::save_store().get_int(keys::GunSelect)));
 }
 
-void GunSelection::Bact_To_MainMenu() {
+void TruckShop::back_to_main_menu() {
     LoadingPanel->set_active(true);
     engine::Engine::current().load_scene(scenes::MainMenu);
 }
 
-void GunSelection::moreapps() { engine::Platform::open_configured_url(moreAppsPage); }
+void TruckShop::moreapps() { engine::Platform::open_configured_url(moreAppsPage); }
 
-AT_REGISTER(GunSelection, s) {
-    s.field("totalEarningTxt", &GunSelection::totalEarningTxt);
-    s.field("GunPrice", &GunSelection::GunPrice);
-    s.field("GunNameText", &GunSelection::GunNameText);
-    s.field("playButton", &GunSelection::playButton);
-    s.field("Lock", &GunSelection::Lock);
-    s.field("BuyButton", &GunSelection::BuyButton);
-    s.field("LoadingPanel", &GunSelection::LoadingPanel);
-    s.field("insuficientCash", &GunSelection::insuficientCash);
-    s.field("leftButton", &GunSelection::leftButton);
-    s.field("rightButton", &GunSelection::rightButton);
-    s.field("GunList", &GunSelection::GunList);
-    s.field("GunsPrice", &GunSelection::GunsPrice);
-    s.field("Specifications", &GunSelection::Specifications);
-    s.field("FireAudioClip", &GunSelection::FireAudioClip);
-    s.field("NameofGun", &GunSelection::NameofGun);
-    s.field("loadingslider", &GunSelection::loadingslider);
-    s.field("loadcheck", &GunSelection::loadcheck);
-    s.field("loadingtext", &GunSelection::loadingtext);
-    s.field("Shop", &GunSelection::Shop);
-    s.field("GunPenal", &GunSelection::GunPenal);
-    s.field("rankpanel", &GunSelection::rankpanel);
-    s.field("Update_Check", &GunSelection::Update_Check);
-    s.field("isLocked", &GunSelection::isLocked);
-    s.field("vehicleindex", &GunSelection::vehicleindex);
-    s.field("IsCoins", &GunSelection::IsCoins);
-    s.field("source", &GunSelection::source);
-    s.field("moreAppsPage", &GunSelection::moreAppsPage);
-    s.op("NextVehicle", &GunSelection::NextVehicle);
-    s.op("PreviousVehicle", &GunSelection::PreviousVehicle);
-    s.op("SelectGun", &GunSelection::SelectGun);
-    s.op("Firesound", &GunSelection::Firesound);
-    s.op("Play", &GunSelection::Play);
-    s.op("ShowDialogs", &GunSelection::ShowDialogs);
-    s.op("setLocks", &GunSelection::setLocks);
-    s.op("LockFree", &GunSelection::LockFree);
-    s.op("Loading", &GunSelection::Loading);
-    s.op("BuyGuns", &GunSelection::BuyGuns);
-    s.op("nobuy", &GunSelection::nobuy);
-    s.op("rank", &GunSelection::rank);
-    s.op("resume", &GunSelection::resume);
-    s.op("Wait", &GunSelection::Wait);
-    s.op("Set_Gun_Values", &GunSelection::Set_Gun_Values);
-    s.op("Back", &GunSelection::Back);
-    s.op("gotomap", &GunSelection::gotomap);
-    s.op("Bact_To_MainMenu", &GunSelection::Bact_To_MainMenu);
-    s.op("moreapps", &GunSelection::moreapps);
+AT_REGISTER_AS(TruckShop, "GunSelection", s) {
+    s.field("totalEarningTxt", &TruckShop::totalEarningTxt);
+    s.field("GunPrice", &TruckShop::GunPrice);
+    s.field("GunNameText", &TruckShop::GunNameText);
+    s.field("playButton", &TruckShop::playButton);
+    s.field("Lock", &TruckShop::Lock);
+    s.field("BuyButton", &TruckShop::BuyButton);
+    s.field("LoadingPanel", &TruckShop::LoadingPanel);
+    s.field("insuficientCash", &TruckShop::insuficientCash);
+    s.field("leftButton", &TruckShop::leftButton);
+    s.field("rightButton", &TruckShop::rightButton);
+    s.field("GunList", &TruckShop::GunList);
+    s.field("GunsPrice", &TruckShop::GunsPrice);
+    s.field("Specifications", &TruckShop::Specifications);
+    s.field("FireAudioClip", &TruckShop::FireAudioClip);
+    s.field("NameofGun", &TruckShop::NameofGun);
+    s.field("loadingslider", &TruckShop::loadingslider);
+    s.field("loadcheck", &TruckShop::loadcheck);
+    s.field("loadingtext", &TruckShop::loadingtext);
+    s.field("Shop", &TruckShop::Shop);
+    s.field("GunPenal", &TruckShop::GunPenal);
+    s.field("rankpanel", &TruckShop::rankpanel);
+    s.field("Update_Check", &TruckShop::Update_Check);
+    s.field("isLocked", &TruckShop::isLocked);
+    s.field("vehicleindex", &TruckShop::vehicleindex);
+    s.field("IsCoins", &TruckShop::IsCoins);
+    s.field("source", &TruckShop::source);
+    s.field("moreAppsPage", &TruckShop::moreAppsPage);
+    s.op("NextVehicle", &TruckShop::next_vehicle);
+    s.op("PreviousVehicle", &TruckShop::previous_vehicle);
+    s.op("SelectGun", &TruckShop::select_truck);
+    s.op("Firesound", &TruckShop::play_sound);
+    s.op("Play", &TruckShop::play);
+    s.op("ShowDialogs", &TruckShop::show_dialogs);
+    s.op("setLocks", &TruckShop::set_locks);
+    s.op("LockFree", &TruckShop::lock_free);
+    s.op("Loading", &TruckShop::loading);
+    s.op("BuyGuns", &TruckShop::buy);
+    s.op("nobuy", &TruckShop::nobuy);
+    s.op("rank", &TruckShop::rank);
+    s.op("resume", &TruckShop::resume);
+    s.op("Wait", &TruckShop::wait);
+    s.op("Set_Gun_Values", &TruckShop::apply_values);
+    s.op("Back", &TruckShop::back);
+    s.op("gotomap", &TruckShop::gotomap);
+    s.op("Bact_To_MainMenu", &TruckShop::back_to_main_menu);
+    s.op("moreapps", &TruckShop::moreapps);
 }
 
 }  // namespace game

@@ -16,7 +16,7 @@
 
 namespace game {
 
-class StartImagecontroller : public engine::Behaviour {
+class SplashScreen : public engine::Behaviour {
 public:
     static int firstcount;  // 1 once the splash has run in this run of the app
 
@@ -33,9 +33,9 @@ public:
 
     void awake() override;
     void start() override;
-    void On_AgreeButton();
-    void On_PrivacyButton();
-    void On_NativeBanRun();
+    void on_agree();
+    void on_privacy();
+    void on_native_banner_run();
     // The steps of the sequence, each scheduled by name by the one before.
     void companyimagefadein();
     void load_gameimage();

@@ -7,7 +7,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/store/StoreSystem.h"
-#include "game/horse/CoatColours.h"
+#include "game/missions/CoatColours.h"
 #include "game/state/AnimalMode.h"
 
 #include <gtest/gtest.h>

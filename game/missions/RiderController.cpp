@@ -1,4 +1,4 @@
-#include "game/horse/RiderController.h"
+#include "game/missions/RiderController.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Node.h"

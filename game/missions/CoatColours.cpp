@@ -1,4 +1,4 @@
-#include "game/horse/CoatColours.h"
+#include "game/missions/CoatColours.h"
 
 #include "engine/core/ContentFault.h"
 #include "engine/render/MeshRenderer.h"

@@ -9,7 +9,7 @@
 
 namespace game {
 
-class Async_Loading : public engine::Behaviour {
+class AsyncLoader : public engine::Behaviour {
 public:
     engine::Ref<engine::Text> m_Text;
     engine::Ref<engine::Button> m_Button;
@@ -18,7 +18,7 @@ public:
     engine::Ref<engine::Text> loadingText;
 
     // Starts the load; every frame it also logs "Pro :" with the text of m_Text.
-    void loadButton();
+    void load_button();
 };
 
 }  // namespace game

@@ -6,7 +6,7 @@
 //
 // The vehicle the shop works on (activeObjectIdx) lives for the whole run of the app, while
 // the carousel position (vehicleindex) starts at 0 with every visit and start-up moves
-// nothing: until the player steps, the lock state and Play refer to the vehicle browsed last.
+// nothing: until the player steps, the lock state and play refer to the vehicle browsed last.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -18,11 +18,11 @@
 
 namespace game {
 
-class GunSelection : public engine::Behaviour {
+class TruckShop : public engine::Behaviour {
 public:
     static constexpr int kOwnable = 10;  // indexes 0..9 have ownership keys
 
-    static GunSelection* ins_Gun;  // the shop of the running scene
+    static TruckShop* ins_Gun;  // the shop of the running scene
     static int activeObjectIdx;
 
     engine::Ref<engine::Text> totalEarningTxt;
@@ -58,24 +58,24 @@ public:
     void update() override;
     void on_destroy() override;
 
-    void NextVehicle();
-    void PreviousVehicle();
-    void SelectGun(int id);
-    void Firesound(int clip);
-    void Play();
-    void ShowDialogs();
-    void setLocks();
-    void LockFree();
-    void Loading();
-    void BuyGuns();
+    void next_vehicle();
+    void previous_vehicle();
+    void select_truck(int id);
+    void play_sound(int clip);
+    void play();
+    void show_dialogs();
+    void set_locks();
+    void lock_free();
+    void loading();
+    void buy();
     void nobuy();
     void rank();
     void resume();
-    void Wait();
-    void Set_Gun_Values();
-    void Back();
+    void wait();
+    void apply_values();
+    void back();
     void gotomap();
-    void Bact_To_MainMenu();
+    void back_to_main_menu();
     void moreapps();
 
     // Whether vehicle i is owned (0..9 with its key at 1).
