@@ -285,9 +285,11 @@ TEST(Sound, TheHelicoptersRotorChopsOverItsRumble) {
     Ears g;
     game::GlobalScripts::CurrLevelIndex = 0;
     g.load("Gameplayhelicopter");
-    g.listen(0.5);
+    const Pulse winding = pulse_of(g.listen(1.0));
+    g.listen(2.0);
     const std::vector<float> heard = g.listen(2.0);
     const Pulse p = pulse_of(heard);
+    EXPECT_LT(winding.rate, p.rate * 0.9) << "the rotor winds up after the start";
     EXPECT_GT(p.rate, 12.0) << "blade slaps, faster than an engine's throb";
     EXPECT_LT(p.rate, 30.0);
     EXPECT_GT(p.depth, 0.4) << "each slap stands out of the rumble";
@@ -332,7 +334,7 @@ TEST(Sound, NoSoundDrownsTheOthers) {
         Ears g;
         game::GlobalScripts::CurrLevelIndex = 0;
         g.load("Gameplayhelicopter");
-        g.listen(0.5);
+        g.listen(3.0);
         levels.push_back({"rotor", rms(g.listen(2.0))});
     }
     const auto level = [&](std::string_view what) {
