@@ -9,8 +9,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Ads.h"
+#include "engine/platform/HeapTrimmer.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/QualityPolicy.h"
 #include "engine/platform/SessionBus.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/Renderer.h"
@@ -105,7 +107,7 @@ int read_scenario(Session& s) {
 int open_window(Session& s) {
     // The quality the game starts at (saved, or this machine's default) decides whether the
     // window needs a depth buffer of its own.
-    const int quality = game::load_settings(static_cast<int>(engine::Renderer::default_quality())).graphics_quality;
+    const int quality = game::load_settings(static_cast<int>(engine::default_render_quality())).graphics_quality;
     engine::WindowOptions options;
     options.depth_buffer = engine::Renderer::draws_into_window(static_cast<engine::RenderQuality>(quality));
     try {
@@ -117,7 +119,8 @@ int open_window(Session& s) {
         return 2;
     }
     s.renderer = &engine::Renderer::create(s.engine, *s.window);
-    s.renderer->set_quality(engine::Renderer::default_quality());
+    engine::HeapTrimmer::create(s.engine, *s.renderer);
+    s.renderer->set_quality(engine::default_render_quality());
     engine::Log::infof("render quality {}", engine::Renderer::quality_name(s.renderer->quality()));
     s.engine.system<engine::Input>().set_window_size(s.window->width(), s.window->height());
     engine::Platform::keep_screen_awake(true);
@@ -153,7 +156,7 @@ int set_up(Session& s) {
     if (!s.o.headless)
         if (const int code = open_window(s)) return code;
     // The player's settings (volumes, graphics quality, controls) from the store.
-    game::load_and_apply_settings(s.engine, static_cast<int>(engine::Renderer::default_quality()));
+    game::load_and_apply_settings(s.engine, static_cast<int>(engine::default_render_quality()));
 
     // A scenario starts on no scene until its first load; otherwise start on --scene or index 0.
     if (!s.o.scene.empty()) {

@@ -14,7 +14,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/HeapTrimmer.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/QualityPolicy.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -60,7 +62,7 @@ void windowed_sheep_level1(benchmark::State& state, bool from_menu) {
     std::unique_ptr<engine::Window> window;
     engine::WindowOptions o;
     o.vsync = false;
-    o.depth_buffer = engine::Renderer::draws_into_window(engine::Renderer::default_quality());  // as the game does
+    o.depth_buffer = engine::Renderer::draws_into_window(engine::default_render_quality());  // as the game does
     // Linked shader programs kept between runs, as the game keeps them in its data folder: every
     // run after the first measures a start after the first.
     engine::GlProgram::set_binary_cache(std::filesystem::temp_directory_path() / "at-bench-shaders");
@@ -76,7 +78,8 @@ void windowed_sheep_level1(benchmark::State& state, bool from_menu) {
         e.system<engine::StoreSystem>().open(data / "save.db");
         engine::SceneLoader(AT_CONTENT_DIR).install(e);
         engine::Renderer& renderer = engine::Renderer::create(e, *window);
-        renderer.set_quality(engine::Renderer::default_quality());  // as the game starts
+        engine::HeapTrimmer::create(e, renderer);  // as the game gives free heap back
+        renderer.set_quality(engine::default_render_quality());  // as the game starts
         state.SetLabel(std::string("quality ") + engine::Renderer::quality_name(renderer.quality()));
         e.system<engine::Input>().set_window_size(window->width(), window->height());
         engine::save_store().set_int("MSheep", 1);

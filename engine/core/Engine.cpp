@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Registry.h"
 
 #include <fmt/format.h>
@@ -192,8 +193,8 @@ void Engine::run_each(const std::vector<Component*>& list, const char* callback,
     // both are asked for a few components ahead.
     constexpr std::size_t kComponentsAhead = 8, kNodesAhead = 4;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + kComponentsAhead < list.size()) __builtin_prefetch(list[i + kComponentsAhead]);
-        if (i + kNodesAhead < list.size()) __builtin_prefetch(list[i + kNodesAhead]->node_, 1);
+        if (i + kComponentsAhead < list.size()) prefetch_to_read(list[i + kComponentsAhead]);
+        if (i + kNodesAhead < list.size()) prefetch_to_write(list[i + kNodesAhead]->node_);
         Component* c = list[i];
         if (c->live_ && c->started_) guarded(*c, callback, [&] { call(*c); });
     }

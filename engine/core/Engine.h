@@ -158,7 +158,16 @@ public:
     }
     void report_fault(const Component& c, const char* callback, const std::exception& e) const;
 
-    // Engine bookkeeping called by nodes and components.
+    // Brings the world matrix of every node moved in this frame (and its subtree's) up to
+    // date; the renderer does this before drawing. Others are worked out when asked for.
+    void update_world_matrices();
+
+private:
+    // Bookkeeping that nodes, components and scenes do through their own operations; scripts
+    // never call it.
+    friend class Node;
+    friend class Component;
+    friend class Scene;
     void mark_order_dirty() { order_dirty_ = true; }
     // A component became live before its start-up: the next frame runs start-ups.
     void note_pending_start() { ++pending_starts_; }
@@ -167,11 +176,7 @@ public:
     void queue_moved(Node& node) { moved_.add(node); }
     void forget_moved(Node& node);
     MovedNodes& moved_nodes() { return moved_; }
-    // Brings the world matrix of every node moved in this frame (and its subtree's) up to
-    // date; the renderer does this before drawing. Others are worked out when asked for.
-    void update_world_matrices();
 
-private:
     static constexpr double kStep = 0.02;
     static constexpr double kMaxFrame = 0.3333;
     struct RoutineSlot {

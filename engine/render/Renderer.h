@@ -14,7 +14,7 @@
 //
 // Quality levels trade looks for speed on slow machines (a software renderer on two cores):
 // the shadow map's size and reach, how far meshes are drawn and the 3D resolution. A new
-// renderer draws at high quality; the game picks default_quality() at start.
+// renderer draws at high quality; the game picks one at start (engine/platform/QualityPolicy.h).
 #include "engine/core/System.h"
 
 #include <memory>
@@ -69,6 +69,8 @@ public:
     bool screenshot(const std::string& path);
 
     const Stats& stats() const { return stats_; }
+    // GL programs built so far (each is built when first drawn with).
+    int programs_built() const;
     // Shadows on or off for every light (for slow machines).
     void set_shadows(bool on) { shadows_ = on; }
 
@@ -82,10 +84,6 @@ public:
     // "low", "medium", "high".
     static std::optional<RenderQuality> quality_from_name(std::string_view name);
     static const char* quality_name(RenderQuality quality);
-    // Low on up to two cores, medium on up to four, high above.
-    static RenderQuality quality_for_cores(int cores);
-    // AT_RENDER_QUALITY (low, medium, high) when set, else by the cores this process may run on.
-    static RenderQuality default_quality();
     // Whether this quality draws the world straight into the window, which then needs a depth
     // buffer of its own (WindowOptions::depth_buffer); the others draw into their own.
     static bool draws_into_window(RenderQuality quality);

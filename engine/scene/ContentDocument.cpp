@@ -1,5 +1,6 @@
 #include "engine/scene/ContentDocument.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -65,13 +66,39 @@ public:
     bool run(Value& out) {
         if (p_ != end_ && static_cast<unsigned char>(*p_) == 0xEF) {  // a byte order mark
             if (end_ - p_ < 3 || static_cast<unsigned char>(p_[1]) != 0xBB || static_cast<unsigned char>(p_[2]) != 0xBF)
-                return false;
+                return fail(p_, "a byte order mark or a value");
             p_ += 3;
         }
         skip_space();
         if (!value(out)) return false;
         skip_space();
-        return p_ == end_ || *p_ == '\0';  // the library reads a NUL as the end of its input
+        if (p_ == end_ || *p_ == '\0') return true;  // the library reads a NUL as the end of its input
+        return fail(p_, "the end of the text");
+    }
+
+    // Where reading stopped and why: the first failure, which is the innermost one.
+    void error(std::string_view text, ReadError& out) const {
+        out.what = what_;
+        out.offset = fail_at_ ? static_cast<std::size_t>(fail_at_ - text.data()) : 0;
+        if (what_ == ReadError::What::NumberOutOfRange) {
+            out.message = std::string(fail_at_, token_end_);
+            return;
+        }
+        if (what_ == ReadError::What::TooDeep) {
+            out.message.clear();
+            return;
+        }
+        std::string found;
+        if (!fail_at_ || fail_at_ == end_) {
+            found = "the end of the text";
+        } else {
+            const auto c = static_cast<unsigned char>(*fail_at_);
+            if (c >= 0x20 && c < 0x7F)
+                found = std::string("'") + static_cast<char>(c) + "'";
+            else
+                found = fmt::format("byte 0x{:02X}", c);
+        }
+        out.message = fmt::format("unexpected {}; expected {}", found, expected_ ? expected_ : "a value");
     }
 
     static Value copy(Document& doc, const nlohmann::json& j) {
@@ -130,6 +157,17 @@ public:
     }
 
 private:
+    bool fail(const char* at, const char* expected, ReadError::What what = ReadError::What::Syntax,
+              const char* token_end = nullptr) {
+        if (!fail_at_) {
+            fail_at_ = at;
+            expected_ = expected;
+            what_ = what;
+            token_end_ = token_end;
+        }
+        return false;
+    }
+
     static const char* store(Document& doc, std::string_view s) {
         char* at = static_cast<char*>(doc.allocate(s.size()));
         if (!s.empty()) std::memcpy(at, s.data(), s.size());
@@ -141,14 +179,14 @@ private:
     }
 
     bool literal(std::string_view word) {
-        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
-            return false;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if (p_ + i == end_ || p_[i] != word[i]) return fail(p_ + i, "a value");
         p_ += word.size();
         return true;
     }
 
     bool value(Value& out) {
-        if (p_ == end_) return false;
+        if (p_ == end_) return fail(p_, "a value");
         switch (*p_) {
             case '{':
                 return object(out);
@@ -179,7 +217,7 @@ private:
     }
 
     bool array(Value& out) {
-        if (++depth_ > max_depth_) return false;
+        if (++depth_ > max_depth_) return fail(p_, nullptr, ReadError::What::TooDeep);
         ++p_;
         skip_space();
         const std::size_t base = items_.size();
@@ -191,14 +229,16 @@ private:
                 if (!value(v)) return false;
                 items_.push_back(v);
                 skip_space();
-                if (p_ == end_) return false;
-                if (*p_ == ',') {
+                if (p_ != end_ && *p_ == ',') {
                     ++p_;
                     skip_space();
                     continue;
                 }
-                if (*p_++ == ']') break;
-                return false;
+                if (p_ != end_ && *p_ == ']') {
+                    ++p_;
+                    break;
+                }
+                return fail(p_, "',' or ']'");
             }
         }
         const std::size_t n = items_.size() - base;
@@ -213,7 +253,7 @@ private:
     }
 
     bool object(Value& out) {
-        if (++depth_ > max_depth_) return false;
+        if (++depth_ > max_depth_) return fail(p_, nullptr, ReadError::What::TooDeep);
         ++p_;
         skip_space();
         const std::size_t base = members_.size();
@@ -221,24 +261,26 @@ private:
             ++p_;
         } else {
             for (;;) {
-                if (p_ == end_ || *p_ != '"') return false;
+                if (p_ == end_ || *p_ != '"') return fail(p_, "a quoted key");
                 Member m;
                 if (!text(m.key)) return false;
                 skip_space();
-                if (p_ == end_ || *p_ != ':') return false;
+                if (p_ == end_ || *p_ != ':') return fail(p_, "':'");
                 ++p_;
                 skip_space();
                 if (!value(m.value)) return false;
                 members_.push_back(m);
                 skip_space();
-                if (p_ == end_) return false;
-                if (*p_ == ',') {
+                if (p_ != end_ && *p_ == ',') {
                     ++p_;
                     skip_space();
                     continue;
                 }
-                if (*p_++ == '}') break;
-                return false;
+                if (p_ != end_ && *p_ == '}') {
+                    ++p_;
+                    break;
+                }
+                return fail(p_, "',' or '}'");
             }
         }
         std::size_t n = members_.size() - base;
@@ -300,21 +342,21 @@ private:
             more = 3;
             hi = 0x8F;
         } else {
-            return false;
+            return fail(p_, "well-formed UTF-8");
         }
-        if (end_ - p_ <= more) return false;
         for (int i = 1; i <= more; ++i) {
+            if (p_ + i == end_) return fail(p_ + i, "well-formed UTF-8");
             const auto b = static_cast<unsigned char>(p_[i]);
-            if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) return false;
+            if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) return fail(p_ + i, "well-formed UTF-8");
         }
         p_ += more + 1;
         return true;
     }
 
     bool hex4(unsigned& out) {
-        if (end_ - p_ < 4) return false;
         out = 0;
         for (int i = 0; i < 4; ++i) {
+            if (p_ == end_) return fail(p_, "four hex digits after \\u");
             const char c = *p_++;
             out <<= 4;
             if (c >= '0' && c <= '9')
@@ -324,7 +366,7 @@ private:
             else if (c >= 'A' && c <= 'F')
                 out |= static_cast<unsigned>(c - 'A' + 10);
             else
-                return false;
+                return fail(p_ - 1, "four hex digits after \\u");
         }
         return true;
     }
@@ -359,13 +401,13 @@ private:
                 return true;
             }
             if (c == '\\') break;
-            if (c < 0x20) return false;
+            if (c < 0x20) return fail(p_, "a control character escaped in a text");
             if (c < 0x80)
                 ++p_;
             else if (!utf8())
                 return false;
         }
-        if (p_ == end_) return false;
+        if (p_ == end_) return fail(p_, "the closing '\"' of a text");
         scratch_.assign(start, p_);
         while (p_ != end_) {
             const auto c = static_cast<unsigned char>(*p_);
@@ -377,7 +419,7 @@ private:
                 return true;
             }
             if (c == '\\') {
-                if (++p_ == end_) return false;
+                if (++p_ == end_) return fail(p_, "an escape after '\\'");
                 switch (*p_++) {
                     case '"': scratch_.push_back('"'); break;
                     case '\\': scratch_.push_back('\\'); break;
@@ -391,23 +433,25 @@ private:
                         unsigned cp = 0;
                         if (!hex4(cp)) return false;
                         if (cp >= 0xD800 && cp <= 0xDBFF) {
-                            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
+                                return fail(p_, "the low half of a surrogate pair");
                             p_ += 2;
                             unsigned low = 0;
-                            if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+                            if (!hex4(low)) return false;
+                            if (low < 0xDC00 || low > 0xDFFF) return fail(p_ - 6, "the low half of a surrogate pair");
                             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                            return false;
+                            return fail(p_ - 6, "a surrogate pair's high half first");
                         }
                         put_utf8(cp);
                         break;
                     }
                     default:
-                        return false;
+                        return fail(p_ - 1, "an escape: one of \\\" \\\\ / b f n r t u");
                 }
                 continue;
             }
-            if (c < 0x20) return false;
+            if (c < 0x20) return fail(p_, "a control character escaped in a text");
             if (c < 0x80) {
                 scratch_.push_back(static_cast<char>(c));
                 ++p_;
@@ -417,7 +461,7 @@ private:
             if (!utf8()) return false;
             scratch_.append(from, p_);
         }
-        return false;
+        return fail(p_, "the closing '\"' of a text");
     }
 
     static bool digit(char c) { return c >= '0' && c <= '9'; }
@@ -428,26 +472,25 @@ private:
         const char* start = p_;
         const bool negative = *p_ == '-';
         if (negative) ++p_;
-        if (p_ == end_) return false;
-        if (*p_ == '0') {
+        if (p_ != end_ && *p_ == '0') {
             ++p_;
-        } else if (*p_ >= '1' && *p_ <= '9') {
+        } else if (p_ != end_ && *p_ >= '1' && *p_ <= '9') {
             while (p_ != end_ && digit(*p_)) ++p_;
         } else {
-            return false;
+            return fail(p_, "a value");
         }
         bool fraction = false;
         if (p_ != end_ && *p_ == '.') {
             fraction = true;
             ++p_;
-            if (p_ == end_ || !digit(*p_)) return false;
+            if (p_ == end_ || !digit(*p_)) return fail(p_, "a digit");
             while (p_ != end_ && digit(*p_)) ++p_;
         }
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
             fraction = true;
             ++p_;
             if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ == end_ || !digit(*p_)) return false;
+            if (p_ == end_ || !digit(*p_)) return fail(p_, "a digit");
             while (p_ != end_ && digit(*p_)) ++p_;
         }
         if (!fraction) {
@@ -478,7 +521,7 @@ private:
             const std::string token(start, p_);
             d = std::strtod(token.c_str(), nullptr);
         }
-        if (!std::isfinite(d)) return false;  // the library refuses it as out of range
+        if (!std::isfinite(d)) return fail(start, nullptr, ReadError::What::NumberOutOfRange, p_);
         out.kind_ = Kind::Float;
         out.d_ = d;
         return true;
@@ -492,6 +535,10 @@ private:
     std::vector<Value> items_;
     std::vector<Member> members_;
     std::string scratch_;
+    const char* fail_at_ = nullptr;
+    const char* expected_ = nullptr;
+    const char* token_end_ = nullptr;
+    ReadError::What what_ = ReadError::What::Syntax;
 };
 
 Document::Document() = default;
@@ -521,13 +568,14 @@ void Document::clear() {
     root_ = Value();
 }
 
-bool Document::parse(std::string_view text, int max_depth) {
+bool Document::parse(std::string_view text, int max_depth, ReadError* error) {
     clear();
     // The tree takes about as many bytes as the text it is read from.
     next_chunk_ = std::max<std::size_t>(4096, text.size() + text.size() / 4);
     Reader reader(*this, text, max_depth);
     Value root;
     if (!reader.run(root)) {
+        if (error) reader.error(text, *error);
         clear();
         return false;
     }

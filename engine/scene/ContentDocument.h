@@ -7,8 +7,7 @@
 // outlive the document.
 //
 // The reader accepts exactly the texts the library accepts (strict JSON, UTF-8 checked, an
-// optional byte order mark); for anything else it only says no, and the caller asks the library
-// for the message with line and column.
+// optional byte order mark); for anything else it says where it stopped and why.
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
@@ -86,6 +85,15 @@ struct Member {
 
 inline const Member* Value::members_end() const { return kind_ == Kind::Object ? members_ + size_ : nullptr; }
 
+// Why a text was refused, and the byte where: the character that broke the syntax, the first
+// character of a number beyond double range, or the bracket past the nesting limit.
+struct ReadError {
+    enum class What { Syntax, NumberOutOfRange, TooDeep };
+    What what = What::Syntax;
+    std::size_t offset = 0;
+    std::string message;  // what was found and what was expected; a number's own text
+};
+
 class Document {
 public:
     Document();
@@ -95,9 +103,10 @@ public:
     Document(Document&&) noexcept;
     Document& operator=(Document&&) noexcept;
 
-    // Reads text (kept by the caller while the document lives). False, with the document empty,
-    // for anything the library refuses, and for arrays and objects nested deeper than max_depth.
-    bool parse(std::string_view text, int max_depth);
+    // Reads text (kept by the caller while the document lives). False, with the document empty
+    // and the reason in `error` when given, for anything the library refuses, and for arrays and
+    // objects nested deeper than max_depth.
+    bool parse(std::string_view text, int max_depth, ReadError* error = nullptr);
     // Takes a tree the library has built (its texts are copied).
     void assign(const nlohmann::json& value);
     void clear();

@@ -1,6 +1,7 @@
 #include "engine/ui/Font.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/FontCache.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -17,16 +18,9 @@
 
 namespace engine {
 
-namespace {
+using namespace font_glyphs;
 
-// Beyond Latin-1: the punctuation, currency and arrows that game texts use.
-constexpr int kExtraCodepoints[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026,
-                                    0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2713};
-constexpr int kExtraCount = static_cast<int>(std::size(kExtraCodepoints));
-constexpr int kLatinFirst = 32;
-constexpr int kAsciiEnd = 127;     // one past "~"
-constexpr int kLatin1First = 160;  // no-break space, the first printable code of Latin-1's upper half
-constexpr int kLatinCount = 256 - kLatinFirst;
+namespace {
 
 bool read_file(const std::string& path, std::vector<unsigned char>& out) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -46,57 +40,6 @@ std::mutex& pixels_mutex() {
     static std::mutex m;
     return m;
 }
-
-std::mutex& cache_mutex() {
-    static std::mutex m;
-    return m;
-}
-std::string& cache_file() {
-    static std::string file;
-    return file;
-}
-
-// What a kept atlas was baked from: the layout's version, the bake size, the baked code points
-// and each face file's path, size and change time. Empty when a file cannot be looked at.
-std::string atlas_key(const std::string& regular_path, const std::string& bold_path) {
-    std::string key = fmt::format("v1 {} {}", Font::kBakeSize, kLatinFirst);
-    for (int c : kExtraCodepoints) key += fmt::format(" {:x}", c);
-    for (const std::string* path : {&regular_path, &bold_path}) {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(*path, ec);
-        if (ec) return {};
-        const auto time = std::filesystem::last_write_time(*path, ec);
-        if (ec) return {};
-        key += fmt::format("|{}|{}|{}", *path, size, time.time_since_epoch().count());
-    }
-    return key;
-}
-
-// Fixed-size little pieces in and out of a byte string, for the kept atlas.
-struct Writer {
-    std::string out;
-    template <class T>
-    void put(const T& v) {
-        out.append(reinterpret_cast<const char*>(&v), sizeof v);
-    }
-};
-struct Reader {
-    const std::string& in;
-    std::size_t at = 0;
-    bool ok = true;
-    template <class T>
-    T get() {
-        T v{};
-        if (!ok || in.size() - at < sizeof v) {
-            ok = false;
-            return v;
-        }
-        std::memcpy(&v, in.data() + at, sizeof v);
-        at += sizeof v;
-        return v;
-    }
-};
-constexpr std::uint32_t kCacheMagic = 0x31464154;  // "TAF1"
 
 }  // namespace
 
@@ -191,12 +134,8 @@ bool Font::load(const std::string& regular_path, const std::string& bold_path) {
     pixels_released_ = false;
     regular_path_ = regular_path;
     bold_path_ = bold_path;
-    std::string cache;
-    {
-        std::lock_guard lock(cache_mutex());
-        cache = cache_file();
-    }
-    const std::string key = cache.empty() ? std::string() : atlas_key(regular_path, bold_path);
+    const std::string cache = font_cache::file();
+    const std::string key = cache.empty() ? std::string() : font_cache::atlas_key(regular_path, bold_path);
     if (!key.empty() && read_cache(cache, key)) {
         loaded_ = true;
         ++version_;
@@ -320,115 +259,6 @@ bool Font::load(const std::string& regular_path, const std::string& bold_path) {
     ++version_;
     if (!key.empty()) write_cache(cache, key);
     return true;
-}
-
-void Font::set_cache_file(const std::filesystem::path& file) {
-    std::lock_guard lock(cache_mutex());
-    cache_file() = file.string();
-}
-
-// The kept atlas: magic, key, size, both faces' metrics and glyphs, then the pixels; anything
-// short, long or out of range reads as no cache.
-bool Font::read_cache(const std::string& file, const std::string& key) {
-    std::string text;
-    {
-        std::ifstream in(file, std::ios::binary | std::ios::ate);
-        if (!in) return false;
-        const std::streamoff size = in.tellg();
-        if (size <= 0 || size > (std::streamoff{64} << 20)) return false;
-        text.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(text.data(), size);
-        if (!in) return false;
-    }
-    Reader r{text};
-    if (r.get<std::uint32_t>() != kCacheMagic) return false;
-    const auto key_size = r.get<std::uint32_t>();
-    if (!r.ok || key_size != key.size() || text.size() - r.at < key_size || text.compare(r.at, key_size, key) != 0)
-        return false;
-    r.at += key_size;
-    const auto width = r.get<std::int32_t>(), height = r.get<std::int32_t>();
-    if (!r.ok || width < 1 || height < 1 || width > 4096 || height > 4096) return false;
-    std::array<Face, 2> faces{};
-    auto glyph = [&r] {
-        Glyph g;
-        for (int i = 0; i < 4; ++i) g.uv[i] = r.get<float>();
-        g.offset.x = r.get<float>();
-        g.offset.y = r.get<float>();
-        g.size.x = r.get<float>();
-        g.size.y = r.get<float>();
-        g.advance = r.get<float>();
-        g.present = r.get<std::uint8_t>() != 0;
-        return g;
-    };
-    for (Face& f : faces) {
-        f.ascent = r.get<float>();
-        f.descent = r.get<float>();
-        f.line_gap = r.get<float>();
-        for (Glyph& g : f.latin) g = glyph();
-        const auto extra = r.get<std::uint32_t>();
-        if (!r.ok || extra != static_cast<std::uint32_t>(kExtraCount)) return false;
-        for (std::uint32_t i = 0; i < extra; ++i) {
-            const auto c = r.get<std::uint32_t>();
-            f.extra[static_cast<char32_t>(c)] = glyph();
-        }
-    }
-    const std::size_t pixel_count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (!r.ok || text.size() - r.at != pixel_count) return false;
-    pixels_.assign(text.begin() + static_cast<std::ptrdiff_t>(r.at), text.end());
-    width_ = width;
-    height_ = height;
-    faces_ = std::move(faces);
-    return true;
-}
-
-// Written aside and renamed, so a start that stops halfway leaves no half file behind.
-void Font::write_cache(const std::string& file, const std::string& key) const {
-    Writer w;
-    w.out.reserve(pixels_.size() + key.size() + 32 * 1024);
-    w.put(kCacheMagic);
-    w.put(static_cast<std::uint32_t>(key.size()));
-    w.out += key;
-    w.put(static_cast<std::int32_t>(width_));
-    w.put(static_cast<std::int32_t>(height_));
-    auto glyph = [&w](const Glyph& g) {
-        for (int i = 0; i < 4; ++i) w.put(g.uv[i]);
-        w.put(g.offset.x);
-        w.put(g.offset.y);
-        w.put(g.size.x);
-        w.put(g.size.y);
-        w.put(g.advance);
-        w.put(static_cast<std::uint8_t>(g.present ? 1 : 0));
-    };
-    for (const Face& f : faces_) {
-        w.put(f.ascent);
-        w.put(f.descent);
-        w.put(f.line_gap);
-        for (const Glyph& g : f.latin) glyph(g);
-        w.put(static_cast<std::uint32_t>(f.extra.size()));
-        for (const auto& [c, g] : f.extra) {
-            w.put(static_cast<std::uint32_t>(c));
-            glyph(g);
-        }
-    }
-    w.out.append(reinterpret_cast<const char*>(pixels_.data()), pixels_.size());
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    const std::string aside = file + ".part";
-    {
-        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-        out.write(w.out.data(), static_cast<std::streamsize>(w.out.size()));
-        if (!out) {
-            Log::warningf("the baked font cannot be kept in \"{}\"", file);
-            std::filesystem::remove(aside, ec);
-            return;
-        }
-    }
-    std::filesystem::rename(aside, file, ec);
-    if (ec) {
-        Log::warningf("the baked font cannot be kept in \"{}\": {}", file, ec.message());
-        std::filesystem::remove(aside, ec);
-    }
 }
 
 void Font::release_atlas_pixels() {

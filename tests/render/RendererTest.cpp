@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/platform/QualityPolicy.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
@@ -369,7 +370,7 @@ TEST(RenderQualityLevels, ChosenByCoresAndNamedForSettings) {
     const std::pair<int, RenderQuality> by_cores[] = {{1, RenderQuality::Low},    {2, RenderQuality::Low},
                                                       {3, RenderQuality::Medium}, {4, RenderQuality::Medium},
                                                       {8, RenderQuality::High},   {64, RenderQuality::High}};
-    for (const auto& [cores, quality] : by_cores) EXPECT_EQ(Renderer::quality_for_cores(cores), quality) << cores;
+    for (const auto& [cores, quality] : by_cores) EXPECT_EQ(quality_for_cores(cores), quality) << cores;
     for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High})
         EXPECT_EQ(Renderer::quality_from_name(Renderer::quality_name(q)), q);
     EXPECT_EQ(Renderer::quality_from_name("ultra"), std::nullopt);

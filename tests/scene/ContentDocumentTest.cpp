@@ -128,6 +128,43 @@ TEST(ContentDocument, RefusesArraysAndObjectsNestedBeyondItsLimit) {
     EXPECT_FALSE(doc.parse(std::string(100000, '['), 128));
 }
 
+TEST(ContentDocument, SaysWhereAndWhyItRefusesAText) {
+    using What = engine::content::ReadError::What;
+    struct Case {
+        std::string text;
+        What what;
+        std::size_t offset;   // the byte that broke it
+        std::string message;  // part of the message
+    };
+    const std::string deep = std::string(129, '[') + std::string(129, ']');
+    const Case cases[] = {
+        {"{\"a\": 1,,}", What::Syntax, 8, "unexpected ','; expected a quoted key"},
+        {"{\"a\" 1}", What::Syntax, 5, "unexpected '1'; expected ':'"},
+        {"[1, 2", What::Syntax, 5, "unexpected the end of the text; expected ',' or ']'"},
+        {"[1 2]", What::Syntax, 3, "expected ',' or ']'"},
+        {"{\"a\": 1 \"b\"}", What::Syntax, 8, "expected ',' or '}'"},
+        {"[tru]", What::Syntax, 4, "unexpected ']'"},
+        {"[01]", What::Syntax, 2, "unexpected '1'"},
+        {"[1.]", What::Syntax, 3, "expected a digit"},
+        {"\"a\\qb\"", What::Syntax, 3, "expected an escape"},
+        {"\"a\x01\"", What::Syntax, 2, "control character"},
+        {"\"\xC3(\"", What::Syntax, 2, "UTF-8"},
+        {"\"\\uDC00\"", What::Syntax, 1, "surrogate"},
+        {"\"abc", What::Syntax, 4, "closing"},
+        {"1 2", What::Syntax, 2, "expected the end of the text"},
+        {"[0, -1e400]", What::NumberOutOfRange, 4, "-1e400"},
+        {deep, What::TooDeep, 128, ""},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        engine::content::ReadError error;
+        ASSERT_FALSE(doc.parse(c.text, 128, &error)) << c.text;
+        EXPECT_EQ(error.what, c.what) << c.text;
+        EXPECT_EQ(error.offset, c.offset) << c.text;
+        EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << ": " << error.message;
+    }
+}
+
 TEST(ContentDocument, FindsMembersAndKeepsTextsOfTheFile) {
     const std::string text = R"({"m": 1, "e\u00e9": 2, "b": [1, 2, 3], "a": "plain", "l": 5, "k": 6, "j": 7, "i": 8, "h": 9})";
     Document doc;

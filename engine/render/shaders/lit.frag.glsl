@@ -1,0 +1,48 @@
+
+// Shadow-map coordinates are worked out here rather than per vertex: drivers that shade
+// vertices on one thread and pixels on many (software renderers) run faster that way.
+in vec3 v_world;
+in vec3 v_normal;
+flat in vec4 v_color;
+uniform mat4 u_shadow_matrix;
+uniform float u_normal_offset;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera_position;
+uniform vec3 u_fog_color;
+uniform vec3 u_fog;     // start, end, on
+uniform vec4 u_shadow;  // on, strength, and the distance over which shadows fade out (from, to)
+uniform sampler2DShadow u_shadow_map;
+layout(location = 0) out vec4 o_color;
+
+float light_reaching(vec3 n, float distance) {
+    if (u_shadow.x < 0.5 || distance >= u_shadow.w) return 1.0;
+    // Looked up a little off the surface, along its normal, so lit faces do not shadow themselves.
+    vec4 s = u_shadow_matrix * vec4(v_world + n * u_normal_offset, 1.0);
+    vec3 p = s.xyz / s.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float lit = texture(u_shadow_map, p);
+    float fade = clamp((u_shadow.w - distance) / (u_shadow.w - u_shadow.z), 0.0, 1.0);
+    return mix(1.0, lit, u_shadow.y * fade);
+}
+
+void main() {
+    vec3 n = normalize(v_normal);
+    vec3 to_light = -u_light_direction;
+    float diffuse = max(dot(n, to_light), 0.0);
+    vec3 to_eye = u_camera_position - v_world;
+    float distance = length(to_eye);
+    float light = diffuse > 0.0 ? light_reaching(n, distance) : 1.0;
+    // Blinn-Phong highlight, exponent 32 by squaring (cheaper than pow on software renderers).
+    float highlight = max(dot(n, normalize(to_light + to_eye / distance)), 0.0);
+    highlight *= highlight;
+    highlight *= highlight;
+    highlight *= highlight;
+    highlight *= highlight;
+    highlight *= highlight;
+    float specular = diffuse > 0.0 ? highlight * 0.25 : 0.0;
+    vec3 colour = v_color.rgb * (u_ambient + u_light_color * diffuse * light) + u_light_color * specular * light;
+    float fog = u_fog.z * clamp((distance - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+    o_color = vec4(mix(colour, u_fog_color, fog), v_color.a);
+}
