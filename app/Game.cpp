@@ -9,8 +9,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Ads.h"
-#include "engine/platform/HeapTrimmer.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/HeapTrimmer.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/QualityPolicy.h"
 #include "engine/platform/SessionBus.h"
@@ -19,6 +19,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/scene/ContentFile.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/StoreSystem.h"
 #include "game/ads/AdSwitches.h"
@@ -58,15 +59,20 @@ fs::path content_dir() {
 // Web addresses and ad switches come from content/config.json; a missing or broken file
 // leaves them unset (logged), never stops the game.
 void configure_platform(const fs::path& file) {
-    std::ifstream in(file);
-    if (!in) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
         engine::Log::warningf("{}: no configuration; web pages and ads are off", file.string());
         return;
     }
+    std::string problem;
+    const std::optional<nlohmann::json> config = engine::content::read_json_file(file, problem);
+    if (!config) {
+        engine::Log::error(problem);
+        return;
+    }
     try {
-        const nlohmann::json config = nlohmann::json::parse(in);
-        engine::Platform::configure(config);
-        engine::Ads::configure(config);
+        engine::Platform::configure(*config);
+        engine::Ads::configure(*config);
     } catch (const std::exception& e) {
         engine::Log::errorf("{}: {}", file.string(), e.what());
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Utf8.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/NumberText.h"
 
@@ -49,9 +50,7 @@ bool parse_double(const std::string& s, double& out) {
 std::string excerpt(const std::string& text) {
     constexpr std::size_t kMax = 200;
     if (text.size() <= kMax) return text;
-    std::size_t cut = kMax;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
-    return text.substr(0, cut) + "...";
+    return std::string(engine::utf8_cut(text, kMax)) + "...";
 }
 
 // Numbers a scenario may use: finite, and within what a test of this game can mean. Anything

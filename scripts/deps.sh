@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libepoxy-dev libgl-dev libgles-dev libegl-dev
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev
   libstb-dev libcli11-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   xvfb xauth
   clang-14 libclang-rt-14-dev
 )

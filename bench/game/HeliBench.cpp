@@ -6,7 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/heli/GlobalScripts.h"
+#include "game/state/AppRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +18,7 @@ void BM_HeliLevelFrame(benchmark::State& state) {
     engine::Platform::set_headless(true);
     engine::Engine e;
     engine::SceneLoader(AT_CONTENT_DIR).install(e);
-    game::GlobalScripts::CurrLevelIndex = 0;
+    game::app_run().heli_level_index = 0;
     e.load_scene("Gameplayhelicopter");
     e.frames(2, 1.0 / 60);
     // Climbing and turning in circles: the flight controller, the camera, the arrow and the

@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <filesystem>
 #include <fstream>
@@ -112,6 +115,57 @@ void BM_ReadContentWithJsonLibrary(benchmark::State& state) {
         }
 }
 BENCHMARK(BM_ReadContentWithJsonLibrary)->Unit(benchmark::kMillisecond);
+
+// The JSON library's event reader (no tree built), the least any reader on top of it costs...
+struct CountingSax : nlohmann::json_sax<nlohmann::json> {
+    std::size_t events = 0;
+    bool null() override { return ++events; }
+    bool boolean(bool) override { return ++events; }
+    bool number_integer(number_integer_t) override { return ++events; }
+    bool number_unsigned(number_unsigned_t) override { return ++events; }
+    bool number_float(number_float_t, const string_t&) override { return ++events; }
+    bool string(string_t&) override { return ++events; }
+    bool binary(binary_t&) override { return ++events; }
+    bool start_object(std::size_t) override { return ++events; }
+    bool key(string_t&) override { return ++events; }
+    bool end_object() override { return ++events; }
+    bool start_array(std::size_t) override { return ++events; }
+    bool end_array() override { return ++events; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+void BM_ReadContentWithJsonLibraryEvents(benchmark::State& state) {
+    for (auto _ : state)
+        for (const std::string& text : content_texts()) {
+            CountingSax sax;
+            if (!nlohmann::json::sax_parse(text, &sax)) state.SkipWithError("a content file did not read");
+            benchmark::DoNotOptimize(sax.events);
+        }
+}
+BENCHMARK(BM_ReadContentWithJsonLibraryEvents)->Unit(benchmark::kMillisecond);
+
+// ...and RapidJSON, into its own trees and as events only.
+void BM_ReadContentWithRapidJson(benchmark::State& state) {
+    for (auto _ : state)
+        for (const std::string& text : content_texts()) {
+            rapidjson::Document doc;
+            doc.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(text.data(), text.size());
+            if (doc.HasParseError()) state.SkipWithError("a content file did not read");
+            benchmark::DoNotOptimize(doc);
+        }
+}
+BENCHMARK(BM_ReadContentWithRapidJson)->Unit(benchmark::kMillisecond);
+
+void BM_ReadContentWithRapidJsonEvents(benchmark::State& state) {
+    for (auto _ : state)
+        for (const std::string& text : content_texts()) {
+            rapidjson::BaseReaderHandler<> handler;
+            rapidjson::Reader reader;
+            rapidjson::MemoryStream stream(text.data(), text.size());
+            if (!reader.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(stream, handler))
+                state.SkipWithError("a content file did not read");
+        }
+}
+BENCHMARK(BM_ReadContentWithRapidJsonEvents)->Unit(benchmark::kMillisecond);
 
 // The loader alone on a real level: the Gameplay scene with its prefabs expanded, checked and
 // built, then freed.

@@ -1,5 +1,7 @@
 #include "engine/scene/ContentDocument.h"
 
+#include "engine/core/Utf8.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -320,36 +322,10 @@ private:
 
     // One well-formed UTF-8 sequence of two bytes or more at p_, as the library checks it.
     bool utf8() {
-        const auto c = static_cast<unsigned char>(*p_);
-        int more = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c == 0xE0) {
-            more = 2;
-            lo = 0xA0;
-        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
-            more = 2;
-        } else if (c == 0xED) {
-            more = 2;
-            hi = 0x9F;
-        } else if (c == 0xF0) {
-            more = 3;
-            lo = 0x90;
-        } else if (c >= 0xF1 && c <= 0xF3) {
-            more = 3;
-        } else if (c == 0xF4) {
-            more = 3;
-            hi = 0x8F;
-        } else {
-            return fail(p_, "well-formed UTF-8");
-        }
-        for (int i = 1; i <= more; ++i) {
-            if (p_ + i == end_) return fail(p_ + i, "well-formed UTF-8");
-            const auto b = static_cast<unsigned char>(p_[i]);
-            if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) return fail(p_ + i, "well-formed UTF-8");
-        }
-        p_ += more + 1;
+        const char* bad = nullptr;
+        const std::size_t n = utf8_sequence_length(p_, end_, &bad);
+        if (n == 0) return fail(bad, "well-formed UTF-8");
+        p_ += n;
         return true;
     }
 
@@ -369,24 +345,6 @@ private:
                 return fail(p_ - 1, "four hex digits after \\u");
         }
         return true;
-    }
-
-    void put_utf8(unsigned cp) {
-        if (cp < 0x80) {
-            scratch_.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            scratch_.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            scratch_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            scratch_.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            scratch_.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            scratch_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            scratch_.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            scratch_.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            scratch_.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            scratch_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
     }
 
     // A quoted text at p_; it points into the file's text unless it has escapes.
@@ -443,7 +401,7 @@ private:
                         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                             return fail(p_ - 6, "a surrogate pair's high half first");
                         }
-                        put_utf8(cp);
+                        append_utf8(scratch_, cp);
                         break;
                     }
                     default:

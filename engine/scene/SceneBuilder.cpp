@@ -2,6 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Utf8.h"
 
 namespace engine::scene_detail {
 
@@ -28,9 +29,7 @@ void SceneBuilder::problem(const std::string& file, const std::string& path, con
     if (problem_count_ > SceneLoader::kMaxProblems) return;
     std::string line = fmt::format("{}: {}: {}", file, path.empty() ? "/" : path, what);
     if (line.size() > SceneLoader::kMaxProblemChars) {
-        std::size_t cut = SceneLoader::kMaxProblemChars;
-        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
-        line.resize(cut);
+        line.resize(utf8_cut(line, SceneLoader::kMaxProblemChars).size());
         line += "...";
     }
     problems_.push_back(std::move(line));

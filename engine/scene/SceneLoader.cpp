@@ -1,12 +1,14 @@
 #include "engine/scene/SceneLoader.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/ContentFile.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneReading.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace engine {
 
@@ -17,13 +19,14 @@ SceneLoader::SceneLoader(std::filesystem::path content_dir) : content_dir_(std::
 
 std::vector<std::string> SceneLoader::read_scene_list() const {
     const fs::path file = content_dir_ / "scene_list.json";
-    std::string text;
-    if (!read_text(file, text)) {
-        Log::errorf("{}: cannot read the scene list", file.string());
+    std::string problem;
+    const std::optional<Json> list = content::read_json_file(file, problem);
+    if (!list) {
+        Log::errorf("{} (the scene list)", problem);
         return {};
     }
     try {
-        const Json j = Json::parse(text);
+        const Json& j = *list;
         std::vector<std::string> names;
         for (const auto& n : j.at("scenes")) names.push_back(n.get<std::string>());
         return names;
@@ -35,11 +38,12 @@ std::vector<std::string> SceneLoader::read_scene_list() const {
 
 std::map<std::string, std::string> SceneLoader::read_scene_aliases() const {
     const fs::path file = content_dir_ / "scene_list.json";
-    std::string text;
-    if (!read_text(file, text)) return {};
+    std::string problem;
+    const std::optional<Json> list = content::read_json_file(file, problem);
+    if (!list) return {};  // read_scene_list says why
     std::map<std::string, std::string> aliases;
     try {
-        const Json j = Json::parse(text);
+        const Json& j = *list;
         if (!j.contains("aliases")) return {};
         const std::vector<std::string> names = read_scene_list();
         for (auto it = j.at("aliases").begin(); it != j.at("aliases").end(); ++it) {

@@ -3,6 +3,7 @@
 // atlas, with the measuring and line layout the UI needs (width, line height, word wrap
 // within a width, nine-way alignment). Texts of any size draw from the one atlas, scaled.
 // When a font file is missing one error is logged and glyphs fall back to plain boxes.
+#include "engine/core/Utf8.h"  // decode_utf8 and the rest, for texts laid out here
 #include "engine/ui/TextMarkup.h"
 
 #include <glm/glm.hpp>
@@ -116,13 +117,5 @@ private:
     int version_ = 0;
     bool loaded_ = false;
 };
-
-// UTF-8 to code points; malformed bytes read as U+FFFD.
-std::u32string decode_utf8(std::string_view s);
-// Removes the last code point of a UTF-8 string.
-void pop_utf8(std::string& s);
-std::size_t utf8_length(std::string_view s);
-// The first `count` code points of a UTF-8 string (all of it when shorter).
-std::string utf8_prefix(std::string_view s, std::size_t count);
 
 }  // namespace engine

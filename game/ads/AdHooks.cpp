@@ -6,6 +6,7 @@
 #include "game/state/Registration.h"
 #include "engine/platform/AdService.h"
 #include "game/ads/AdFacade.h"
+#include "game/state/AppRun.h"
 
 namespace game {
 namespace {
@@ -31,8 +32,6 @@ AdFacade* facade(const engine::Component& hook, const char* hook_name) {
 
 AT_CLASS_STATE_RESET(AdHooks) { g_said_no_facade = false; }
 
-bool BackToMainMenuAd::isBack = false;
-AT_CLASS_STATE_RESET(BackToMainMenuAd) { BackToMainMenuAd::isBack = false; }
 
 BannerHook::BannerHook() : bannerView(engine::AdService::create_banner_view()) {}
 
@@ -71,9 +70,9 @@ void SelectionSceneAds::on_enable() {
 }
 
 void BackToMainMenuAd::on_enable() {
-    if (isBack)
+    if (app_run().back_to_menu_seen)
         if (AdFacade* ads = facade(*this, "BackToMainMenuAd")) ads->show_interstitial(placeholderName);
-    isBack = true;
+    app_run().back_to_menu_seen = true;
 }
 
 void AdNodesHider::on_enable() {

@@ -57,7 +57,6 @@ public:
 // An interstitial each time its node comes up, except the first time in a run of the app.
 class BackToMainMenuAd : public engine::Behaviour {
 public:
-    static bool isBack;
     int sceneIndex = 0;  // declared for the scene; not read
     std::string placeholderName = "Default";
     void on_enable() override;

@@ -1,7 +1,6 @@
 #include "game/flow/Splash.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/ClassState.h"
 #include "engine/core/ContentFault.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -9,24 +8,22 @@
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
 #include "game/ads/AdFacade.h"
+#include "game/state/AppRun.h"
 #include "game/state/Keys.h"
 
 namespace game {
-
-int SplashScreen::firstcount = 0;
-AT_CLASS_STATE_RESET(SplashScreen) { SplashScreen::firstcount = 0; }
 
 namespace {
 constexpr int kFirstScreen = 1;  // the game's own screens begin at this index of the scene list
 }
 
 void SplashScreen::awake() {
-    if (firstcount != 0) {
+    if (app_run().splash_shown) {
         leaving_ = true;
         engine::Engine::current().load_scene(kFirstScreen);
         return;
     }
-    firstcount = 1;
+    app_run().splash_shown = true;
     if (engine::save_store().get_int(keys::GDPRConsentAd) == 1) sequence();
 }
 

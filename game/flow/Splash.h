@@ -18,8 +18,6 @@ namespace game {
 
 class SplashScreen : public engine::Behaviour {
 public:
-    static int firstcount;  // 1 once the splash has run in this run of the app
-
     engine::Ref<engine::Node> startimage;
     engine::Ref<engine::Node> AddLoder;  // optional
     engine::Ref<engine::Node> PrivacyObj;

@@ -1,7 +1,6 @@
 #include "game/frontend/VehicleCarousel.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/state/Registration.h"
@@ -9,20 +8,12 @@
 #include "engine/input/Input.h"
 #include "engine/store/StoreSystem.h"
 #include "game/flow/SceneNames.h"
+#include "game/state/AppRun.h"
 #include "game/state/Keys.h"
 
 #include <algorithm>
 
 namespace game {
-
-bool VehicleCarousel::btnCheck = false;
-int VehicleCarousel::counter = 0;
-int VehicleCarousel::activeObjectIdx = 0;
-AT_CLASS_STATE_RESET(VehicleCarousel) {
-    VehicleCarousel::btnCheck = false;
-    VehicleCarousel::counter = 0;
-    VehicleCarousel::activeObjectIdx = 0;
-}
 
 std::string VehicleCarousel::lock_message(int entry) {
     return "This Vehicle will unlock at level " + std::to_string(entry + 1);
@@ -37,19 +28,20 @@ std::string VehicleCarousel::unlock_reason(int entry, int tank1) {
            std::to_string(done) + " of " + std::to_string(entry) + " done)";
 }
 
-void VehicleCarousel::awake() { engine::Log::info("Obj_Index" + std::to_string(activeObjectIdx)); }
+void VehicleCarousel::awake() { engine::Log::info("Obj_Index" + std::to_string(app_run().carousel_shown)); }
 
 void VehicleCarousel::start() {
     auto& store = engine::save_store();
     store.set_int(keys::SelectedHorse, 0);
     const int open = store.get_int(keys::Tank1);
-    if (open >= 1 && open <= kEntries) counter = open - 1;  // the newest open entry
+    if (open >= 1 && open <= kEntries) app_run().carousel_index = open - 1;  // the newest open entry
     engine::Time::set_time_scale(1);
 }
 
 void VehicleCarousel::update() {
     auto& store = engine::save_store();
-    if (btnCheck && counter >= 0 && counter < kEntries) store.set_int(keys::SelectedHorse, counter);
+    const int counter = app_run().carousel_index;
+    if (app_run().carousel_selected && counter >= 0 && counter < kEntries) store.set_int(keys::SelectedHorse, counter);
 
     const int open = store.get_int(keys::Tank1);
     Selectbtn->set_active(true);
@@ -84,29 +76,29 @@ void VehicleCarousel::update() {
 }
 
 void VehicleCarousel::show(int entry) {
-    counter = entry;
-    activeObjectIdx = counter;
+    app_run().carousel_index = entry;
+    app_run().carousel_shown = entry;
     for (auto& s : Specifications) s->set_active(false);
-    Specifications[activeObjectIdx]->set_active(true);
+    Specifications[entry]->set_active(true);
     for (auto& c : Cars) c->set_active(false);
-    Cars[activeObjectIdx]->set_active(true);
+    Cars[entry]->set_active(true);
     // Both arrows come back after a browse; the last entry has no next, the first no previous.
-    prev->set_active(counter > 0);
-    nextbtn->set_active(counter < kEntries - 1);
+    prev->set_active(entry > 0);
+    nextbtn->set_active(entry < kEntries - 1);
 }
 
 void VehicleCarousel::next_vehicle() {
-    if (counter >= kEntries - 1) return;
-    show(counter + 1);
+    if (app_run().carousel_index >= kEntries - 1) return;
+    show(app_run().carousel_index + 1);
 }
 
 void VehicleCarousel::previous_vehicle() {
-    if (counter <= 0) return;
-    show(counter - 1);
+    if (app_run().carousel_index <= 0) return;
+    show(app_run().carousel_index - 1);
 }
 
 void VehicleCarousel::next_level() {
-    btnCheck = true;
+    app_run().carousel_selected = true;
     click_sound();
     invoke("loadernext", 0.5);
 }

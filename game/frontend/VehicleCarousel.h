@@ -16,9 +16,6 @@ class VehicleCarousel : public engine::Behaviour {
 public:
     static constexpr int kEntries = 7;
 
-    static bool btnCheck;        // the select button was pressed in this run
-    static int counter;          // the browse index, 0..6
-    static int activeObjectIdx;  // the entry last shown by a browse
 
     std::string buttonSound = "click";  // played once on the audio source of this node
     engine::Array<engine::Ref<engine::Node>> Specifications;

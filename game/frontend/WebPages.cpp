@@ -3,12 +3,14 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/scene/ContentFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <string>
 
 namespace game {
 namespace {
@@ -27,17 +29,13 @@ void read_config_once() {
     if (g_config_read) return;
     g_config_read = true;
     const auto file = config_file();
-    std::ifstream in(file);
-    if (!in) {
-        engine::Log::errorf("cannot read {}", file.string());
+    std::string problem;
+    const std::optional<nlohmann::json> config = engine::content::read_json_file(file, problem);
+    if (!config) {
+        engine::Log::error(problem);
         return;
     }
-    const nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
-    if (config.is_discarded()) {
-        engine::Log::errorf("{} is not valid JSON", file.string());
-        return;
-    }
-    engine::Platform::configure(config);
+    engine::Platform::configure(*config);
 }
 
 }  // namespace

@@ -1,15 +1,10 @@
 #pragma once
-// GlobalScripts: the chosen helicopter level, shared by the level screen and the helicopter
-// missions. It lives for the whole run of the app and is never saved; a fresh launch
-// starts on 4.
+// GlobalScripts: the helicopter scenes' holder script. It carries nothing of its own: the
+// chosen helicopter level is the app run's (AppRun::heli_level_index).
 #include "engine/core/Behaviour.h"
 
 namespace game {
 
-class GlobalScripts : public engine::Behaviour {
-public:
-    static constexpr int kStartLevelIndex = 4;
-    static int CurrLevelIndex;  // 0-based; the missions play CurrLevelIndex mod 5
-};
+class GlobalScripts : public engine::Behaviour {};
 
 }  // namespace game

@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/NumberText.h"
 #include "game/flow/SceneNames.h"
-#include "game/heli/GlobalScripts.h"
+#include "game/state/AppRun.h"
 #include "game/heli/HeliMission.h"
 #include "game/state/Keys.h"
 
@@ -53,7 +53,7 @@ void HeliLevelScreen::update() {
 void HeliLevelScreen::on_level_button(int value) {
     click_sound();
     on_loading();
-    GlobalScripts::CurrLevelIndex = value;
+    app_run().heli_level_index = value;
 }
 
 void HeliLevelScreen::on_loading() {

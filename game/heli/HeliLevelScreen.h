@@ -2,7 +2,7 @@
 // HeliLevelScreen: the helicopter campaign's level screen. At start-up it normalises the
 // campaign's progress Tank1 into 1..10 and then, every frame, opens that many level buttons
 // (interactable, lock child 0 hidden). A level button records its level in
-// GlobalScripts.CurrLevelIndex and shows the timed loading panel; 5 seconds of scaled time
+// AppRun::heli_level_index and shows the timed loading panel; 5 seconds of scaled time
 // later "Gameplayhelicopter" loads (the bar then stands half full and reads 100%).
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"

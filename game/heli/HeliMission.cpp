@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "game/ads/AdSwitches.h"
 #include "game/flow/SceneNames.h"
-#include "game/heli/GlobalScripts.h"
+#include "game/state/AppRun.h"
 
 #include <string>
 
@@ -45,12 +45,12 @@ engine::Ref<engine::Node>& HeliMission::marker_of(int level) {
 }
 
 void HeliMission::awake() {
-    remainder = GlobalScripts::CurrLevelIndex % kLevels;
+    remainder = app_run().heli_level_index % kLevels;
     ActiveLevels[remainder]->set_active(true);
 }
 
 void HeliMission::start() {
-    remainder = GlobalScripts::CurrLevelIndex % kLevels;
+    remainder = app_run().heli_level_index % kLevels;
     // A negative index names no level: the set-up stops here, as a content fault.
     if (remainder < 0) engine::content_fault("the helicopter level " + std::to_string(remainder) + " does not exist");
     textStatment->set_text(std::string(kStatements[static_cast<std::size_t>(remainder)]));
@@ -83,7 +83,7 @@ void HeliMission::home() {
 void HeliMission::next() {
     event_with_level("next");
     engine::Time::set_time_scale(1);
-    if (++GlobalScripts::CurrLevelIndex == kLevels) GlobalScripts::CurrLevelIndex = 0;
+    if (++app_run().heli_level_index == kLevels) app_run().heli_level_index = 0;
     // The reload of this scene is asked first and the mode selection after it in the same
     // frame: the later request wins, so the player lands on the mode selection.
     engine::Engine& engine = engine::Engine::current();

@@ -1,6 +1,6 @@
 #pragma once
 // HeliMission: sets the chosen helicopter level up and serves the mission's panel
-// buttons. The level is GlobalScripts.CurrLevelIndex mod 5: its level node comes on when the
+// buttons. The level is AppRun::heli_level_index mod 5: its level node comes on when the
 // script is created; at start-up its statement is written and its target marker shown.
 // Pause, restart, home and next log the analytics event "pause"/"restart"/"home"/"next"
 // followed by the stored SelectedLevel, only while the analytics switch is on.

@@ -6,7 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/store/StoreSystem.h"
 #include "game/fx/ArrowTarget.h"
-#include "game/heli/GlobalScripts.h"
+#include "game/state/AppRun.h"
 #include "game/heli/HeliMission.h"
 #include "game/state/Keys.h"
 
@@ -32,7 +32,7 @@ void HeliPickup::set_down() {
     finalgroundanimal->set_active(true);
     helianimalanimal->set_active(false);
     success->set_active(true);
-    const int level = GlobalScripts::CurrLevelIndex;
+    const int level = app_run().heli_level_index;
     auto& store = engine::save_store();
     if (level >= 0 && level < HeliMission::kLevels && level + 1 == store.get_int(keys::Tank1))
         store.set_int(keys::Tank1, level + 2);

@@ -1,12 +1,12 @@
 #include "game/hud/Timers.h"
 
-#include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "game/state/Registration.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/NumberText.h"
+#include "game/state/AppRun.h"
 #include "game/state/Keys.h"
 
 #include <fmt/format.h>
@@ -32,6 +32,11 @@ void MissionCountdown::update() {
 
 void MissionCountdown::start_time() { start_routine(wait_then_count()); }
 
+void MissionCountdown::start_time_ending_on(engine::Node* time_up_panel) {
+    time_up_panel_ = time_up_panel;
+    start_time();
+}
+
 engine::Routine MissionCountdown::wait_then_count() {
     co_await engine::seconds(1);
     count_down();
@@ -55,7 +60,7 @@ void MissionCountdown::count_down() {
         start_routine(wait_then_count());
         return;
     }
-    timeup->set_active(true);
+    (time_up_panel_ ? *time_up_panel_ : *timeup).set_active(true);
     tempnode = engine::Engine::current().find("All Audio Sources");
     if (tempnode) tempnode->set_active(false);
     Minutes = 0;
@@ -71,13 +76,12 @@ void MissionCountdown::stop_timer() {
 
 // --- PlayTimeCountdown ------------------------------------------------------------------------------------
 
-bool PlayTimeCountdown::ispause = true;
-AT_CLASS_STATE_RESET(PlayTimeCountdown) { PlayTimeCountdown::ispause = true; }
+void PlayTimeCountdown::vantelganja() { app_run().play_time_counting = true; }
 
 void PlayTimeCountdown::start() {
     // The countdown is watched, not played: the display must not dim while it runs.
     engine::Platform::keep_screen_awake(true);
-    ispause = false;
+    app_run().play_time_counting = false;
     PT = play_time[engine::save_store().get_int(keys::Clevels)];
     lose_time_ = start_routine(lose_time());
     time = TL;
@@ -86,7 +90,7 @@ void PlayTimeCountdown::start() {
 engine::Routine PlayTimeCountdown::lose_time() {
     for (;;) {
         co_await engine::seconds(1);
-        if (ispause) PT -= 1;
+        if (app_run().play_time_counting) PT -= 1;
     }
 }
 
@@ -96,25 +100,24 @@ void PlayTimeCountdown::update() {
     const int rest = static_cast<int>(std::fmod(TL, 60.0f));
     timetext->set_text(fmt::format("{}:{}{:02}", whole / 60, rest < 0 ? "-" : "", std::abs(rest)));
     TL = TL * std::clamp(TL, 0.0f, 1.0f);
-    if (ispause && TL <= 0) {
+    if (app_run().play_time_counting && TL <= 0) {
         FAILPANANL->set_active(true);
         stop_routine(lose_time_);
-        ispause = false;
+        app_run().play_time_counting = false;
     }
 }
 
 // --- ElapsedClock ----------------------------------------------------------------------------------------
 
-bool ElapsedClock::stop = false;
-AT_CLASS_STATE_RESET(ElapsedClock) { ElapsedClock::stop = false; }
+void ElapsedClock::start() { app_run().elapsed_fail_armed = true; }
 
 void ElapsedClock::update() {
     startTime += static_cast<float>(engine::Time::delta_time());
     const int whole = static_cast<int>(startTime);
     const double rest = std::fmod(static_cast<double>(startTime), 60.0);
     timeText->set_text(number_text(whole / 60) + ":" + fmt::format("{:.0f}f", rest));
-    if (startTime <= 0 && stop) {
-        stop = false;
+    if (startTime <= 0 && app_run().elapsed_fail_armed) {
+        app_run().elapsed_fail_armed = false;
         engine::Time::set_time_scale(1);
         levelFail->set_active(true);
     }

@@ -22,6 +22,9 @@ public:
     void start() override;
     void update() override;
     void start_time();
+    // Starts it as start_time does, ending on `time_up_panel` instead of `timeup` when given
+    // (a mission with a time-up panel of its own).
+    void start_time_ending_on(engine::Node* time_up_panel);
     void count_down();
     void minus_minute() { Minutes -= 1; }
     void minus_second() { Seconds -= 1; }
@@ -29,12 +32,12 @@ public:
 
 private:
     engine::Routine wait_then_count();
+    engine::Ref<engine::Node> time_up_panel_;
 };
 
 // A second countdown from a table of play times, with a fail panel at zero.
 class PlayTimeCountdown : public engine::Behaviour {
 public:
-    static bool ispause;  // true while the countdown runs
     float time = 0;
     engine::Array<int> play_time;
     int PT = 0;
@@ -44,7 +47,8 @@ public:
 
     void start() override;
     void update() override;
-    void vantelganja() { ispause = true; }
+    // Shared by every such countdown for the run of the app (AppRun::play_time_counting).
+    void vantelganja();
 
 private:
     engine::Routine lose_time();
@@ -54,12 +58,12 @@ private:
 // A clock that counts up every frame.
 class ElapsedClock : public engine::Behaviour {
 public:
-    static bool stop;
     engine::Ref<engine::Text> timeText;
     engine::Ref<engine::Node> levelFail;
     float startTime = 0;
 
-    void start() override { stop = true; }
+    // Arms the fail step, shared by every such clock for the run of the app.
+    void start() override;
     void update() override;
 };
 

@@ -8,6 +8,7 @@
 #include "game/missions/HandOver.h"
 #include "game/state/Registration.h"
 
+#include <algorithm>
 #include <array>
 
 namespace game {
@@ -25,12 +26,26 @@ constexpr std::array<engine::Ref<engine::Node> GameplayFlow::*, 6> kModeObjects 
 
 }  // namespace
 
+const CurrentMission& GameplayFlow::mission() const {
+    if (!mission_) mission_ = CurrentMission::read();
+    return *mission_;
+}
+
+void GameplayFlow::note_level_time(double seconds) { level_seconds_ = std::max(0.0, seconds); }
+
+const CurrentMission& mission_of(const engine::Ref<GameplayFlow>& flow) {
+    static const CurrentMission none;
+    const GameplayFlow* f = flow.try_get();
+    return f ? f->mission() : none;
+}
+
 void GameplayFlow::awake() {
     engine::Time::set_time_scale(1);
-    mission_ = CurrentMission::read();
-    if (mission_.herd) herd_mode->set_active(true);
-    if (!mission_.campaign) return;  // no campaign chosen: the scene plays no campaign
-    (this->*kModeObjects[static_cast<std::size_t>(*mission_.campaign)])->set_active(true);
+    const CurrentMission& m = mission();
+    if (engine::Node* herd = herd_mode.try_get(); herd && m.herd) herd->set_active(true);
+    if (!m.campaign) return;  // no campaign chosen: the scene plays no campaign
+    if (engine::Node* mode = (this->*kModeObjects[static_cast<std::size_t>(*m.campaign)]).try_get())
+        mode->set_active(true);
 }
 
 void GameplayFlow::pause() {
@@ -54,11 +69,12 @@ void GameplayFlow::home() {
 void GameplayFlow::next() {
     event_with_level("next");
     engine::Time::set_time_scale(1);
-    if (!mission_.campaign) return;
-    if (mission_.level < kLevelsPerCampaign) {
-        engine::save_store().set_int(keys_of(*mission_.campaign).level, mission_.level + 1);
+    const CurrentMission& m = mission();
+    if (!m.campaign) return;
+    if (m.level < kLevelsPerCampaign) {
+        engine::save_store().set_int(keys_of(*m.campaign).level, m.level + 1);
         engine::Engine::current().load_scene(scenes::Gameplay);
-    } else if (mission_.level == kLevelsPerCampaign) {
+    } else if (m.level == kLevelsPerCampaign) {
         engine::Engine::current().load_scene(scenes::LevelSelection);
     }
 }

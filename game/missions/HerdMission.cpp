@@ -1,10 +1,8 @@
 #include "game/missions/HerdMission.h"
 
-#include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/store/StoreSystem.h"
 #include "game/flow/SceneNames.h"
 #include "game/fx/ArrowTarget.h"
 #include "game/missions/HandOver.h"
@@ -12,7 +10,7 @@
 #include "game/missions/WalkingAnimal.h"
 #include "game/state/Registration.h"
 #include "game/state/AnimalMode.h"
-#include "game/state/Keys.h"
+#include "game/state/AppRun.h"
 
 #include <fmt/format.h>
 
@@ -20,18 +18,16 @@
 
 namespace game {
 
-int HerdMission::counted = 0;
-int HerdMission::herd_size = 0;
-int HerdMission::walking = 0;
-AT_CLASS_STATE_RESET(HerdMission) {
-    HerdMission::counted = 0;
-    HerdMission::herd_size = 0;
-    HerdMission::walking = 0;
+int HerdMission::herd_size() { return app_run().herd_size; }
+int HerdMission::counted() { return app_run().herd_counted; }
+int HerdMission::walking() { return app_run().herd_walking; }
+
+bool HerdMission::count_animal() {
+    app_run().herd_counted += 1;
+    return counted() == herd_size();
 }
 
-namespace {
-int herd_level() { return engine::save_store().get_int(keys::LeveNo); }
-}  // namespace
+void HerdMission::next_animal() { app_run().herd_walking += 1; }
 
 void HerdMission::awake() {
     handing_over = false;
@@ -41,10 +37,10 @@ void HerdMission::awake() {
     env->local_rotation = environment->rotation();
     env->local_scale = environment->lossy_scale();
     engine::Engine::current().scene()->add_root(std::move(env));
-    counted = 0;
-    walking = 0;
+    app_run().herd_counted = 0;
+    app_run().herd_walking = 0;
     pick_herd_size();
-    const int level = herd_level();
+    const int level = this->level();
     engine::Log::info(std::to_string(level));
     // A level with no node ends the set-up here: no countdown, and the hand-over never runs.
     if (level < 1 || level > static_cast<int>(levels->child_count())) {
@@ -76,9 +72,9 @@ engine::Routine HerdMission::start_hand_over_later() {
 void HerdMission::update() {
     if (!herd) herd = engine::Engine::current().find("Animals");
     if (!handing_over || !herd) return;
-    if (counted == herd_size) return;
+    if (counted() == herd_size()) return;
     for (int n = 1; n <= 4; ++n) {
-        if (walking != n) continue;
+        if (walking() != n) continue;
         engine::Node& animal = *herd->get<LevelHerd>()._Animals[n];
         follow_camera->set_target(&animal);
         animal.get<WalkingAnimal>().set_enabled(true);
@@ -86,13 +82,14 @@ void HerdMission::update() {
 }
 
 void HerdMission::pick_herd_size() {
-    const int level = herd_level();
-    if (level >= 1 && level <= kHerdLevels) herd_size = 2;
+    const int level = this->level();
+    if (level >= 1 && level <= kHerdLevels) app_run().herd_size = 2;
 }
 
 void HerdMission::start_countdown() {
-    countdown->start_time();
-    const int level = herd_level();
+    if (seconds >= 0) countdown->Seconds = seconds;
+    countdown->start_time_ending_on(time_up.try_get());
+    const int level = this->level();
     if (level == 1 || level == 2) countdown->Minutes = 4;
     else if (level >= 3 && level <= kHerdLevels) countdown->Minutes = 5;
 }
@@ -122,6 +119,9 @@ AT_REGISTER_AS(HerdMission, "GameManager", s) {
     s.field("_time", &HerdMission::countdown);
     s.field("check", &HerdMission::handing_over);
     s.field("_arrow", &HerdMission::pointer);
+    s.field("mission", &HerdMission::flow);
+    s.field("timeup", &HerdMission::time_up);
+    s.field("seconds", &HerdMission::seconds);
     s.op("_animalpicklevel", &HerdMission::pick_herd_size);
     s.op("_levelsTime", &HerdMission::start_countdown);
     s.op("_pause", &HerdMission::pause);

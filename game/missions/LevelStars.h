@@ -1,25 +1,30 @@
 #pragma once
-// Stars at the end of a truck level: the completion points call award_level_stars, which
-// rates the time left on the mission clock, keeps the level's best in the save store and
-// remembers the result for the level-complete panel. LevelCompleteStars shows it there.
+// Stars at the end of a truck level: complete_level calls award_level_stars, which rates the
+// time left on the mission clock against the level's time and keeps the level's best in the
+// save store; the Gameplay flow keeps the result, and LevelCompleteStars shows it on the
+// level-complete panel.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
+#include "game/missions/GameplayFlow.h"
 #include "game/state/AnimalMode.h"
+#include "game/state/Stars.h"
 
 namespace game {
 
 class MissionCountdown;
 
-// Rates the finish of the campaign's chosen level by the time left on `countdown` (the
-// scene's mission clock when none is given). Returns the stars earned.
-int award_level_stars(AnimalMode mode, const MissionCountdown* countdown = nullptr);
+// Rates the finish of the campaign's `level` by the time left on `countdown` (the scene's
+// mission clock when none is given) out of `level_seconds`, and keeps the best.
+StarAward award_level_stars(AnimalMode mode, int level, double level_seconds,
+                            const MissionCountdown* countdown = nullptr);
 
 // On the level-complete panel: when the panel comes up, shows the stars of the finish on its
 // own text and, on `note`, the time left and the level's best.
 class LevelCompleteStars : public engine::Behaviour {
 public:
     engine::Ref<engine::Text> note;
+    engine::Ref<GameplayFlow> flow;  // whose level result it shows
     void on_enable() override;
 };
 

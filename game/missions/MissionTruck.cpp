@@ -12,8 +12,7 @@
 #include "engine/ui/Image.h"
 #include "game/missions/HandOver.h"
 #include "game/missions/LevelHerd.h"
-#include "game/missions/LevelStars.h"
-#include "game/missions/LevelUnlock.h"
+#include "game/missions/LevelCompletion.h"
 #include "game/state/Registration.h"
 
 #include <algorithm>
@@ -51,8 +50,14 @@ constexpr std::array<engine::Ref<engine::Node> MissionTruck::*, 6> kPanels = {
 }  // namespace
 
 void MissionTruck::awake() {
-    mission_ = CurrentMission::read();
-    lion_level_ = CurrentMission::of(AnimalMode::Lion).level;
+    mission_ = mission_of(flow);
+    lion_level_ = mission_.level_of(AnimalMode::Lion);
+    // The panels this mission uses, picked once among those the content names.
+    if (mission_.herd) {
+        if (herd_level_complete) level_complete = herd_level_complete;
+        if (herd_level_fail) level_fail = herd_level_fail;
+        if (herd_animal_controls) animal_controls = herd_animal_controls;
+    }
     if (!mission_.campaign) return;  // no campaign: keep the scene's panel
     animal_controls = this->*kPanels[static_cast<std::size_t>(*mission_.campaign)];
 }
@@ -162,13 +167,8 @@ void MissionTruck::on_trigger_enter(engine::Collider& other) {
 
 void MissionTruck::finish() {
     engine::Time::set_time_scale(0);
-    for (const ModeKeys& mode : kModes) {
-        if (!mode_flag_set(mode)) continue;
-        // The dog campaign's last level opens nothing further here.
-        const bool dog = mode.mode == AnimalMode::Dog;
-        unlock_next_level(mode, dog ? std::optional<int>(kLevelsPerCampaign - 1) : std::nullopt);
-        award_level_stars(mode.mode);
-    }
+    for (const ModeKeys& mode : kModes)
+        if (mission_.flagged(mode.mode)) complete_level(*flow, mode.mode, CompletionPoint::TruckFinish);
     level_complete->set_active(true);
     silence_game();
 }
@@ -218,6 +218,10 @@ AT_REGISTER_AS(MissionTruck, "playerscript", s) {
     s.field("_door", &MissionTruck::cage_door);
     s.field("parkingimgg", &MissionTruck::gauge_frame);
     s.field("backk", &MissionTruck::truck_back);
+    s.field("mission", &MissionTruck::flow);
+    s.field("herdlevelcomplete", &MissionTruck::herd_level_complete);
+    s.field("herdlevelfaild", &MissionTruck::herd_level_fail);
+    s.field("herdanimalcontroller", &MissionTruck::herd_animal_controls);
 }
 
 }  // namespace game

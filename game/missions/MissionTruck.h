@@ -2,9 +2,12 @@
 // The truck's side of a mission ("playerscript"): picks the campaign's animal panel, parks in
 // a bay until the gauge fills and hands control to the animal, completes the level at the
 // finish zone and fails it on a fatal obstacle or (2 seconds later) a traffic crash. Trigger
-// and collision handling keeps working while the component is disabled.
+// and collision handling keeps working while the component is disabled. It plays the mission
+// of the Gameplay flow it is given ("mission"); in the herd mission its panels are the herd's
+// own, named in content beside the campaigns' ones.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "game/missions/GameplayFlow.h"
 #include "game/state/CurrentMission.h"
 
 #include <vector>
@@ -41,6 +44,12 @@ public:
     engine::Ref<engine::Animator> cage_door;
     engine::Ref<engine::Node> gauge_frame;
     engine::Ref<engine::Node> truck_back;    // the truck's back button, hidden at the hand-over
+    engine::Ref<GameplayFlow> flow;          // what the scene plays
+    // The herd mission's own panels: when the scene plays the herd mission they become
+    // level_complete, level_fail and the animal panel at creation.
+    engine::Ref<engine::Node> herd_level_complete;
+    engine::Ref<engine::Node> herd_level_fail;
+    engine::Ref<engine::Node> herd_animal_controls;
 
     void awake() override;
     void start() override;

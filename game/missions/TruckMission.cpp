@@ -16,10 +16,13 @@
 namespace game {
 namespace {
 
-void set_countdown(MissionCountdown& countdown, const StepArgs& step) {
+void set_countdown(TruckMission& m, const StepArgs& step) {
+    MissionCountdown& countdown = *m.countdown;
     countdown.Minutes = static_cast<float>(step.minutes);
     if (step.seconds >= 0) countdown.Seconds = static_cast<float>(step.seconds);
-    note_level_time(static_cast<double>(countdown.Minutes) * 60 + countdown.Seconds);  // what the stars measure against
+    // What the stars measure against.
+    if (GameplayFlow* flow = m.flow.try_get())
+        flow->note_level_time(static_cast<double>(countdown.Minutes) * 60 + countdown.Seconds);
 }
 
 void act(const NodeRef& animal, void (WalkingAnimal::*action)()) {
@@ -28,17 +31,19 @@ void act(const NodeRef& animal, void (WalkingAnimal::*action)()) {
 
 }  // namespace
 
-void TruckMission::awake() { mission_ = CurrentMission::of(campaign_); }
+void TruckMission::awake() {
+    level_ = mission_of(flow).level_of(campaign_);
+}
 
 void TruckMission::start() {
     if (resets_time_scale_) engine::Time::set_time_scale(1);
     // A level without a level node (never chosen, or not one the content has) sets nothing up.
     const int level_nodes = static_cast<int>(levels->child_count());
-    if (mission_.level < 1 || mission_.level > level_nodes) {
-        engine::Log::warning(fmt::format("{}: no level node for level {}", node().name(), mission_.level));
+    if (level_ < 1 || level_ > level_nodes) {
+        engine::Log::warning(fmt::format("{}: no level node for level {}", node().name(), level_));
         return;
     }
-    engine::Node& level = levels->child(mission_.level - 1);
+    engine::Node& level = levels->child(level_ - 1);
     level.set_active(true);
     const engine::Node& spawn = level.child(0);
     truck->set_position(spawn.position());
@@ -46,7 +51,7 @@ void TruckMission::start() {
     set_up_level();
 }
 
-void TruckMission::set_up_level() { run_level(mission_.level); }
+void TruckMission::set_up_level() { run_level(level_); }
 
 void TruckMission::rear_up() { act(acting_animal, &WalkingAnimal::rear_up); }
 void TruckMission::kick() { act(acting_animal, &WalkingAnimal::kick_out); }
@@ -57,10 +62,10 @@ void run_step(TruckMission& m, const StepArgs& step, NodeRef* x) {
     switch (step.op) {
         case StepOp::Show:
             m.dialogue->show_message(std::string(step.text));
-            set_countdown(*m.countdown, step);
+            set_countdown(m, step);
             break;
         case StepOp::Say: m.dialogue->show_message(std::string(step.text)); break;
-        case StepOp::Countdown: set_countdown(*m.countdown, step); break;
+        case StepOp::Countdown: set_countdown(m, step); break;
         case StepOp::Point: m.pointer->_target = m.pointer_goals[step.index]; break;
         case StepOp::HidePointer: m.pointer->node().set_active(false); break;
         case StepOp::Follow: m.follow_camera->set_target(&x->get()); break;

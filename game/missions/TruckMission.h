@@ -15,7 +15,8 @@
 //       void run_level(int level) override { run_level_row(*this, kTable, level); }
 //   };
 //
-// The chosen level is read once when the script is created. A level with no level node (0
+// The chosen level is the campaign's level in the mission of the Gameplay flow the script is
+// given ("mission"), taken once when the script is created. A level with no level node (0
 // when never chosen, below 1, or past the last child of `levels`) stops the set-up with one
 // warning line: no level node, no text, no countdown. A level node past the table's rows is
 // activated and the truck placed on its spawn, and no row runs.
@@ -26,6 +27,7 @@
 #include "game/fx/ArrowTarget.h"
 #include "game/hud/DialogueBar.h"
 #include "game/hud/Timers.h"
+#include "game/missions/GameplayFlow.h"
 #include "game/state/CurrentMission.h"
 
 #include <array>
@@ -63,6 +65,7 @@ public:
     NodeRef animal_back;       // shown a moment after an animal takes control
     NodeRef truck_back;        // hidden when an animal takes control
     NodeRef acting_animal;     // the animal the action buttons drive; set per level
+    engine::Ref<GameplayFlow> flow;  // what the scene plays
 
     void awake() override;
     void start() override;
@@ -75,7 +78,7 @@ public:
     virtual void idle();
     void show_animal_back();  // content: "waitforback", scheduled by name
 
-    const CurrentMission& mission() const { return mission_; }
+    int level() const { return level_; }  // this campaign's chosen level
 
 protected:
     TruckMission(AnimalMode campaign, bool resets_time_scale) : campaign_(campaign), resets_time_scale_(resets_time_scale) {}
@@ -85,7 +88,7 @@ protected:
 private:
     AnimalMode campaign_;
     bool resets_time_scale_;
-    CurrentMission mission_;
+    int level_ = 0;
 };
 
 // --- level tables ---------------------------------------------------------------------------------
@@ -219,6 +222,7 @@ void register_truck_mission(engine::ScriptBuilder<S>& s, const TruckMissionNames
     s.field("back", &TruckMission::animal_back);
     s.field("backk", &TruckMission::truck_back);
     s.field("anim", &TruckMission::acting_animal);
+    s.field("mission", &TruckMission::flow);
     s.op("_textoflevel", &TruckMission::set_up_level);
     s.op(names.rear_up, &TruckMission::rear_up);
     s.op("_idle", &TruckMission::idle);

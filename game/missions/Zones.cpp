@@ -10,13 +10,11 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/store/StoreSystem.h"
 #include "game/fx/ArrowTarget.h"
 #include "game/missions/HandOver.h"
 #include "game/missions/HerdMission.h"
 #include "game/missions/WalkingAnimal.h"
-#include "game/missions/LevelStars.h"
-#include "game/missions/LevelUnlock.h"
+#include "game/missions/LevelCompletion.h"
 #include "game/missions/MissionTruck.h"
 
 #include <string>
@@ -36,28 +34,28 @@ engine::Node& parent_of(const engine::Node& n) {
 // --- DeliveryZone ("detectanimal") ------------------------------------------
 
 void DeliveryZone::start() {
-    if (mode_flag_set(keys_of(AnimalMode::Lion))) cage_door->set_bool("doorOpen", true);  // open for the lion
+    if (mission_of(flow).flagged(AnimalMode::Lion)) cage_door->set_bool("doorOpen", true);  // open for the lion
 }
 
-void DeliveryZone::complete(const ModeKeys& mode) {
+void DeliveryZone::complete(AnimalMode campaign) {
     engine::Time::set_time_scale(0);
-    unlock_next_level(mode);
-    award_level_stars(mode.mode);
+    complete_level(*flow, campaign, CompletionPoint::DeliveryZone);
     level_complete->set_active(true);
 }
 
 void DeliveryZone::on_trigger_enter(engine::Collider& other) {
     engine::Node& arrived = other.node();
     engine::Log::info(arrived.tag());
+    const CurrentMission& mission = mission_of(flow);
     if (arrived.compare_tag("animal")) {
         for (const ModeKeys& mode : kModes) {
-            if (!mode_flag_set(mode)) continue;
+            if (!mission.flagged(mode.mode)) continue;
             switch (mode.mode) {
                 case AnimalMode::Horse:
                     // The walking elephant becomes its copy riding in the truck.
                     riding_elephants[0]->set_active(true);
                     parent_of(arrived).set_active(false);
-                    complete(mode);
+                    complete(mode.mode);
                     break;
                 case AnimalMode::Lion:
                     parent_of(arrived).get<engine::Animation>().cross_fade("Idle");
@@ -65,31 +63,30 @@ void DeliveryZone::on_trigger_enter(engine::Collider& other) {
                     cage_door->set_bool("doorOpen", false);  // closes behind the lion
                     start_routine(waitdoor());
                     break;
-                default: complete(mode); break;
+                default: complete(mode.mode); break;
             }
         }
-    } else if (arrived.compare_tag("animal1") && mode_flag_set(keys_of(AnimalMode::Horse))) {
+    } else if (arrived.compare_tag("animal1") && mission.flagged(AnimalMode::Horse)) {
         riding_elephants[1]->set_active(true);
         parent_of(arrived).set_active(false);
-        complete(keys_of(AnimalMode::Horse));
+        complete(AnimalMode::Horse);
     }
 }
 
 engine::Routine DeliveryZone::waitdoor() {
     co_await engine::seconds(5.0);
-    complete(keys_of(AnimalMode::Lion));
+    complete(AnimalMode::Lion);
 }
 
 // --- CompletionZone ("levecomletee") ------------------------------------------
 
 void CompletionZone::on_trigger_enter(engine::Collider& other) {
     if (!other.node().compare_tag("animal")) return;
+    const CurrentMission& mission = mission_of(flow);
     for (const ModeKeys& mode : kModes) {
-        if (!mode_flag_set(mode)) continue;
+        if (!mission.flagged(mode.mode)) continue;
         engine::Time::set_time_scale(0);
-        // Horse opens up to a sixth count; the other campaigns stop at level 4.
-        unlock_next_level(mode, mode.mode == AnimalMode::Horse ? kLevelsPerCampaign : kLevelsPerCampaign - 1);
-        award_level_stars(mode.mode);
+        complete_level(*flow, mode.mode, CompletionPoint::CompletionZone);
         level_complete->set_active(true);
     }
 }
@@ -130,12 +127,11 @@ void HerdPen::on_trigger_enter(engine::Collider& other) {
     animal->get<WalkingAnimal>().set_enabled(false);
     animal->get<engine::Animation>().cross_fade("Idle");
     animal->get<engine::Rigidbody>().is_kinematic = true;
-    HerdMission::counted += 1;
     herd_check();
 }
 
 void HerdPen::herd_check() {
-    if (HerdMission::counted == HerdMission::herd_size) {
+    if (herd->count_animal()) {
         // The whole herd is in: the player drives on; the truck's back button stays as it is.
         ControlNodes nodes = truck->control_nodes();
         nodes.truck_back = nullptr;
@@ -143,14 +139,14 @@ void HerdPen::herd_check() {
         show_next_destination();
         if (ArrowTarget* arrow = pointer.try_get()) arrow->_target = next_arrows;
     } else {
-        HerdMission::walking += 1;  // the next animal of the herd takes over
+        herd->next_animal();
     }
     next_arrows->set_active(true);
-    engine::Log::info(std::to_string(HerdMission::counted));
+    engine::Log::info(std::to_string(herd->counted()));
 }
 
 void HerdPen::show_next_destination() {
-    const int level = engine::save_store().get_int(keys::LeveNo);
+    const int level = herd->level();
     if (level >= 1 && level <= kHerdLevels) next_arrows = next_destinations[level - 1];
 }
 
@@ -161,9 +157,13 @@ AT_REGISTER_AS(DeliveryZone, "detectanimal", s) {
     s.field("lioncontrols", &DeliveryZone::lion_controls);
     s.field("_horse", &DeliveryZone::riding_elephants);
     s.field("_door", &DeliveryZone::cage_door);
+    s.field("mission", &DeliveryZone::flow);
 }
 
-AT_REGISTER_AS(CompletionZone, "levecomletee", s) { s.field("_levelcomplete", &CompletionZone::level_complete); }
+AT_REGISTER_AS(CompletionZone, "levecomletee", s) {
+    s.field("_levelcomplete", &CompletionZone::level_complete);
+    s.field("mission", &CompletionZone::flow);
+}
 
 AT_REGISTER_AS(LoadingPoint, "dogpoint", s) {
     s.field("animalcontrols", &LoadingPoint::animal_controls);
@@ -180,6 +180,7 @@ AT_REGISTER_AS(LoadingPoint, "dogpoint", s) {
 
 AT_REGISTER_AS(HerdPen, "detectanimal1", s) {
     s.field("_player", &HerdPen::truck);
+    s.field("herd", &HerdPen::herd);
     s.field("_nextarrows", &HerdPen::next_arrows);
     s.field("_nextdestinations", &HerdPen::next_destinations);
     s.field("_arrow", &HerdPen::pointer);

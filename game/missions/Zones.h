@@ -4,9 +4,13 @@
 //   DeliveryZone    ("detectanimal")  completion zone with the horse swap and the lion's closing door
 //   CompletionZone  ("levecomletee")  plain completion zone, its unlock bounded per campaign
 //   LoadingPoint    ("dogpoint")      the dog campaign's loading point: the animal boards, the truck drives on
-//   HerdPen         ("detectanimal1") the herd pen: counts each animal once, then hands back to the truck
+//   HerdPen         ("detectanimal1") the herd pen: counts each animal once into its herd mission, then
+//                                     hands back to the truck
+// The completion zones complete the level of the Gameplay flow's mission they are given
+// ("mission") through complete_level.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "game/missions/GameplayFlow.h"
 #include "game/state/AnimalMode.h"
 
 namespace engine {
@@ -16,6 +20,7 @@ class Animator;
 namespace game {
 
 class ArrowTarget;
+class HerdMission;
 class MissionTruck;
 
 class DeliveryZone : public engine::Behaviour {
@@ -24,18 +29,20 @@ public:
     engine::Ref<engine::Node> lion_controls;
     engine::Array<engine::Ref<engine::Node>> riding_elephants;  // the elephants riding in the truck
     engine::Ref<engine::Animator> cage_door;              // "doorOpen"
+    engine::Ref<GameplayFlow> flow;
 
     void start() override;
     void on_trigger_enter(engine::Collider& other) override;
 
 private:
     engine::Routine waitdoor();
-    void complete(const ModeKeys& mode);
+    void complete(AnimalMode campaign);
 };
 
 class CompletionZone : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> level_complete;
+    engine::Ref<GameplayFlow> flow;
 
     void on_trigger_enter(engine::Collider& other) override;
 };
@@ -59,6 +66,7 @@ public:
 class HerdPen : public engine::Behaviour {
 public:
     engine::Ref<MissionTruck> truck;
+    engine::Ref<HerdMission> herd;  // the herd mission whose animals this pen counts
     engine::Ref<engine::Node> next_arrows;
     engine::Array<engine::Ref<engine::Node>> next_destinations;  // element n - 1 for herd level n
     engine::Ref<ArrowTarget> pointer;  // the truck's arrow, turned to the next destination; optional

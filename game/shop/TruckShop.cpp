@@ -1,7 +1,6 @@
 #include "game/shop/TruckShop.h"
 
 #include "engine/audio/AudioListener.h"
-#include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/state/Registration.h"
@@ -9,6 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
 #include "game/flow/SceneNames.h"
+#include "game/state/AppRun.h"
 #include "game/state/Keys.h"
 
 #include <cmath>
@@ -24,12 +24,6 @@ int money() { return engine::save_store().get_int(keys::TotalEarning); }
 
 }  // namespace
 
-TruckShop* TruckShop::ins_Gun = nullptr;
-int TruckShop::activeObjectIdx = 0;
-AT_CLASS_STATE_RESET(TruckShop) {
-    TruckShop::ins_Gun = nullptr;
-    TruckShop::activeObjectIdx = 0;
-}
 
 bool TruckShop::owned(int index) {
     return ownable(index) && engine::save_store().get_int(ownership_key(index)) == 1;
@@ -42,7 +36,6 @@ void TruckShop::awake() {
 
 void TruckShop::start() {
     IsCoins = false;
-    ins_Gun = this;
     Update_Check = false;
     totalEarningTxt->set_text("$ " + std::to_string(money()));
     engine::AudioListener::set_volume(1.0f);
@@ -55,9 +48,6 @@ void TruckShop::start() {
     lock_free();
 }
 
-void TruckShop::on_destroy() {
-    if (ins_Gun == this) ins_Gun = nullptr;
-}
 
 void TruckShop::update() {
     if (Update_Check) {
@@ -83,21 +73,21 @@ void TruckShop::update() {
 
 void TruckShop::show_current() {
     for (auto& model : GunList) model->set_active(false);
-    GunList[activeObjectIdx]->set_active(true);
+    GunList[app_run().shop_index]->set_active(true);
     for (auto& panel : Specifications) panel->set_active(false);
-    Specifications[activeObjectIdx]->set_active(true);
-    GunPrice->set_text("$" + std::to_string(GunsPrice[activeObjectIdx]));
+    Specifications[app_run().shop_index]->set_active(true);
+    GunPrice->set_text("$" + std::to_string(GunsPrice[app_run().shop_index]));
 }
 
 void TruckShop::next_vehicle() {
     ++vehicleindex;
-    activeObjectIdx = vehicleindex;
+    app_run().shop_index = vehicleindex;
     Update_Check = true;
-    engine::Log::info("Current active obj" + std::to_string(activeObjectIdx));
+    engine::Log::info("Current active obj" + std::to_string(app_run().shop_index));
     leftButton->interactable = true;
     const int last = static_cast<int>(GunList.size()) - 1;
     if (vehicleindex >= last) {
-        vehicleindex = activeObjectIdx = last;
+        vehicleindex = app_run().shop_index = last;
         rightButton->interactable = false;
         Update_Check = true;
     }
@@ -106,12 +96,12 @@ void TruckShop::next_vehicle() {
 
 void TruckShop::previous_vehicle() {
     --vehicleindex;
-    activeObjectIdx = vehicleindex;
+    app_run().shop_index = vehicleindex;
     Update_Check = true;
-    engine::Log::info("Current active obj" + std::to_string(activeObjectIdx));
+    engine::Log::info("Current active obj" + std::to_string(app_run().shop_index));
     rightButton->interactable = true;
     if (vehicleindex <= 0) {
-        vehicleindex = activeObjectIdx = 0;
+        vehicleindex = app_run().shop_index = 0;
         leftButton->interactable = false;
         Update_Check = true;
     }
@@ -123,12 +113,12 @@ void TruckShop::show_browsed() {
     show_current();
     play_sound(vehicleindex);
     GunNameText->set_text(NameofGun[vehicleindex]);
-    engine::save_store().set_int(keys::GunSelect, activeObjectIdx);
+    engine::save_store().set_int(keys::GunSelect, app_run().shop_index);
     Update_Check = true;
 }
 
 void TruckShop::select_truck(int id) {
-    activeObjectIdx = id;
+    app_run().shop_index = id;
     show_current();
     GunNameText->set_text(NameofGun[id]);
     engine::save_store().set_int(keys::GunSelect, id);
@@ -145,14 +135,14 @@ void TruckShop::play() {
         return;
     }
     LoadingPanel->set_active(true);
-    const int chosen = activeObjectIdx + 2;
+    const int chosen = app_run().shop_index + 2;
     engine::save_store().set_int(keys::GunKey, chosen);
     engine::Log::info("Gun selected :" + std::to_string(chosen));
     engine::Engine::current().load_scene(scenes::ShopGamePlay);
 }
 
 void TruckShop::show_dialogs() {
-    const int i = activeObjectIdx;
+    const int i = app_run().shop_index;
     auto& store = engine::save_store();
     if (i >= 1 && i <= 9 && money() >= GunsPrice[i] && store.get_int(ownership_key(i)) == 0) {
         store.set_int(keys::TotalEarning, store.get_int(keys::TotalEarning) - GunsPrice[i]);
@@ -166,12 +156,12 @@ void TruckShop::show_dialogs() {
 }
 
 void TruckShop::set_locks() {
-    const int i = activeObjectIdx;
+    const int i = app_run().shop_index;
     isLocked = ownable(i) && engine::save_store().get_int(ownership_key(i)) == 0;
 }
 
 void TruckShop::lock_free() {
-    const int i = activeObjectIdx;
+    const int i = app_run().shop_index;
     isLocked = !(ownable(i) && engine::save_store().get_int(ownership_key(i)) == 1);
 }
 

@@ -4,7 +4,7 @@
 // an owned one can be played. Vehicle 0 is always owned; vehicles 1..9 are bought once and
 // stay owned (Gun2 … Gun10). Only the shop writes TotalEarning, and only ever lowers it.
 //
-// The vehicle the shop works on (activeObjectIdx) lives for the whole run of the app, while
+// The vehicle the shop works on (AppRun::shop_index) lives for the whole run of the app, while
 // the carousel position (vehicleindex) starts at 0 with every visit and start-up moves
 // nothing: until the player steps, the lock state and play refer to the vehicle browsed last.
 #include "engine/audio/AudioSource.h"
@@ -22,8 +22,6 @@ class TruckShop : public engine::Behaviour {
 public:
     static constexpr int kOwnable = 10;  // indexes 0..9 have ownership keys
 
-    static TruckShop* ins_Gun;  // the shop of the running scene
-    static int activeObjectIdx;
 
     engine::Ref<engine::Text> totalEarningTxt;
     engine::Ref<engine::Text> GunPrice;
@@ -56,7 +54,6 @@ public:
     void awake() override;
     void start() override;
     void update() override;
-    void on_destroy() override;
 
     void next_vehicle();
     void previous_vehicle();

@@ -1,6 +1,6 @@
 #include "game/state/AnimalMode.h"
 
-#include "engine/core/ClassState.h"
+#include "game/state/AppRun.h"
 #include "engine/store/StoreSystem.h"
 
 #include <utility>
@@ -15,13 +15,8 @@ std::optional<AnimalMode> active_mode() {
 
 bool herd_mode_chosen() { return engine::save_store().get_int(keys::MHerd) == 1; }
 
-namespace {
-bool herd_level_screen_requested = false;
-}  // namespace
-AT_CLASS_STATE_RESET(HerdLevelScreenRequest) { herd_level_screen_requested = false; }
+void request_herd_level_screen() { app_run().herd_level_screen_requested = true; }
 
-void request_herd_level_screen() { herd_level_screen_requested = true; }
-
-bool take_herd_level_screen_request() { return std::exchange(herd_level_screen_requested, false); }
+bool take_herd_level_screen_request() { return std::exchange(app_run().herd_level_screen_requested, false); }
 
 }  // namespace game

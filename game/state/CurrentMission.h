@@ -1,8 +1,11 @@
 #pragma once
-// What the Gameplay scene plays: the campaign the mode flags name and its chosen level, read
-// from the save store once when the scene's scripts are created and passed on from there.
+// What the Gameplay scene plays: the campaign the mode flags name and its chosen level, the
+// herd level, and every campaign's flag and chosen level. The Gameplay flow reads it from the
+// save store once, when the scene's scripts are created; every script that needs it asks the
+// flow for this value and never reads those keys again.
 #include "game/state/AnimalMode.h"
 
+#include <array>
 #include <optional>
 
 namespace game {
@@ -11,19 +14,21 @@ namespace game {
 inline constexpr int kLevelsPerCampaign = 5;
 
 struct CurrentMission {
-    std::optional<AnimalMode> campaign;  // none when no flag reads 1
-    int level = 0;                       // the campaign's chosen level as stored; 0 without a campaign
+    std::optional<AnimalMode> campaign;  // the first flag in order that reads 1; none without one
+    int level = 0;                       // that campaign's chosen level as stored; 0 without a campaign
     bool herd = false;                   // no campaign flag set and "MHerd" reads 1: the herd mission
+    int herd_level = 0;                  // "LeveNo", the herd level chosen on its level screen
+    std::array<bool, kModes.size()> flags{};  // each campaign's flag reads 1 (normally only `campaign`'s)
+    std::array<int, kModes.size()> levels{};  // each campaign's chosen level as stored
 
-    // Reads the flags in their fixed order and the chosen level of the first one set; with
-    // none set, whether the herd mission is chosen.
+    // Reads the flags in their fixed order, every campaign's chosen level and the herd level.
     static CurrentMission read();
-    // The chosen level of one campaign, whichever flag is set.
-    static CurrentMission of(AnimalMode mode);
 
     // Whether the level is one the campaign has (1 to kLevelsPerCampaign).
     bool level_in_range() const { return level >= 1 && level <= kLevelsPerCampaign; }
     bool is(AnimalMode mode) const { return campaign == mode; }
+    bool flagged(AnimalMode mode) const { return flags[static_cast<std::size_t>(mode)]; }
+    int level_of(AnimalMode mode) const { return levels[static_cast<std::size_t>(mode)]; }
 };
 
 }  // namespace game

@@ -1,22 +1,10 @@
 #include "game/state/Stars.h"
 
-#include "engine/core/ClassState.h"
 #include "engine/store/StoreSystem.h"
 
 #include <algorithm>
 
 namespace game {
-namespace {
-
-double g_level_seconds = 0;
-std::optional<StarAward> g_last;
-AT_CLASS_STATE_RESET(Stars) {
-    g_level_seconds = 0;
-    g_last.reset();
-}
-
-}  // namespace
-
 int stars_for_time_left(double seconds_left, double level_seconds) {
     if (level_seconds <= 0) return kMaxStars;
     const double share = std::clamp(seconds_left, 0.0, level_seconds) / level_seconds;
@@ -41,12 +29,6 @@ int record_stars(AnimalMode mode, int level, int stars) {
         engine::save_store().set_int(best_stars_key(mode, level), best);
     return best;
 }
-
-void note_level_time(double seconds) { g_level_seconds = std::max(0.0, seconds); }
-double level_time() { return g_level_seconds; }
-
-void set_last_award(const StarAward& award) { g_last = award; }
-std::optional<StarAward> last_award() { return g_last; }
 
 std::string star_row_text(int stars) {
     std::string out;

@@ -22,20 +22,13 @@ int best_stars(AnimalMode mode, int level);
 // Keeps the better of the stored best and `stars`; returns the best now stored.
 int record_stars(AnimalMode mode, int level, int stars);
 
-// The clock a level starts with, in seconds, as its mission set it (0: none yet). It lives
-// until the app ends; every level's start sets it again.
-void note_level_time(double seconds);
-double level_time();
-
-// The last finish of this run: what the level-complete panel shows.
+// The stars of one finish.
 struct StarAward {
     AnimalMode mode = AnimalMode::Horse;
     int level = 0;
     int stars = 0;
     int best = 0;
 };
-void set_last_award(const StarAward& award);
-std::optional<StarAward> last_award();
 
 // A row of three stars as text mark-up: the earned ones gold, the rest dim.
 std::string star_row_text(int stars);

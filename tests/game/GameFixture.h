@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
+#include "game/missions/GameplayFlow.h"
 
 #include <memory>
 #include <string>
@@ -27,9 +28,25 @@ struct GameFixture {
         return n;
     }
     engine::Text& label(const std::string& name) { return node(name).add<engine::Text>(); }
+    // The Gameplay flow that mission scripts take the current mission from, on a node of its
+    // own with no mode objects: it reads the mission from the save store as the scene comes
+    // up (or when a script created before it asks first).
+    game::GameplayFlow& mission_flow() {
+        if (!flow_) flow_ = &node("MissionFlow").add<game::GameplayFlow>();
+        return *flow_;
+    }
+    // A script given the mission of mission_flow().
+    template <class Script>
+    Script& with_mission(Script& script) {
+        script.flow = &mission_flow();
+        return script;
+    }
     void run() { engine.run_scene(std::move(building)); }
     void frames(int n) { engine.frames(n, kFrame); }
     void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+
+private:
+    game::GameplayFlow* flow_ = nullptr;
 };
 
 }  // namespace test

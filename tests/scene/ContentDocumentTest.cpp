@@ -1,8 +1,12 @@
 #include "engine/scene/ContentDocument.h"
+#include "engine/scene/ContentFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using engine::content::Document;
@@ -163,6 +167,36 @@ TEST(ContentDocument, SaysWhereAndWhyItRefusesAText) {
         EXPECT_EQ(error.offset, c.offset) << c.text;
         EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << ": " << error.message;
     }
+}
+
+TEST(ContentFile, ReadsAFileOrNamesItWithLineAndColumn) {
+    const auto dir = std::filesystem::temp_directory_path() / ("at-content-file-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* name;
+        std::string text;  // empty: no file
+        std::string problem;  // empty: read
+    };
+    const Case cases[] = {
+        {"good.json", "{\"scenes\": [\"A\", \"B\"]}", ""},
+        {"broken.json", "{\"scenes\": [\n  \"A\" \"B\"]}", "broken.json: syntax error at line 2, column 7: "},
+        {"huge.json", "[1e999]", "huge.json: number out of range at line 1, column 2: 1e999"},
+        {"missing.json", "", "missing.json: cannot read the file"},
+    };
+    for (const Case& c : cases) {
+        const auto path = dir / c.name;
+        if (!c.text.empty()) std::ofstream(path) << c.text;
+        std::string problem;
+        const auto json = engine::content::read_json_file(path, problem);
+        if (c.problem.empty()) {
+            ASSERT_TRUE(json) << c.name << ": " << problem;
+            EXPECT_EQ(*json, Json::parse(c.text)) << c.name;
+        } else {
+            EXPECT_FALSE(json) << c.name;
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ContentDocument, FindsMembersAndKeepsTextsOfTheFile) {

@@ -172,6 +172,9 @@ TEST(SceneLoader, HostileFilesAreRefusedWithAProblemLineAndBuildNothing) {
     // Two prefabs of 60 nested nodes each, one inside the other: deeper than one file can be.
     content.prefab("DeepInner", chain_of_children(60, ""));
     content.prefab("DeepOuter", chain_of_children(60, R"({"prefab": "DeepInner", "name": "Inner"})"));
+    // 150 prefabs whose roots are each the next prefab: no deeper in nodes, but a chain of files.
+    for (int i = 0; i < 150; ++i) content.prefab(fmt::format("Chain{}", i), fmt::format(R"({{"prefab": "Chain{}"}})", i + 1));
+    content.prefab("Chain150", R"({"name": "End"})");
     const SceneLoader loader(content.dir());
 
     struct Case {
@@ -198,6 +201,8 @@ TEST(SceneLoader, HostileFilesAreRefusedWithAProblemLineAndBuildNothing) {
          {"bad.json: /: ", "values nested deeper than 128 levels"}},
         {"nodes nested deeper than the limit through prefabs", R"({"nodes": [{"prefab": "DeepOuter", "name": "Top"}]})",
          {"DeepInner.json: /N/N/N/", "nodes nested deeper than 100 levels"}},
+        {"prefab roots that are prefabs, beyond the limit", R"({"nodes": [{"prefab": "Chain0", "name": "Top"}]})",
+         {"Chain99.json: /", "prefabs nested deeper than 100 levels"}},
         {"prefabs multiplying without end", R"({"nodes": [{"prefab": "Grow10", "name": "Herd"}]})",
          {"Grow", "more than 100000 nodes once prefabs are expanded"}},
         {"unsigned integer beyond 32 bits",

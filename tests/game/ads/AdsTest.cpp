@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "game/state/AppRun.h"
 #include "game/ads/AdHooks.h"
 #include "game/ads/AdSwitches.h"
 #include "game/ads/AdFacade.h"
@@ -146,7 +147,7 @@ TEST(AdFacade, BackToTheMainMenuShowsNoInterstitialTheFirstTimeAndOneEveryLaterT
     a.frames(1);  // an interstitial is loaded
     back.node().set_active(true);
     EXPECT_EQ(AdService::interstitials_shown(), 0);
-    EXPECT_TRUE(game::BackToMainMenuAd::isBack);
+    EXPECT_TRUE(game::app_run().back_to_menu_seen);
     back.node().set_active(false);
     back.node().set_active(true);
     EXPECT_EQ(AdService::interstitials_shown(), 1);

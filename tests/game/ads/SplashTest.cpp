@@ -3,6 +3,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/platform/AdService.h"
+#include "game/state/AppRun.h"
 #include "game/ads/AdFacade.h"
 #include "game/flow/Splash.h"
 
@@ -84,7 +85,7 @@ TEST(ConsentSplash, ComingBackToTheSplashInTheSameRunGoesOnToIndexOneAtOnce) {
     EXPECT_EQ(s.scene_name(), "Splash");
     s.frames(1);
     EXPECT_EQ(s.scene_name(), "MainMenu");
-    EXPECT_EQ(game::SplashScreen::firstcount, 1);
+    EXPECT_EQ(game::app_run().splash_shown, 1);
     EXPECT_EQ(game::AdFacade::instance(), facade) << "the second facade removed itself";
     int kits = 0;
     for (const auto& root : s.engine.scene()->roots()) kits += root->name() == "AdsKit";

@@ -4,12 +4,14 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/store/StoreSystem.h"
+#include "game/state/AppRun.h"
 #include "game/frontend/VehicleCarousel.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using game::app_run;
 using game::VehicleCarousel;
 
 // The carousel: seven models and panels (entry 0 shown), both arrows, select and lock sign.
@@ -20,10 +22,10 @@ struct Carousel : test::FrontendFixture {
     engine::Text* message = nullptr;
     engine::AudioSource* audio = nullptr;
     // tank1 < 0: the key is left unwritten. last_visit: the browse state a visit earlier in
-    // this run left behind (counter, btnCheck).
+    // this run left behind (carousel_index, carousel_selected).
     explicit Carousel(int tank1, std::pair<int, bool> last_visit = {0, false}) : FrontendFixture("Gun Selection") {
-        VehicleCarousel::counter = last_visit.first;
-        VehicleCarousel::btnCheck = last_visit.second;
+        app_run().carousel_index = last_visit.first;
+        app_run().carousel_selected = last_visit.second;
         if (tank1 >= 0) engine::save_store().set_int("Tank1", tank1);
         engine::Node& root = node("VehicleSelection");
         sel = &root.add<VehicleCarousel>();
@@ -66,7 +68,7 @@ TEST(HorseSelectionCH03, StartsOnTheNewestOpenEntry) {
     };
     for (const Case& c : {Case{-1, 0}, Case{0, 0}, Case{1, 0}, Case{3, 2}, Case{7, 6}, Case{8, 0}, Case{10, 0}}) {
         Carousel s(c.tank1);
-        EXPECT_EQ(VehicleCarousel::counter, c.counter) << "Tank1 " << c.tank1;
+        EXPECT_EQ(app_run().carousel_index, c.counter) << "Tank1 " << c.tank1;
         EXPECT_EQ(s.shown_entry(), 0) << "start-up does not change the entry on display";
         EXPECT_EQ(engine::save_store().get_int("SelectedHorse"), 0);
         EXPECT_EQ(s.engine.time_scale(), 1.0);
@@ -76,11 +78,11 @@ TEST(HorseSelectionCH03, StartsOnTheNewestOpenEntry) {
 TEST(HorseSelectionCH03, LocksEachEntryUntilTheHelicopterLevelThatOpensIt) {
     for (int tank1 : {0, 1, 3, 4, 6, 7}) {
         Carousel s(tank1);
-        while (VehicleCarousel::counter > 0) s.sel->previous_vehicle();
+        while (app_run().carousel_index > 0) s.sel->previous_vehicle();
         for (int entry = 0; entry < VehicleCarousel::kEntries; ++entry) {
             if (entry > 0) s.sel->next_vehicle();
             s.frames(1);
-            ASSERT_EQ(VehicleCarousel::counter, entry);
+            ASSERT_EQ(app_run().carousel_index, entry);
             EXPECT_EQ(s.shown_entry(), entry);
             const bool locked = entry >= 1 && tank1 <= entry;
             EXPECT_EQ(s.select->active_self(), !locked) << "Tank1 " << tank1 << " entry " << entry;
@@ -98,14 +100,14 @@ TEST(HorseSelectionCH03, LocksEachEntryUntilTheHelicopterLevelThatOpensIt) {
 TEST(HorseSelectionCH03, BrowsingStaysWithinTheSevenEntries) {
     Carousel s(7);
     s.sel->next_vehicle();
-    EXPECT_EQ(VehicleCarousel::counter, 6);  // next on the last entry does nothing
+    EXPECT_EQ(app_run().carousel_index, 6);  // next on the last entry does nothing
     EXPECT_EQ(s.shown_entry(), 0);
     for (int i = 0; i < 10; ++i) s.sel->previous_vehicle();
-    EXPECT_EQ(VehicleCarousel::counter, 0);
-    EXPECT_EQ(VehicleCarousel::activeObjectIdx, 0);
+    EXPECT_EQ(app_run().carousel_index, 0);
+    EXPECT_EQ(app_run().carousel_shown, 0);
     EXPECT_EQ(s.shown_entry(), 0);
     s.sel->previous_vehicle();
-    EXPECT_EQ(VehicleCarousel::counter, 0);  // previous on the first does nothing
+    EXPECT_EQ(app_run().carousel_index, 0);  // previous on the first does nothing
     EXPECT_EQ(engine::Log::error_count(), 0);
 }
 
@@ -127,7 +129,7 @@ TEST(HorseSelectionCH03, StoresTheChoiceOnlyOnceSelectWasPressed) {
 TEST(HorseSelectionCH03, ALaterVisitKeepsTheBrowseStateAndStoresItEveryFrame) {
     // Select was pressed on a visit earlier in this run, on entry 4; Tank1 was never written.
     Carousel s(-1, {4, true});
-    EXPECT_EQ(VehicleCarousel::counter, 4);
+    EXPECT_EQ(app_run().carousel_index, 4);
     EXPECT_EQ(engine::save_store().get_int("SelectedHorse"), 4);
     EXPECT_TRUE(s.lock->active_self());
     s.sel->previous_vehicle();
@@ -140,11 +142,11 @@ TEST(HorseSelectionCH03, ArrowKeysOnlyClick) {
     Carousel s(7);
     s.engine.system<engine::Input>().press_key(engine::Key::Right);
     s.frames(1);
-    EXPECT_EQ(VehicleCarousel::counter, 6);
+    EXPECT_EQ(app_run().carousel_index, 6);
     EXPECT_EQ(s.audio->voice_count(), 1);
     s.engine.system<engine::Input>().press_key(engine::Key::Left);
     s.frames(1);
-    EXPECT_EQ(VehicleCarousel::counter, 6);
+    EXPECT_EQ(app_run().carousel_index, 6);
     EXPECT_EQ(s.shown_entry(), 0);
 }
 

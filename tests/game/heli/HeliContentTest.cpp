@@ -11,7 +11,7 @@
 #include "engine/vehicles/RotorSpin.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/heli/GlobalScripts.h"
+#include "game/state/AppRun.h"
 #include "game/heli/HeliMission.h"
 #include "game/heli/HeliPickup.h"
 #include "game/heli/LevelStatement.h"
@@ -53,7 +53,7 @@ TEST(HeliContent, EachLevelHasItsAnimalTriggersMarkerAndTheEmptyGoal) {
     const char* animals[] = {"Tiger", "Elephant", "Hippo", "Crocodile", "Fawn"};
     for (int i = 0; i < 5; ++i) {
         Game g;
-        game::GlobalScripts::CurrLevelIndex = i;
+        game::app_run().heli_level_index = i;
         g.load("Gameplayhelicopter");
         const std::string level = "/Levels/Level" + std::to_string(i + 1);
         EXPECT_TRUE(g.node(level).active_in_hierarchy()) << level;
@@ -77,7 +77,7 @@ TEST(HeliContent, EachLevelHasItsAnimalTriggersMarkerAndTheEmptyGoal) {
 
 TEST(HeliContent, PausedNothingFliesAndResumedTheHelicopterClimbsAgain) {
     Game g;
-    game::GlobalScripts::CurrLevelIndex = 0;
+    game::app_run().heli_level_index = 0;
     g.load("Gameplayhelicopter");
     auto& input = g.engine.system<engine::Input>();
     input.set_axis_override("Lift", 1.0f);

@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/heli/GlobalScripts.h"
+#include "game/state/AppRun.h"
 #include "game/heli/HeliLevelScreen.h"
 #include "game/state/Keys.h"
 
@@ -85,9 +85,9 @@ TEST(HeliLevelScreen, ThirdLevelButtonLoadsTheMissionFiveSecondsLaterAtOneHundre
     f.store().set_int(game::keys::Tank1, 3);
     f.run();
     f.frames(1);
-    EXPECT_EQ(game::GlobalScripts::CurrLevelIndex, 4);  // a fresh launch
+    EXPECT_EQ(game::app_run().heli_level_index, 4);  // a fresh launch
     f.screen->on_level_button(2);
-    EXPECT_EQ(game::GlobalScripts::CurrLevelIndex, 2);
+    EXPECT_EQ(game::app_run().heli_level_index, 2);
     EXPECT_TRUE(f.panel->active_self());
     EXPECT_TRUE(f.screen->loadcheck);
     f.seconds(4.9);

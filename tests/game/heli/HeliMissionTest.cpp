@@ -1,10 +1,10 @@
-// The helicopter mission's set-up by GlobalScripts.CurrLevelIndex and its panel buttons.
+// The helicopter mission's set-up by the app run's helicopter level index and its panel buttons.
 #include "HeliFixture.h"
 
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdSwitches.h"
-#include "game/heli/GlobalScripts.h"
+#include "game/state/AppRun.h"
 #include "game/heli/HeliMission.h"
 #include "game/state/Keys.h"
 
@@ -65,7 +65,7 @@ TEST(HeliMission, SetsUpTheLevelOfTheIndexModFive) {
     };
     for (const Case& c : cases) {
         Mission f;
-        game::GlobalScripts::CurrLevelIndex = c.index;
+        game::app_run().heli_level_index = c.index;
         f.run();
         EXPECT_EQ(f.active_level(), c.level) << "index " << c.index;  // on creation
         f.frames(1);
@@ -80,7 +80,7 @@ TEST(HeliMission, AFreshLaunchPlaysTheFifthLevel) {
     Mission f;
     f.run();
     f.frames(1);
-    EXPECT_EQ(game::GlobalScripts::CurrLevelIndex, 4);
+    EXPECT_EQ(game::app_run().heli_level_index, 4);
     EXPECT_EQ(f.active_level(), 4);
     EXPECT_EQ(f.active_marker(), 4);
 }
@@ -119,11 +119,11 @@ TEST(HeliMission, RestartHomeAndNextSetTheTimeScaleBackAndLoadTheirScenes) {
 TEST(HeliMission, NextRaisesTheIndexAndWrapsAfterTheFifthLevel) {
     for (const auto& [from, to] : {std::pair{0, 1}, std::pair{3, 4}, std::pair{4, 0}}) {
         Mission f;
-        game::GlobalScripts::CurrLevelIndex = from;
+        game::app_run().heli_level_index = from;
         f.run();
         f.frames(1);
         f.script->next();
-        EXPECT_EQ(game::GlobalScripts::CurrLevelIndex, to) << from;
+        EXPECT_EQ(game::app_run().heli_level_index, to) << from;
         f.frames(1);
         EXPECT_EQ(f.scene_name(), "mode_selection") << from;  // not the next level
     }

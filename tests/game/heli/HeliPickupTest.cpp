@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/fx/ArrowTarget.h"
-#include "game/heli/GlobalScripts.h"
+#include "game/state/AppRun.h"
 #include "game/heli/HeliPickup.h"
 #include "game/state/Keys.h"
 
@@ -120,7 +120,7 @@ TEST(HeliPickup, TheLoadSetsTheAnimalDownShowsSuccessPausesAndOpensOnlyTheNewest
     for (const Case& c : cases) {
         Pickup f;
         f.store().set_int(game::keys::Tank1, c.tank1_before);
-        game::GlobalScripts::CurrLevelIndex = c.index;
+        game::app_run().heli_level_index = c.index;
         f.start();
         f.enter(*f.heli);
         f.enter(*f.load);

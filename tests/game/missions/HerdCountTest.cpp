@@ -12,6 +12,7 @@
 #include "engine/store/StoreSystem.h"
 #include "game/ads/AdSwitches.h"
 #include "game/missions/HerdMission.h"
+#include "game/state/AppRun.h"
 #include "game/missions/WalkingAnimal.h"
 #include "game/missions/LevelHerd.h"
 #include "game/hud/Timers.h"
@@ -86,7 +87,7 @@ struct HerdScene : test::GameFixture {
         truck = &node("Truck");
         truck->add<engine::Rigidbody>().use_gravity = false;
         truck->add<engine::BoxCollider>();
-        auto& truck_script = truck->add<game::MissionTruck>();
+        auto& truck_script = with_mission(truck->add<game::MissionTruck>());
         truck_script.driving_camera = vehicle_cam;
         truck_script.follow_camera = &camera->node();
         truck_script.animal_back = &node("Back", false);
@@ -121,6 +122,8 @@ struct HerdScene : test::GameFixture {
         for (int i = 1; i <= 10; ++i) pen->next_destinations.items().emplace_back(&node("Next" + std::to_string(i), false));
 
         manager = &node("GameManager").add<HerdMission>();
+        manager->flow = &mission_flow();
+        pen->herd = manager;
         manager->levels = levels;
         manager->truck = truck;
         manager->pause_panel = pause;
@@ -162,13 +165,13 @@ TEST(HerdCount, LevelSetUpPerLeveNo) {
         SCOPED_TRACE("LeveNo " + std::to_string(c.key) + ", " + std::to_string(c.level_nodes) + " level nodes");
         HerdScene h(c.key, c.level_nodes);
         // Left by an earlier level that was left halfway.
-        HerdMission::counted = 1;
-        HerdMission::walking = 3;
-        HerdMission::herd_size = 7;
+        game::app_run().herd_counted = 1;
+        game::app_run().herd_walking = 3;
+        game::app_run().herd_size = 7;
         h.start();
-        EXPECT_EQ(HerdMission::counted, 0);
-        EXPECT_EQ(HerdMission::walking, 0);
-        EXPECT_EQ(HerdMission::herd_size, c.totalcount);
+        EXPECT_EQ(game::app_run().herd_counted, 0);
+        EXPECT_EQ(game::app_run().herd_walking, 0);
+        EXPECT_EQ(game::app_run().herd_size, c.totalcount);
         EXPECT_TRUE(HerdScene::logged(std::to_string(c.key)));
 
         for (int i = 0; i < c.level_nodes; ++i) EXPECT_EQ(h.levels->child(i).active_self(), c.placed && i == c.key - 1);
@@ -218,7 +221,7 @@ TEST(HerdCount, HandsCameraAndControlsOnOnlyFourSecondsAfterSetUp) {
     h.frames(1);
     EXPECT_EQ(h.manager->herd.try_get(), h.animals);  // found by name
     h.frames(236);                                           // 3.95 s
-    HerdMission::walking = 1;
+    game::app_run().herd_walking = 1;
     h.frames(1);
     EXPECT_FALSE(h.walking(1));
     EXPECT_NE(h.camera->target.try_get(), h.herd[1]);
@@ -228,7 +231,7 @@ TEST(HerdCount, HandsCameraAndControlsOnOnlyFourSecondsAfterSetUp) {
     EXPECT_EQ(h.camera->target.try_get(), h.herd[1]);
 
     // From then on the camera and controller follow `percount` in the next frame, and keep being applied.
-    HerdMission::walking = 2;
+    game::app_run().herd_walking = 2;
     h.frames(1);
     EXPECT_EQ(h.camera->target.try_get(), h.herd[2]);
     EXPECT_TRUE(h.walking(2));
@@ -239,11 +242,11 @@ TEST(HerdCount, HandsCameraAndControlsOnOnlyFourSecondsAfterSetUp) {
     EXPECT_TRUE(h.walking(2));
 
     // Index 4 is the last one handed over; 0 and 5 are left alone.
-    HerdMission::walking = 4;
+    game::app_run().herd_walking = 4;
     h.frames(1);
     EXPECT_EQ(h.camera->target.try_get(), h.herd[4]);
     for (int index : {5, 0}) {
-        HerdMission::walking = index;
+        game::app_run().herd_walking = index;
         h.camera->set_target(h.truck);
         h.frames(1);
         EXPECT_EQ(h.camera->target.try_get(), h.truck) << index;
@@ -263,16 +266,16 @@ TEST(HerdCount, TheHerdWalksIntoThePenOneAnimalAfterAnother) {
     h.truck_controls->set_active(false);
 
     h.arrive(0);
-    EXPECT_EQ(HerdMission::counted, 1);
-    EXPECT_EQ(HerdMission::walking, 1);
+    EXPECT_EQ(game::app_run().herd_counted, 1);
+    EXPECT_EQ(game::app_run().herd_walking, 1);
     EXPECT_FALSE(h.walking(0));
     h.frames(1);
     EXPECT_EQ(h.camera->target.try_get(), h.herd[1]);
     EXPECT_TRUE(h.walking(1));
 
     h.arrive(1);  // the second of two: control goes back to the truck
-    EXPECT_EQ(HerdMission::counted, 2);
-    EXPECT_EQ(HerdMission::walking, 1);
+    EXPECT_EQ(game::app_run().herd_counted, 2);
+    EXPECT_EQ(game::app_run().herd_walking, 1);
     EXPECT_TRUE(h.vehicle_cam->active_self());
     EXPECT_TRUE(h.truck_controls->active_self());
     EXPECT_FALSE(h.animal_controls->active_self());
@@ -288,12 +291,12 @@ TEST(HerdCount, WithoutAnAnimalsNodeTheHandOverLooksAgainAndDoesNothingElse) {
     HerdScene h(1, 10, false);
     h.start();
     h.seconds(4.5);
-    HerdMission::walking = 1;
+    game::app_run().herd_walking = 1;
     engine::Log::clear();
     h.frames(5);
     EXPECT_EQ(h.manager->herd.try_get(), nullptr);
     EXPECT_EQ(engine::Log::error_count(), 0);
-    HerdMission::walking = 0;
+    game::app_run().herd_walking = 0;
     Node& late = h.engine.scene()->create_root("Animals");
     late.add<game::LevelHerd>();
     h.frames(1);

@@ -10,6 +10,7 @@
 #include "engine/store/StoreSystem.h"
 #include "game/hud/Timers.h"
 #include "game/missions/HerdMission.h"
+#include "game/state/AppRun.h"
 #include "game/missions/LevelHerd.h"
 #include "game/missions/MissionTruck.h"
 #include "game/missions/WalkingAnimal.h"
@@ -69,8 +70,8 @@ TEST(HerdLevels, EachLevelComesUpWithItsBayHerdPenAndHiddenNextDestination) {
 
         // The herd waits, every animal ready to be walked but none walking yet.
         game::LevelHerd& herd = g.herd();
-        ASSERT_GE(herd._Animals.length(), game::HerdMission::herd_size);
-        EXPECT_EQ(game::HerdMission::herd_size, 2);
+        ASSERT_GE(herd._Animals.length(), game::app_run().herd_size);
+        EXPECT_EQ(game::app_run().herd_size, 2);
         for (int i = 0; i < herd._Animals.length(); ++i)
             EXPECT_FALSE(herd._Animals[i]->get<game::WalkingAnimal>().enabled()) << i;
 
@@ -103,7 +104,7 @@ TEST(HerdLevels, NoHandOverDuringTheFirstFourSecondsThenTheNextAnimalTakesOver) 
     HerdGame g;
     g.play(3);
     g.seconds(1.0);
-    game::HerdMission::walking = 1;  // as the pen does when animal 0 arrives
+    game::app_run().herd_walking = 1;  // as the pen does when animal 0 arrives
     engine::Node& second = *g.herd()._Animals[1];
     auto& camera = g.at("/Cameras/FollowCamera").get<engine::FollowCamera>();
     g.seconds(2.8);  // 3.8 s after set-up
@@ -119,16 +120,16 @@ TEST(HerdLevels, CountersStartAtZeroAgainAfterALevelWasLeftHalfway) {
     g.play(5);
     g.seconds(5.0);
     // Halfway: one animal counted in, the second one walking.
-    game::HerdMission::counted = 1;
-    game::HerdMission::walking = 1;
+    game::app_run().herd_counted = 1;
+    game::app_run().herd_walking = 1;
     g.engine.find_component<game::HerdMission>()->home();
     g.engine.frame(kFrame);
     ASSERT_EQ(g.engine.scene()->name(), "MainMenu");
-    EXPECT_EQ(game::HerdMission::counted, 1);  // class-wide: they outlive the scene
+    EXPECT_EQ(game::app_run().herd_counted, 1);  // class-wide: they outlive the scene
     g.play(6);
-    EXPECT_EQ(game::HerdMission::counted, 0);
-    EXPECT_EQ(game::HerdMission::walking, 0);
-    EXPECT_EQ(game::HerdMission::herd_size, 2);
+    EXPECT_EQ(game::app_run().herd_counted, 0);
+    EXPECT_EQ(game::app_run().herd_walking, 0);
+    EXPECT_EQ(game::app_run().herd_size, 2);
     EXPECT_EQ(engine::Time::time_scale(), 1.0);
 }
 

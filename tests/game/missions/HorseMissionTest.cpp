@@ -66,7 +66,7 @@ struct HorseScene : test::GameFixture {
         truck = &node("Truck");
         truck->add<engine::Rigidbody>().use_gravity = false;
         truck->add<engine::BoxCollider>();
-        truck->add<game::MissionTruck>();
+        truck->add<game::MissionTruck>().flow = &mission_flow();
         carrier = &truck->add_child(std::make_unique<Node>("Carrier"));
         carrier->local_position = {0.0f, 0.0f, -10.0f};  // clear of the truck's collider
 
@@ -107,6 +107,7 @@ struct HorseScene : test::GameFixture {
         set("_type", &bar_node.get<game::DialogueBar>());
         set("_time", timer);
         set("_target", arrow);
+        set("mission", &mission_flow());
         type->field("_assighntargets")->set_refs(*m, {goal0, goal1});
         set("_2ndhorse", walking_elephant);
         set("truck", truck);

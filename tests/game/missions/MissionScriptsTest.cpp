@@ -139,6 +139,7 @@ struct MissionScene : test::GameFixture {
         truck_body->use_gravity = false;
         truck->add<engine::BoxCollider>();
         truck_script = &truck->add<game::MissionTruck>();
+        truck_script->flow = &mission_flow();
 
         Node& bar = node("DlgBar");
         bar_text = &bar.add<engine::Text>();
@@ -176,6 +177,7 @@ struct MissionScene : test::GameFixture {
         set(s.follow_cam, follow);
         set("back", back);
         set("backk", backk);
+        set("mission", &mission_flow());
         for (const auto& [field, n] : props) set(field.c_str(), n);
         run();
     }

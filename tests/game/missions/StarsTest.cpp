@@ -54,23 +54,28 @@ struct Finish : test::GameFixture {
         engine::Node& row = panel->add_child(std::make_unique<engine::Node>("Stars"));
         stars = &row.add<engine::Text>();
         note = &panel->add_child(std::make_unique<engine::Node>("Note")).add<engine::Text>();
-        row.add<game::LevelCompleteStars>().note = note;
+        auto& shown = row.add<game::LevelCompleteStars>();
+        shown.note = note;
+        shown.flow = &mission_flow();
         run();
         frames(1);
     }
     int finish_with(float minutes, float seconds) {
         clock->Minutes = minutes;
         clock->Seconds = seconds;
-        const int earned = game::award_level_stars(AnimalMode::Cow);
+        game::GameplayFlow& flow = mission_flow();
+        const game::StarAward award =
+            game::award_level_stars(AnimalMode::Cow, engine::save_store().get_int("CLevel"), flow.level_time());
+        flow.set_level_result(award);
         panel->set_active(true);
-        return earned;
+        return award.stars;
     }
 };
 
 TEST(Stars, AwardedAtTheFinishFromTheClockAndShownOnThePanel) {
     Finish f;
     engine::save_store().set_int("CLevel", 3);
-    game::note_level_time(150);  // the mission put 2:30 on the clock
+    f.mission_flow().note_level_time(150);  // the mission put 2:30 on the clock
     EXPECT_EQ(f.finish_with(0, 40), 2);
     EXPECT_EQ(game::best_stars(AnimalMode::Cow, 3), 2);
     EXPECT_EQ(f.stars->shown_text(), "\u2605 \u2605 \u2605");  // three stars, two of them gold
@@ -88,7 +93,7 @@ TEST(Stars, AwardedAtTheFinishFromTheClockAndShownOnThePanel) {
 TEST(Stars, AChosenLevelOutsideTheCampaignKeepsNoBest) {
     Finish f;
     engine::save_store().set_int("CLevel", 9);
-    game::note_level_time(100);
+    f.mission_flow().note_level_time(100);
     EXPECT_EQ(f.finish_with(1, 30), 3);
     EXPECT_EQ(engine::save_store().get_int("BestStarsCow9"), 0);
 }

@@ -2,6 +2,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
 #include "game/hud/Timers.h"
+#include "game/state/AppRun.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST(TIMERsad, ShowsItsTimeUntilStartedThenFailsAtZero) {
     f.frames(1);
     EXPECT_EQ(text.text, "0:00");
     EXPECT_TRUE(panel.active_self());
-    EXPECT_FALSE(game::PlayTimeCountdown::ispause);
+    EXPECT_FALSE(game::app_run().play_time_counting);
     panel.set_active(false);
     t.vantelganja();  // the countdown routine was stopped: no second fail
     f.seconds(3);

@@ -70,10 +70,11 @@ struct ToyScene : test::GameFixture {
         timer->Seconds = 7;
         second = &node("SecondTruck");
         second->add<engine::Rigidbody>().use_gravity = false;
-        second->add<game::MissionTruck>();
+        second->add<game::MissionTruck>().flow = &mission_flow();
         late = &node("Late");
         m = &node("Mission").add<test_campaign::ToyMission>();
         m->levels = &levels;
+        m->flow = &mission_flow();
         m->truck = &truck;
         m->dialogue = &bar_node.get<game::DialogueBar>();
         m->countdown = timer;

@@ -35,7 +35,7 @@ struct TruckScene : test::WalkScene {
     Node& truck = root("Truck", {0, 1.2f, 0});
     engine::Rigidbody& rb = truck.add<engine::Rigidbody>();
     engine::VehicleController& vehicle = truck.add<engine::VehicleController>();
-    game::MissionTruck& script = truck.add<game::MissionTruck>();
+    game::MissionTruck& script = with_mission(truck.add<game::MissionTruck>());
     Node& gauge_node = root("Gauge", {}, false);
     engine::Image& gauge = gauge_node.add<engine::Image>();
     Node& gauge_frame = root("GaugeFrame", {}, false);

@@ -9,6 +9,7 @@
 #include "game/fx/ArrowTarget.h"
 #include "game/missions/HerdMission.h"
 #include "game/missions/Zones.h"
+#include "game/state/AppRun.h"
 #include "game/traffic/TrafficSensor.h"
 #include "game/missions/MissionTruck.h"
 
@@ -79,10 +80,13 @@ TEST(Zones, CompletionThroughEitherZoneWritesItsUnlockWithinItsBound) {
         Node& riding1 = s.root("Riding1", {}, false);
         if (c.zone == Zone::Detect) {
             auto& z = s.zone_node.add<game::DeliveryZone>();
+            z.flow = &s.mission_flow();
             z.level_complete = &s.panel;
             z.riding_elephants = {&riding0, &riding1};
         } else {
-            s.zone_node.add<game::CompletionZone>().level_complete = &s.panel;
+            auto& z = s.zone_node.add<game::CompletionZone>();
+            z.level_complete = &s.panel;
+            z.flow = &s.mission_flow();
         }
         Animal a = s.animal_root("Walker", {0, 1, -10});
         s.run();
@@ -119,10 +123,13 @@ TEST(Zones, OnlyTheirTagsCountAndTheSecondElephantSwapsForItsOwnCopy) {
         Node& riding1 = s.root("Riding1", {}, false);
         if (c.detect) {
             auto& z = s.zone_node.add<game::DeliveryZone>();
+            z.flow = &s.mission_flow();
             z.level_complete = &s.panel;
             z.riding_elephants = {&riding0, &riding1};
         } else {
-            s.zone_node.add<game::CompletionZone>().level_complete = &s.panel;
+            auto& z = s.zone_node.add<game::CompletionZone>();
+            z.level_complete = &s.panel;
+            z.flow = &s.mission_flow();
         }
         Animal a = s.animal_root("Walker", {0, 1, -10}, c.tag);
         s.run();
@@ -149,6 +156,7 @@ TEST(Zones, LionDoorClosesAtOnceAndTheLevelCompletesFiveSecondsOfPlayLater) {
     door.parameters = {{"doorOpen", false, false}};
     Node& controls = s.root("LionControls");
     auto& z = s.zone_node.add<game::DeliveryZone>();
+    z.flow = &s.mission_flow();
     z.level_complete = &s.panel;
     z.lion_controls = &controls;
     z.cage_door = &door;
@@ -235,7 +243,7 @@ TEST(Zones, DogPointLoadsTheAnimalOnceAndTheTruckDrivesOn) {
 struct Pen : ZoneScene {
     Node& truck = root("Truck", {40, 1, 0});
     engine::Rigidbody& truck_rb = truck.add<engine::Rigidbody>();
-    game::MissionTruck& script = truck.add<game::MissionTruck>();
+    game::MissionTruck& script = with_mission(truck.add<game::MissionTruck>());
     Node& vehicle_cam = root("VehicleCam", {}, false);
     Node& main_cam = root("MainCam");
     Node& back = root("Back");
@@ -244,6 +252,8 @@ struct Pen : ZoneScene {
     Node& arrows = root("Arrows", {}, false);
     engine::MeshRenderer& marker = zone_node.add<engine::MeshRenderer>();
     game::HerdPen& pen = zone_node.add<game::HerdPen>();
+    // The herd mission the pen counts into, not started: only its counters and level are used.
+    game::HerdMission& herd = root("GameManager", {}, false).add<game::HerdMission>();
     std::vector<Node*> destinations;
 
     Pen() {
@@ -255,6 +265,8 @@ struct Pen : ZoneScene {
         script.animal_controls = &animal_panel;
         script.truck_controls = &truck_panel;
         pen.truck = &script;
+        pen.herd = &herd;
+        herd.flow = &mission_flow();
         pen.next_arrows = &arrows;
         for (int i = 1; i <= 10; ++i) {
             destinations.push_back(&root("Destination" + std::to_string(i), {}, false));
@@ -274,14 +286,14 @@ TEST(Zones, HerdPenCountsThreeAnimalsOnceEachAndGivesTheTruckBackAtTheThird) {
     Animal a1 = s.animal_root("Sheep1", {0, 1, -20});
     Animal a2 = s.animal_root("Sheep2", {0, 1, -30}, "animal1", true);  // collider on a grandchild
     s.run();
-    HerdMission::counted = 0;
-    HerdMission::walking = 0;
-    HerdMission::herd_size = 3;
+    game::app_run().herd_counted = 0;
+    game::app_run().herd_walking = 0;
+    game::app_run().herd_size = 3;
     s.steps(1);
 
     s.enter(a0);
-    EXPECT_EQ(HerdMission::counted, 1);
-    EXPECT_EQ(HerdMission::walking, 1);
+    EXPECT_EQ(game::app_run().herd_counted, 1);
+    EXPECT_EQ(game::app_run().herd_walking, 1);
     EXPECT_TRUE(s.arrows.active_self());
     EXPECT_FALSE(s.marker.enabled());
     EXPECT_EQ(a0.root->parent(), &s.zone_node);
@@ -300,20 +312,20 @@ TEST(Zones, HerdPenCountsThreeAnimalsOnceEachAndGivesTheTruckBackAtTheThird) {
     a0.rb->move_position(s.zone_node.position());
     s.steps(3);
     s.engine.send_trigger(s.zone_node, engine::Engine::Message::TriggerEnter, *a0.collider);
-    EXPECT_EQ(HerdMission::counted, 1);
-    EXPECT_EQ(HerdMission::walking, 1);
+    EXPECT_EQ(game::app_run().herd_counted, 1);
+    EXPECT_EQ(game::app_run().herd_walking, 1);
 
     s.arrows.set_active(false);
     s.enter(a1);
-    EXPECT_EQ(HerdMission::counted, 2);
-    EXPECT_EQ(HerdMission::walking, 2);
+    EXPECT_EQ(game::app_run().herd_counted, 2);
+    EXPECT_EQ(game::app_run().herd_walking, 2);
     EXPECT_TRUE(s.arrows.active_self());
     EXPECT_FALSE(s.truck_has_control());
 
     s.arrows.set_active(false);
     s.enter(a2);
-    EXPECT_EQ(HerdMission::counted, 3);
-    EXPECT_EQ(HerdMission::walking, 2);
+    EXPECT_EQ(game::app_run().herd_counted, 3);
+    EXPECT_EQ(game::app_run().herd_walking, 2);
     EXPECT_EQ(a2.root->parent(), &s.zone_node);  // the grandparent of the collider
     EXPECT_FALSE(a2.walker->enabled());
     EXPECT_TRUE(s.truck_has_control());
@@ -331,11 +343,11 @@ TEST(Zones, CompletedHerdShowsTheLevelsNextDestinationOnlyForLevelsOneToTen) {
         s.set_int(game::keys::LeveNo, level);
         Animal a = s.animal_root("Sheep", {0, 1, -10});
         s.run();
-        HerdMission::herd_size = 1;
+        game::app_run().herd_size = 1;
         s.steps(1);
         s.enter(a);
         EXPECT_TRUE(s.truck_has_control());
-        EXPECT_EQ(HerdMission::walking, 0);
+        EXPECT_EQ(game::app_run().herd_walking, 0);
         Node* shown = level >= 1 && level <= 10 ? s.destinations[static_cast<std::size_t>(level - 1)] : &s.arrows;
         EXPECT_EQ(s.pen.next_arrows.try_get(), shown);
         EXPECT_TRUE(shown->active_self());

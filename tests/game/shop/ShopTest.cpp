@@ -2,6 +2,7 @@
 #include "../ContentGame.h"
 
 #include "engine/ui/Button.h"
+#include "game/state/AppRun.h"
 #include "game/shop/TruckShop.h"
 #include "game/state/Keys.h"
 
@@ -9,6 +10,7 @@
 
 namespace {
 
+using game::app_run;
 using game::TruckShop;
 
 constexpr int kPrices[10] = {0, 500, 1200, 2000, 3000, 4500, 6000, 7500, 9000, 12000};
@@ -89,7 +91,7 @@ TEST(TruckShop, IndexTenAndAboveStaysLockedAndCannotBeBought) {
         SCOPED_TRACE(index);
         Shop s;
         s.store().set_int("TotalEarning", 1000000);
-        TruckShop::activeObjectIdx = index;
+        app_run().shop_index = index;
         s.shop().set_locks();
         s.shop().lock_free();
         EXPECT_TRUE(s.shop().isLocked);
@@ -143,7 +145,7 @@ TEST(TruckShop, TheCarouselStopsAtBothEndsAndDisablesThatArrow) {
     s.step_to(8);
     s.shop().next_vehicle();
     EXPECT_EQ(s.shop().vehicleindex, 9);
-    EXPECT_EQ(TruckShop::activeObjectIdx, 9);
+    EXPECT_EQ(app_run().shop_index, 9);
     EXPECT_TRUE(s.active("/Showroom/Turntable/Car9"));
     EXPECT_EQ(s.text("/Canvas/Shop/NamePlate/Name"), "Golden Giant");
     EXPECT_FALSE(right.interactable);
@@ -158,7 +160,7 @@ TEST(TruckShop, TheCarouselStopsAtBothEndsAndDisablesThatArrow) {
     EXPECT_FALSE(left.interactable);
     s.shop().previous_vehicle();
     EXPECT_EQ(s.shop().vehicleindex, 0);
-    EXPECT_EQ(TruckShop::activeObjectIdx, 0);
+    EXPECT_EQ(app_run().shop_index, 0);
     EXPECT_EQ(s.store().get_int("GunSelect"), 0);
     int shown = 0;
     for (int i = 0; i < 10; ++i) shown += s.active("/Showroom/Turntable/Car" + std::to_string(i));
@@ -172,7 +174,7 @@ TEST(TruckShop, TheTruckBrowsedLastStaysChosenAcrossVisitsUntilThePlayerSteps) {
     s.load("MainMenu");
     s.load("Shop");
     EXPECT_EQ(s.shop().vehicleindex, 0);
-    EXPECT_EQ(TruckShop::activeObjectIdx, 4);
+    EXPECT_EQ(app_run().shop_index, 4);
     EXPECT_FALSE(s.shop().isLocked) << "the lock state is that of truck 4";
     s.shop().play();
     EXPECT_EQ(s.store().get_int("Gun"), 6);
