@@ -111,7 +111,7 @@ TEST(HeliContent, TheHelicopterIsThePlayerAndNoLevelCarriesTheEnemyStatements) {
 // disc with faint blades once it turns too fast for the eye; its sound rises with it.
 TEST(HeliContent, TheRotorWindsUpAndBlursAtSpeed) {
     Game g;
-    game::GlobalScripts::CurrLevelIndex = 0;
+    game::app_run().heli_level_index = 0;
     g.load("Gameplayhelicopter");
     engine::Node* heli = g.engine.find("Helicopter");
     ASSERT_NE(heli, nullptr);

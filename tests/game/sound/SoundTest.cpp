@@ -8,7 +8,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/vehicles/VehicleController.h"
 #include "game/autopilot/Autopilot.h"
-#include "game/heli/GlobalScripts.h"
+#include "game/state/AppRun.h"
 #include "tests/game/ContentGame.h"
 
 #include <gtest/gtest.h>
@@ -283,7 +283,7 @@ TEST(Sound, TheMenuMusicFollowsTheMusicVolumeAndIsSilentAtZero) {
 
 TEST(Sound, TheHelicoptersRotorChopsOverItsRumble) {
     Ears g;
-    game::GlobalScripts::CurrLevelIndex = 0;
+    game::app_run().heli_level_index = 0;
     g.load("Gameplayhelicopter");
     const Pulse winding = pulse_of(g.listen(1.0));
     g.listen(2.0);
@@ -332,7 +332,7 @@ TEST(Sound, NoSoundDrownsTheOthers) {
     }
     {
         Ears g;
-        game::GlobalScripts::CurrLevelIndex = 0;
+        game::app_run().heli_level_index = 0;
         g.load("Gameplayhelicopter");
         g.listen(3.0);
         levels.push_back({"rotor", rms(g.listen(2.0))});
