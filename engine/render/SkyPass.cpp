@@ -9,10 +9,10 @@ namespace engine {
 
 // The sky over the pixels that the opaque meshes left: a camera with fog gets a gradient from
 // its fog colour at the horizon to its sky colour overhead and the sun's glow; without fog the
-// sky stays the plain cleared colour.
+// sky stays the plain cleared colour, as it does at a quality without the gradient.
 void Renderer::Gpu::draw_sky(const FrameView& f) {
     const Camera& camera = *f.camera;
-    if (!camera.fog) return;
+    if (!camera.fog || !f.sky_gradient) return;
     if (!sky.id()) {
         sky.build("sky", shader_source::sky_vert, shader_source::sky_frag);
         sky_u = {sky.uniform("u_inverse_view_projection"), sky.uniform("u_camera_position"), sky.uniform("u_horizon"),

@@ -627,7 +627,8 @@ TEST_F(RenderTest, SkyAboveAndGroundBelowLightTheFacesOutOfTheSun) {
 }
 
 // With fog, the sky runs from the fog's colour at the horizon (so the far meshes fade into it)
-// to the camera's sky colour overhead, and glows around the sun; without fog it is one colour.
+// to the camera's sky colour overhead, and glows around the sun; without fog it is one colour,
+// and so it is at low quality, which keeps to the plain colour.
 TEST_F(RenderTest, TheSkyFadesFromTheFogAtTheHorizonUpToItsColourAndGlowsAroundTheSun) {
     Node& cam_node = scene_->create_root("Camera");
     Camera& cam = cam_node.add<Camera>();
@@ -647,7 +648,7 @@ TEST_F(RenderTest, TheSkyFadesFromTheFogAtTheHorizonUpToItsColourAndGlowsAroundT
     const glm::vec3 horizon = {-3.0f, 0.0f, 10.0f}, overhead = {-1.0f, 30.0f, 10.0f};
     const glm::vec3 towards_sun = glm::normalize(glm::vec3(0.45f, 0.3f, 1.0f)) * 10.0f;
     const glm::vec3 beside_sun = glm::normalize(glm::vec3(-0.45f, 0.3f, 1.0f)) * 10.0f;
-    for (RenderQuality q : {RenderQuality::High, RenderQuality::Low}) {
+    for (RenderQuality q : {RenderQuality::High, RenderQuality::Medium}) {
         renderer_->set_quality(q);
         cam.fog = true;
         const Pixels p = frame();
@@ -660,6 +661,11 @@ TEST_F(RenderTest, TheSkyFadesFromTheFogAtTheHorizonUpToItsColourAndGlowsAroundT
         const Pixels plain = frame();
         EXPECT_EQ(plain.at(screen_of(cam, horizon)), plain.at(screen_of(cam, overhead))) << name << ": one colour without fog";
     }
+    renderer_->set_quality(RenderQuality::Low);
+    cam.fog = true;
+    const Pixels low = frame();
+    EXPECT_EQ(low.at(screen_of(cam, horizon)), low.at(screen_of(cam, overhead))) << "low: one colour";
+    EXPECT_TRUE(mostly(low.at(screen_of(cam, horizon)), B)) << "low: the camera's sky colour";
 }
 
 }  // namespace
