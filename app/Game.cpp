@@ -13,6 +13,7 @@
 #include "engine/platform/HeapTrimmer.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/QualityPolicy.h"
+#include "engine/platform/SaveNotice.h"
 #include "engine/platform/SessionBus.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/Renderer.h"
@@ -34,8 +35,16 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -92,18 +101,52 @@ struct Session {
     int frames_in_scene = 0;
 };
 
+// Reads a scenario file: a regular file of at most kMaxScenarioBytes. Opened without waiting
+// (a pipe with no writer would block) and checked before a byte is read. Empty with `why`
+// set when it cannot be read.
+std::optional<std::string> read_scenario_file(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    } else if (st.st_size > kMaxScenarioBytes) {
+        why = fmt::format("{} bytes, larger than the {} a scenario may have", st.st_size, kMaxScenarioBytes);
+    } else {
+        std::string bytes;
+        char buf[65536];
+        ssize_t got = 0;
+        while ((got = ::read(fd, buf, sizeof buf)) > 0 && bytes.size() <= static_cast<std::size_t>(kMaxScenarioBytes))
+            bytes.append(buf, static_cast<std::size_t>(got));
+        if (got < 0)
+            why = std::strerror(errno);
+        else if (bytes.size() > static_cast<std::size_t>(kMaxScenarioBytes))
+            why = fmt::format("larger than the {} bytes a scenario may have", kMaxScenarioBytes);
+        else
+            text = std::move(bytes);
+    }
+    ::close(fd);
+    return text;
+}
+
 // Reads the scenario file into lines; 0, or the exit code after logging why not.
 int read_scenario(Session& s) {
     if (s.o.scenario.empty()) return 0;
-    std::ifstream in(s.o.scenario);
-    if (!in) {
-        engine::Log::errorf("cannot read scenario {}", s.o.scenario);
+    std::string why;
+    const auto text = read_scenario_file(s.o.scenario, why);
+    if (!text) {
+        engine::Log::errorf("cannot read scenario {}: {}", s.o.scenario, why);
         return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::vector<std::string> problems;
-    s.lines = parse_scenario(ss.str(), s.o.scenario, problems);
+    s.lines = parse_scenario(*text, s.o.scenario, problems);
+    if (problems.empty()) check_scenario_time(s.lines, s.o.scenario, s.o.dt, problems);
     if (problems.empty()) return 0;
     for (const auto& p : problems) engine::Log::error(p);
     return 2;
@@ -124,6 +167,15 @@ int open_window(Session& s) {
         engine::Log::errorf("no window: {} (use --headless to run without one)", e.what());
         return 2;
     }
+    // With no display SDL may fall back to a driver that shows nothing: the game would run
+    // unseen. That driver is only used when asked for by name (tests, automation).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        s.window.reset();
+        engine::Log::error("no display to open a window on (use --headless to run without one)");
+        return 2;
+    }
     s.renderer = &engine::Renderer::create(s.engine, *s.window);
     engine::HeapTrimmer::create(s.engine, *s.renderer);
     s.renderer->set_quality(engine::default_render_quality());
@@ -142,6 +194,8 @@ int set_up(Session& s) {
     engine::Log::set_verbose(s.o.verbose);
     engine::Log::open_file(data / "game.log");
     s.engine.system<engine::StoreSystem>().open(data / "save.db");
+    // The note on screen while progress cannot be saved.
+    s.engine.system<engine::SaveNoticeSystem>();
     engine::Analytics::set_data_dir(data);
     // Linked shader programs kept between runs: a start after the first skips the GLSL compiler.
     if (!s.o.headless) engine::GlProgram::set_binary_cache(data / "shaders");
@@ -161,6 +215,10 @@ int set_up(Session& s) {
     engine::Platform::set_headless(s.o.headless);
     if (!s.o.headless)
         if (const int code = open_window(s)) return code;
+    // A windowed start opens its sound device after the first frame: the sounds the first scene
+    // starts are read then (the menu's music file among them), not on the way to that frame.
+    if (s.window && s.lines.empty() && !s.o.main_loop)
+        s.engine.system<engine::AudioSystem>().hold_clips_until_device_opens();
     // The player's settings (volumes, graphics quality, controls) from the store.
     game::load_and_apply_settings(s.engine, static_cast<int>(engine::default_render_quality()));
 
@@ -296,6 +354,22 @@ int write_screenshot(const Session& s, int code) {
 
 }  // namespace
 
+std::string one_line(std::string text) {
+    constexpr std::size_t kMax = 300;
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+    return text;
+}
+
+std::string check_options(const Options& o) {
+    if (!std::isfinite(o.dt) || o.dt < 1e-6 || o.dt > 1.0)
+        return "--dt must be a number of seconds from 0.000001 to 1";
+    if (o.frames < -1 || o.frames > kMaxRunFrames)
+        return fmt::format("--frames must be a whole number from 0 to {}", kMaxRunFrames);
+    return {};
+}
+
 int run_game(const Options& o) {
     engine::ClassState::reset_all();
     Session s(o);
@@ -309,6 +383,8 @@ int run_game(const Options& o) {
         o.main_loop(code, [&s] { run_frame(s, s.o.dt); });
     }
     if (s.window && o.leave_window_to_exit) static_cast<void>(s.window.release());
+    // Repeats of a line still being counted are written before the process ends.
+    engine::Log::flush_repeats();
     return code;
 }
 

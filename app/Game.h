@@ -25,6 +25,17 @@ struct Options {
     std::function<void(int code, std::function<void()> frame)> main_loop;
 };
 
+// What is wrong with the options given (empty when they can run): a frame time that is not a
+// number or below a microsecond, a frame count below 0 or past an hour at 60 frames a second.
+std::string check_options(const Options& options);
+// Text made one line for a message (line breaks become spaces), cut to a readable length.
+std::string one_line(std::string text);
+
+// Frames --frames may ask for: an hour at 60 frames a second.
+constexpr int kMaxRunFrames = 216000;
+// The largest scenario file read.
+constexpr long kMaxScenarioBytes = 1L << 20;
+
 int run_game(const Options& options);
 
 }  // namespace app

@@ -2,12 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Time.h"
 #include "engine/core/Utf8.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/NumberText.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -26,7 +28,33 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// Decimal numbers only: an optional minus, digits, for a real number an optional fraction and
+// exponent ("-12", "2.5", "1e3"). "0x10", "+3", " 4", "inf" and "nan" are not numbers here.
+bool is_decimal(const std::string& s, bool whole) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i > from;
+    };
+    if (i < s.size() && s[i] == '-') ++i;
+    bool any = digits();
+    if (whole) return any && i == s.size();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        any = digits() || any;
+    }
+    if (!any) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+        if (!digits()) return false;
+    }
+    return i == s.size();
+}
+
 bool parse_int(const std::string& s, int& out) {
+    if (!is_decimal(s, true)) return false;
     try {
         std::size_t used = 0;
         out = std::stoi(s, &used);
@@ -37,6 +65,7 @@ bool parse_int(const std::string& s, int& out) {
 }
 
 bool parse_double(const std::string& s, double& out) {
+    if (!is_decimal(s, false)) return false;
     try {
         std::size_t used = 0;
         out = std::stod(s, &used);
@@ -157,7 +186,10 @@ const std::vector<Command>& commands() {
          [](Runner& r, const Args& a) -> std::string {
              if (!r.engine.load_scene(a[0])) return fmt::format("scene \"{}\" is not in the scene list", a[0]);
              r.frame();
-             if (!r.engine.scene() || r.engine.scene()->name() != a[0]) return fmt::format("scene \"{}\" did not load", a[0]);
+             // An alias loads the scene it stands for, under that scene's own name.
+             const std::string loaded = r.engine.scene_name_for(a[0]);
+             if (!r.engine.scene() || r.engine.scene()->name() != loaded)
+                 return fmt::format("scene \"{}\" did not load", a[0]);
              return {};
          }},
         {"frames", 1, 1, false,
@@ -374,6 +406,34 @@ std::vector<ScenarioLine> parse_scenario(const std::string& text, const std::str
         out.push_back(std::move(sl));
     }
     return out;
+}
+
+bool check_scenario_time(const std::vector<ScenarioLine>& lines, const std::string& file, double frame_seconds,
+                         std::vector<std::string>& problems) {
+    // The engine never steps more than its longest frame; game time may not pass faster.
+    const double step = std::min(frame_seconds, engine::Time::kMaxFrame);
+    if (!(step > 0)) {
+        problems.push_back(fmt::format("{}: the frame time must be a positive number of seconds", file));
+        return false;
+    }
+    double frames = 0;
+    for (const ScenarioLine& l : lines) {
+        double v = 0;
+        if (l.command == "frames" && parse_double(l.args[0], v))
+            frames += v;
+        else if ((l.command == "seconds" || l.command == "autopilot") && parse_double(l.args[0], v))
+            frames += std::ceil(v / step);
+        else if (l.command == "load")
+            frames += 1;
+        if (frames > kMaxScenarioFrames) {
+            problems.push_back(fmt::format("{}:{}: `{}`: the scenario would run more than {} frames at a frame time "
+                                           "of {} s",
+                                           file, l.number, excerpt(l.text), kMaxScenarioFrames,
+                                           engine::number_text(frame_seconds)));
+            return false;
+        }
+    }
+    return true;
 }
 
 ScenarioResult run_scenario(engine::Engine& engine, const std::vector<ScenarioLine>& lines, const std::string& file,

@@ -41,6 +41,15 @@ struct ScenarioHooks {
 std::vector<ScenarioLine> parse_scenario(const std::string& text, const std::string& file,
                                          std::vector<std::string>& problems);
 
+// Frames a whole scenario may run (four hours of game time at 60 frames a second), so that
+// every run that can be asked for ends.
+constexpr int kMaxScenarioFrames = 4 * 216000;
+
+// Whether the scenario's frames, seconds and autopilot limits fit in kMaxScenarioFrames at this
+// frame time; false with one problem line (file:line) when they do not.
+bool check_scenario_time(const std::vector<ScenarioLine>& lines, const std::string& file, double frame_seconds,
+                         std::vector<std::string>& problems);
+
 ScenarioResult run_scenario(engine::Engine& engine, const std::vector<ScenarioLine>& lines, const std::string& file,
                             double frame_seconds, const ScenarioHooks& hooks);
 

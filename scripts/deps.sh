@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libepoxy-dev libgl-dev libgles-dev libegl-dev
-  libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev
+  libbullet-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libglm-dev libfmt-dev
   libstb-dev libcli11-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   xvfb xauth

@@ -184,6 +184,15 @@ std::vector<float> crash() {
     });
 }
 
+// A truck's reverse warning: a bright beep and a pause; loops.
+std::vector<float> reverse_beep() {
+    Oscillator osc;
+    return render(1.0, [&](double t) {
+        if (t >= 0.45) return 0.0f;
+        return Oscillator::buzz(osc.step(1150.0), 2) * envelope(t, 0.45, 0.01, 0.03) * 0.35f;
+    });
+}
+
 // Notes one after another, each with a short fade so they do not click.
 std::vector<float> melody(const std::vector<double>& notes, double note_len, float level) {
     Oscillator osc;
@@ -215,7 +224,7 @@ const std::map<std::string, SoundRecipe, std::less<>>& sound_recipes() {
     static const std::map<std::string, SoundRecipe, std::less<>> table = {
         {"engine", engine_hum}, {"click", click}, {"walk", walk},   {"sheep", sheep},   {"cow", cow},
         {"lion", lion},         {"kick", kick},   {"rear", rear},   {"horn", horn},     {"crash", crash},
-        {"win", win},           {"fail", fail},   {"typing", typing},
+        {"win", win},           {"fail", fail},   {"typing", typing}, {"reverse_beep", reverse_beep},
     };
     return table;
 }

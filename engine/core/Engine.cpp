@@ -165,7 +165,8 @@ int Engine::load_scenes_before_first_frame(int max_loads) {
 void Engine::frame(double real_dt) {
     ++frame_;
     forget_all_moved();
-    unscaled_delta_ = std::clamp(real_dt, 0.0, kMaxFrame);
+    // A frame time that is not a number counts as no time at all.
+    unscaled_delta_ = std::isfinite(real_dt) ? std::clamp(real_dt, 0.0, kMaxFrame) : 0.0;
     delta_ = unscaled_delta_ * time_scale_;
     time_ += delta_;
     unscaled_time_ += unscaled_delta_;

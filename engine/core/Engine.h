@@ -68,6 +68,13 @@ public:
     // Scenes.
     void set_scene_list(std::vector<std::string> names) { scene_list_ = std::move(names); }
     const std::vector<std::string>& scene_list() const { return scene_list_; }
+    // Names in the list that stand for another listed scene, which they load under its name.
+    void set_scene_aliases(std::map<std::string, std::string> aliases) { scene_aliases_ = std::move(aliases); }
+    // The name a scene loaded as `name` gets: the scene an alias stands for, else `name`.
+    const std::string& scene_name_for(const std::string& name) const {
+        const auto it = scene_aliases_.find(name);
+        return it == scene_aliases_.end() ? name : it->second;
+    }
     int scene_list_index(std::string_view name) const;
     void set_scene_factory(SceneFactory factory) { factory_ = std::move(factory); }
     Scene* scene() const { return scene_.get(); }
@@ -223,6 +230,7 @@ private:
     void collect_order(Node& node, std::vector<Component*>& out) const;
 
     std::vector<std::string> scene_list_;
+    std::map<std::string, std::string> scene_aliases_;
     SceneFactory factory_;
     std::unique_ptr<Scene> scene_;
     int pending_load_index_ = -1;

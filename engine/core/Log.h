@@ -2,6 +2,9 @@
 // The engine's log: one line per message, kept in memory so that the scenario runner and
 // tests can look for lines ("expect-log"), and written to the log file once one is open.
 // Warnings and errors also go to stderr; diagnostic (info) lines only when verbose.
+// A warning or error that comes again and again (an update failing every frame) is written
+// once; its repeats are counted and written as one line ("… repeated 3,600 times: …") when
+// they stop for a moment, and once a minute while they go on. The file has a size cap.
 #include <fmt/format.h>
 
 #include <filesystem>
@@ -47,6 +50,11 @@ public:
     // A file from an earlier run is kept beside it as "<name>.old". False (and a warning on
     // stderr) when the file cannot be written; the log goes on without it.
     static bool open_file(const std::filesystem::path& file);
+    // Writes the counts of repeated lines not yet written (also done by close_file).
+    static void flush_repeats();
+    // For tests: the seconds clock that tells a burst of repeats from lines far apart
+    // (nullptr: the steady clock).
+    static void set_clock(double (*clock)());
     static void close_file();
     static const std::filesystem::path& file();
 };

@@ -114,10 +114,14 @@ void AdService::configure(const nlohmann::json& config) {
         c.check_fullscreen = read_ad_switch(ads, "Check_FullScreen", true);
         c.fill = read_ad_switch(ads, "fill", true);
         if (const auto f = ads.find("start_frames"); f != ads.end()) {
-            if (f->is_number_integer() && f->get<int>() >= 1)
-                c.start_frames = f->get<int>();
+            // Read as the JSON number it is: 4294967297 is not 1.
+            constexpr std::int64_t kMaxStartFrames = 3600;
+            if (f->is_number_integer() && !f->is_number_float() && f->get<std::int64_t>() >= 1 &&
+                f->get<std::int64_t>() <= kMaxStartFrames && !(f->is_number_unsigned() && f->get<std::uint64_t>() > kMaxStartFrames))
+                c.start_frames = static_cast<int>(f->get<std::int64_t>());
             else
-                Log::error("config: ads.start_frames must be a whole number of at least 1");
+                Log::errorf("config: ads.start_frames must be a whole number from 1 to {}, found {}", kMaxStartFrames,
+                            f->dump());
         }
         c.store_page = read_text(ads, "store_page");
         c.developer_page = read_text(ads, "developer_page");

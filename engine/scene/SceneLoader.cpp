@@ -29,6 +29,17 @@ std::vector<std::string> SceneLoader::read_scene_list() const {
         const Json& j = *list;
         std::vector<std::string> names;
         for (const auto& n : j.at("scenes")) names.push_back(n.get<std::string>());
+        // Scenes are found by name and by index: a name listed twice would make the two
+        // disagree (a hand-over to "the next index" landing on the same scene again).
+        std::map<std::string, std::size_t> first;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const auto [at, fresh] = first.emplace(names[i], i);
+            if (!fresh) {
+                Log::errorf("{}: scene \"{}\" is listed twice (at {} and {}); the scene list is refused", file.string(),
+                            names[i], at->second, i);
+                return {};
+            }
+        }
         return names;
     } catch (const std::exception& e) {
         Log::errorf("{}: {}", file.string(), e.what());
@@ -46,16 +57,28 @@ std::map<std::string, std::string> SceneLoader::read_scene_aliases() const {
         const Json& j = *list;
         if (!j.contains("aliases")) return {};
         const std::vector<std::string> names = read_scene_list();
+        // A file full of bad aliases gets a few lines and a count, not one line each.
+        constexpr int kToldAliases = 10;
+        int bad = 0;
+        const auto refuse = [&](const std::string& line) {
+            if (++bad <= kToldAliases) Log::error(line);
+        };
         for (auto it = j.at("aliases").begin(); it != j.at("aliases").end(); ++it) {
+            if (!it.value().is_string()) {
+                refuse(fmt::format("{}: alias \"{}\" must name a scene", file.string(), it.key()));
+                continue;
+            }
             const std::string target = it.value().get<std::string>();
             if (std::find(names.begin(), names.end(), it.key()) != names.end())
-                Log::errorf("{}: alias \"{}\" is already a listed scene", file.string(), it.key());
+                refuse(fmt::format("{}: alias \"{}\" is already a listed scene", file.string(), it.key()));
             else if (std::find(names.begin(), names.end(), target) == names.end())
-                Log::errorf("{}: alias \"{}\" stands for \"{}\", which is not in the list", file.string(), it.key(),
-                            target);
+                refuse(fmt::format("{}: alias \"{}\" stands for \"{}\", which is not in the list", file.string(),
+                                   it.key(), target));
             else
                 aliases[it.key()] = target;
         }
+        if (bad > kToldAliases)
+            Log::errorf("{}: {} more bad aliases left out ({} in all)", file.string(), bad - kToldAliases, bad);
     } catch (const std::exception& e) {
         Log::errorf("{}: aliases: {}", file.string(), e.what());
         return {};
@@ -69,6 +92,7 @@ void SceneLoader::install(Engine& engine) const {
     const std::map<std::string, std::string> aliases = read_scene_aliases();
     for (const auto& [alias, target] : aliases) names.push_back(alias);
     engine.set_scene_list(names);
+    engine.set_scene_aliases(aliases);
     const SceneLoader copy = *this;
     engine.set_scene_factory([copy, names, listed, aliases](const std::string& asked, int asked_index) {
         std::string name = asked;

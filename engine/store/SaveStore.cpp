@@ -4,7 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <functional>
@@ -49,6 +53,14 @@ class SqlError : public std::runtime_error {
 public:
     SqlError(int code, const std::string& what) : std::runtime_error(what), code(code) {}
     bool busy() const { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+    // The file's own content is wrong: not a database, not our schema, pages that fail their
+    // check. Everything else (I/O errors, a full disk, permissions, a side file that cannot be
+    // opened, no memory) is a fault of the moment that says nothing about the saved values.
+    bool damaged() const {
+        const int primary = code & 0xff;
+        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ||
+               primary == SQLITE_SCHEMA || primary == SQLITE_MISMATCH;
+    }
     int code;
 };
 
@@ -99,6 +111,22 @@ std::string one_line(std::string text) {
     return text;
 }
 
+// The integrity check reports pages it could not read as "unable to get the page. error code=N".
+// Returns the first such code that is a fault of the moment (I/O, full disk, no memory, no
+// permission), or 0.
+int read_fault_in_check(const std::string& report) {
+    constexpr std::string_view marker = "error code=";
+    for (auto at = report.find(marker); at != std::string::npos; at = report.find(marker, at + 1)) {
+        const int code = std::atoi(report.c_str() + at + marker.size());
+        const int primary = code & 0xff;
+        if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_NOMEM || primary == SQLITE_PERM ||
+            primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_BUSY ||
+            primary == SQLITE_LOCKED)
+            return code;
+    }
+    return 0;
+}
+
 // The store creates two tables and nothing else. Triggers, views and indexes added to the file
 // by hand could run on every save (deleting values, failing each write), so they are dropped
 // before the first read; the saved values themselves stay.
@@ -142,9 +170,12 @@ void drop_foreign_objects(sqlite3* db, const fs::path& file) {
 
 // Steps a prepared statement to completion and resets it for the next use. Returns false and
 // fills `error` on failure.
-bool run(sqlite3* db, sqlite3_stmt* stmt, std::string& error) {
+bool run(sqlite3* db, sqlite3_stmt* stmt, std::string& error, int* code = nullptr) {
     const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
+    if (rc != SQLITE_DONE) {
+        error = sqlite3_errmsg(db);
+        if (code) *code = sqlite3_extended_errcode(db);
+    }
     sqlite3_reset(stmt);
     return rc == SQLITE_DONE;
 }
@@ -208,11 +239,30 @@ std::pair<fs::path, std::string> move_aside(const fs::path& file) {
     return {target, {}};
 }
 
+// Percent-escapes a path for a "file:" address (SQLite's URI file names).
+std::string file_uri(const fs::path& file) {
+    std::string out = "file:";
+    for (const unsigned char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#' || c <= ' ' || c >= 0x7f)
+            out += fmt::format("%{:02X}", c);
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+// Whether this process may create and change files in the store's folder (and the file).
+bool folder_writable(const fs::path& file) {
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (::access(dir.c_str(), W_OK) != 0) return false;
+    return ::access(file.c_str(), F_OK) != 0 || ::access(file.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
 struct SaveStore::Impl {
     fs::path file;
-    Db db;  // null when the store lives in memory only
+    Db db;  // null while the store cannot write its file (see `waiting`) or lives in memory only
     Stmt begin, commit, rollback, put_int, put_string;
 
     KeyMap<IntValue> ints;
@@ -225,25 +275,55 @@ struct SaveStore::Impl {
     // flood the log every frame.
     int failed_flushes = 0;
 
+    // The file is good but cannot be written now (I/O error, full disk, no permission, a side
+    // file that cannot be opened): the game plays on the values in memory and the store tries
+    // to open the file again now and then, keeping every write for when it can.
+    bool waiting = false;
+    // Whether the values in memory were read from the file. When the file could not even be
+    // read, the saved values win over the ones played blind once it opens again.
+    bool loaded = false;
+    int retry_in = 0;        // flushes until the next attempt to open the file
+    int retry_interval = 1;  // doubles after each failed attempt, up to kMaxRetryInterval
+    // Bumped whenever saving stops, for the note on screen; the reason for the log and the UI.
+    int trouble_serial = 0;
+    bool read_only = false;
+    int last_code = SQLITE_OK;  // of the last failed save
+
     bool pending() const { return !dirty_ints.empty() || !dirty_strings.empty(); }
     void open();
-    void open_database();
-    void load();
+    void open_database(bool writable, bool immutable, KeyMap<IntValue>& into_ints, KeyMap<StringValue>& into_strings);
+    void load(KeyMap<IntValue>& into_ints, KeyMap<StringValue>& into_strings);
+    bool load_read_only();
+    bool reopen();
+    void start_waiting();
     bool save_pending(std::string& error);
     void forget_pending();
+    void close_db() {
+        for (Stmt* stmt : {&begin, &commit, &rollback, &put_int, &put_string}) stmt->reset();
+        db.reset();
+    }
 };
 
-// Opens `file` as a store, creating it if blank. Throws SqlError on any problem; a problem that
-// is not about locking means the file is not a usable store.
-void SaveStore::Impl::open_database() {
-    ints.clear();
-    strings.clear();
-    for (Stmt* stmt : {&begin, &commit, &rollback, &put_int, &put_string}) stmt->reset();
-    db.reset();
+// Opening is tried this often before the store decides the file cannot be written now.
+constexpr int kOpenAttempts = 3;
+// Between two attempts to open a file that could not be written: at most this many flushes
+// (a few seconds of play at 60 frames a second).
+constexpr int kMaxRetryInterval = 256;
+// Failed flushes on an open file before the connection is closed and opened again later (a
+// connection that lost a side file may never recover on its own).
+constexpr int kFailuresBeforeReopen = 4;
+
+// Opens `file` as a store (creating it if blank when `writable`) and reads every value into
+// the maps given. Throws SqlError on any problem; see SqlError::damaged for what it means.
+void SaveStore::Impl::open_database(bool writable, bool immutable, KeyMap<IntValue>& into_ints,
+                                    KeyMap<StringValue>& into_strings) {
+    close_db();
 
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+                      SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
+    const std::string name = immutable ? file_uri(file) + "?immutable=1" : file.string();
+    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) fail(raw, rc, "open");
     sqlite3_extended_result_codes(raw, 1);
@@ -265,8 +345,23 @@ void SaveStore::Impl::open_database() {
             throw SqlError(SQLITE_NOTADB, fmt::format("save store version {} (this build reads {})", version,
                                                       kSchemaVersion));
         const std::string check = query_text(raw, "PRAGMA quick_check");
-        if (check != "ok") throw SqlError(SQLITE_CORRUPT, "integrity check: " + one_line(check));
-        drop_foreign_objects(raw, file);
+        if (check != "ok") {
+            // A page the check could not read for a fault of the moment is no damage.
+            const int fault = read_fault_in_check(check);
+            throw SqlError(fault ? fault : SQLITE_CORRUPT, "integrity check: " + one_line(check));
+        }
+        if (writable) {
+            // The store never turns auto-vacuum on; a header that says so was edited, and SQLite
+            // trusts its page map when writing: writes would damage the file.
+            if (query_int(raw, "PRAGMA auto_vacuum") != 0)
+                throw SqlError(SQLITE_CORRUPT, "a file header the store never writes (auto-vacuum)");
+            drop_foreign_objects(raw, file);
+        }
+    }
+    if (!writable) {
+        // Reading only: planted schema objects never run, as nothing is written.
+        if (!blank) load(into_ints, into_strings);
+        return;
     }
 
     // WAL + synchronous=NORMAL: a commit is one append to the log without fsync, and survives
@@ -278,9 +373,13 @@ void SaveStore::Impl::open_database() {
 
     if (blank) {
         rc = sqlite3_exec(raw, kCreateSchema, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) fail(raw, rc, "create tables");
+        if (rc != SQLITE_OK) {
+            const std::string why = sqlite3_errmsg(raw);
+            if (!sqlite3_get_autocommit(raw)) sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw SqlError(rc, "create tables: " + why);
+        }
     }
-    load();
+    load(into_ints, into_strings);
 
     begin = prepare(raw, "BEGIN IMMEDIATE", "prepare begin", SQLITE_PREPARE_PERSISTENT);
     commit = prepare(raw, "COMMIT", "prepare commit", SQLITE_PREPARE_PERSISTENT);
@@ -291,7 +390,7 @@ void SaveStore::Impl::open_database() {
 }
 
 // The one read of the database: every value into memory.
-void SaveStore::Impl::load() {
+void SaveStore::Impl::load(KeyMap<IntValue>& into_ints, KeyMap<StringValue>& into_strings) {
     Stmt stmt = prepare(db.get(), kLoadAll, "load");
     int skipped = 0;
     int rc;
@@ -305,11 +404,11 @@ void SaveStore::Impl::load() {
                 ++skipped;  // only possible if the file was edited by hand
                 continue;
             }
-            ints.emplace(key_view, IntValue{static_cast<int>(v)});
+            into_ints.emplace(key_view, IntValue{static_cast<int>(v)});
         } else {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
             const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 2));
-            strings.emplace(key_view, StringValue{std::string(text ? text : "", size)});
+            into_strings.emplace(key_view, StringValue{std::string(text ? text : "", size)});
         }
     }
     if (rc != SQLITE_DONE) fail(db.get(), rc, "load");
@@ -317,59 +416,178 @@ void SaveStore::Impl::load() {
         Log::warningf("save store: '{}': ignored {} int values that are not 32-bit integers", file.string(), skipped);
 }
 
+// The file cannot be written now: read what it holds without writing anything (a read-only
+// folder has no room for SQLite's side files, so the last try reads the file as it lies).
+bool SaveStore::Impl::load_read_only() {
+    for (const bool immutable : {false, true}) {
+        KeyMap<IntValue> read_ints;
+        KeyMap<StringValue> read_strings;
+        try {
+            open_database(false, immutable, read_ints, read_strings);
+            close_db();
+            ints = std::move(read_ints);
+            strings = std::move(read_strings);
+            return true;
+        } catch (const SqlError&) {
+            close_db();
+        }
+    }
+    return false;
+}
+
+void SaveStore::Impl::start_waiting() {
+    close_db();
+    waiting = true;
+    retry_interval = 1;
+    retry_in = 1;
+    ++trouble_serial;
+}
+
 void SaveStore::Impl::open() {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
-    try {
-        open_database();
-        return;
-    } catch (const SqlError& e) {
-        db.reset();
-        ints.clear();
-        strings.clear();
-        if (e.busy()) {
-            Log::errorf("save store: '{}' is in use by another process ({}); this session will not be saved",
-                        file.string(), e.what());
+    // Something other than a file in the store's place (a folder, a device) is never a store.
+    const fs::file_type type = fs::status(file, ec).type();
+    const bool foreign_thing = !ec && type != fs::file_type::not_found && type != fs::file_type::regular;
+
+    std::string fault;
+    std::string damage = foreign_thing ? "not a file" : "";
+    for (int attempt = 0; attempt < kOpenAttempts && !foreign_thing; ++attempt) {
+        try {
+            open_database(true, false, ints, strings);
+            loaded = true;
             return;
+        } catch (const SqlError& e) {
+            close_db();
+            ints.clear();
+            strings.clear();
+            if (e.busy()) {
+                Log::errorf("save store: '{}' is in use by another process ({}); this session will not be saved",
+                            file.string(), e.what());
+                ++trouble_serial;
+                return;
+            }
+            if (e.damaged()) {
+                fault.clear();
+                damage = e.what();
+                break;
+            }
+            fault = e.what();
         }
-        if (path_is_free(file)) {
-            Log::errorf("save store: cannot create '{}' ({}); this session will not be saved", file.string(),
-                        e.what());
-            return;
-        }
-        auto [aside, why] = move_aside(file);
-        if (aside.empty()) {
-            Log::errorf("save store: '{}' is not a valid save store ({}) and cannot be moved aside ({}); "
-                        "this session will not be saved",
-                        file.string(), e.what(), why);
-            return;
-        }
-        Log::errorf("save store: '{}' is not a valid save store ({}); moved it to '{}' and started a fresh store",
-                    file.string(), e.what(), aside.string());
     }
 
+    if (!fault.empty()) {
+        // A fault of the moment: the file stays as it is.
+        read_only = !folder_writable(file);
+        if (path_is_free(file)) {
+            Log::errorf("save store: cannot create '{}' ({}); playing on without saving and trying again",
+                        file.string(), fault);
+            loaded = true;  // nothing saved yet: the values in memory are all there is
+        } else if (load_read_only()) {
+            loaded = true;
+            if (read_only)
+                Log::errorf("save store: '{}' is read-only ({}): its progress is loaded and this session plays "
+                            "without saving",
+                            file.string(), fault);
+            else
+                Log::errorf("save store: cannot save to '{}' right now ({}); its progress is loaded, playing on "
+                            "with the values in memory and trying again",
+                            file.string(), fault);
+        } else {
+            Log::errorf("save store: cannot read '{}' right now ({}); the file is kept as it is, playing on "
+                        "with the values in memory and trying again",
+                        file.string(), fault);
+        }
+        start_waiting();
+        return;
+    }
+
+    // Whatever can still be read safely goes into the fresh store.
+    KeyMap<IntValue> kept_ints;
+    KeyMap<StringValue> kept_strings;
+    if (!foreign_thing && load_read_only()) {
+        kept_ints = std::move(ints);
+        kept_strings = std::move(strings);
+    }
+    ints.clear();
+    strings.clear();
+
+    auto [aside, why] = move_aside(file);
+    if (aside.empty()) {
+        Log::errorf("save store: '{}' is not a valid save store ({}) and cannot be moved aside ({}); "
+                    "this session will not be saved",
+                    file.string(), damage, why);
+        ++trouble_serial;
+        return;
+    }
+    const std::size_t kept = kept_ints.size() + kept_strings.size();
+    Log::errorf("save store: '{}' is not a valid save store ({}); moved it to '{}' and started a fresh store{}",
+                file.string(), damage, aside.string(),
+                kept ? fmt::format(" with the {} values it could still read", kept) : "");
+
     try {
-        open_database();
+        open_database(true, false, ints, strings);
+        loaded = true;
+        for (auto& [key, value] : kept_ints) {
+            auto& entry = *ints.insert_or_assign(key, IntValue{value.value, true}).first;
+            dirty_ints.push_back(&entry);
+        }
+        for (auto& [key, value] : kept_strings) {
+            auto& entry = *strings.insert_or_assign(key, StringValue{std::move(value.value), true}).first;
+            dirty_strings.push_back(&entry);
+        }
     } catch (const SqlError& e) {
-        db.reset();
+        close_db();
         ints.clear();
         strings.clear();
         Log::errorf("save store: cannot create a fresh store at '{}' ({}); this session will not be saved",
                     file.string(), e.what());
+        ++trouble_serial;
+        ints = std::move(kept_ints);  // still played with, in memory
+        strings = std::move(kept_strings);
     }
+}
+
+// Another try at opening a file that could not be written. The values read now are merged
+// into memory: a value written in this session wins over the saved one, unless the session
+// never saw the saved values (then the saved one wins, so no progress is lost).
+bool SaveStore::Impl::reopen() {
+    KeyMap<IntValue> read_ints;
+    KeyMap<StringValue> read_strings;
+    try {
+        open_database(true, false, read_ints, read_strings);
+    } catch (const SqlError&) {
+        close_db();
+        return false;
+    }
+    auto merge = [this](auto& memory, auto& saved) {
+        for (auto& [key, value] : saved) {
+            auto it = memory.find(key);
+            if (it == memory.end())
+                memory.emplace(key, std::move(value));
+            else if (!it->second.dirty || !loaded)
+                it->second.value = std::move(value.value);
+        }
+    };
+    merge(ints, read_ints);
+    merge(strings, read_strings);
+    loaded = true;
+    waiting = false;
+    return true;
 }
 
 // Writes every dirty value in one transaction. On failure nothing is committed and the values
 // stay dirty.
 bool SaveStore::Impl::save_pending(std::string& error) {
     sqlite3* d = db.get();
-    bool ok = run(d, begin.get(), error);
+    last_code = SQLITE_OK;
+    bool ok = run(d, begin.get(), error, &last_code);
     for (auto* entry : dirty_ints) {
         if (!ok) break;
         sqlite3_bind_text(put_int.get(), 1, entry->first.data(), static_cast<int>(entry->first.size()), SQLITE_STATIC);
         sqlite3_bind_int(put_int.get(), 2, entry->second.value);
-        ok = run(d, put_int.get(), error);
+        ok = run(d, put_int.get(), error, &last_code);
     }
     for (auto* entry : dirty_strings) {
         if (!ok) break;
@@ -377,9 +595,9 @@ bool SaveStore::Impl::save_pending(std::string& error) {
         sqlite3_bind_text(put_string.get(), 1, entry->first.data(), static_cast<int>(entry->first.size()),
                           SQLITE_STATIC);
         sqlite3_bind_text(put_string.get(), 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-        ok = run(d, put_string.get(), error);
+        ok = run(d, put_string.get(), error, &last_code);
     }
-    if (ok) ok = run(d, commit.get(), error);
+    if (ok) ok = run(d, commit.get(), error, &last_code);
     if (!ok) {
         // Some errors (e.g. disk full) already rolled the transaction back.
         std::string ignored;
@@ -413,7 +631,14 @@ SaveStore::SaveStore(std::filesystem::path file) {
 SaveStore::SaveStore() : impl_(std::make_unique<Impl>()) {}
 
 SaveStore::~SaveStore() {
-    if (!impl_->db || !impl_->pending()) return;
+    if (!impl_->pending()) return;
+    if (impl_->waiting) {
+        // One last try: the fault may have passed since the last attempt.
+        impl_->retry_in = 1;
+        flush();
+        return;
+    }
+    if (!impl_->db) return;
     std::string error;
     try {
         if (impl_->save_pending(error)) return;
@@ -457,6 +682,22 @@ void SaveStore::set_string(std::string_view key, std::string_view value) {
 void SaveStore::flush() {
     Impl& s = *impl_;
     if (!s.pending()) return;
+    if (s.waiting) {
+        // The file could not be written: now and then try to open it again; the values wait.
+        if (--s.retry_in > 0) return;
+        bool reopened = false;
+        try {
+            reopened = s.reopen();
+        } catch (const std::exception&) {
+            s.close_db();
+        }
+        if (!reopened) {
+            s.retry_interval = std::min(s.retry_interval * 2, kMaxRetryInterval);
+            s.retry_in = s.retry_interval;
+            return;
+        }
+        s.failed_flushes = 1;  // the trouble was told already: a working save says so below
+    }
     if (!s.db) {
         s.forget_pending();  // nothing to save to
         return;
@@ -470,15 +711,33 @@ void SaveStore::flush() {
     }
     if (ok) {
         if (s.failed_flushes > 0)
-            Log::infof("save store: saved to '{}' again after {} failed attempts", s.file.string(), s.failed_flushes);
+            Log::infof("save store: saved to '{}' again", s.file.string());
         s.failed_flushes = 0;
+        s.read_only = false;
         return;
     }
-    if (s.failed_flushes == 0)
+    if (s.failed_flushes == 0) {
         Log::errorf("save store: cannot save {} changes to '{}' ({}); keeping them in memory and retrying",
                     s.dirty_ints.size() + s.dirty_strings.size(), s.file.string(), error);
+        ++s.trouble_serial;
+    }
     ++s.failed_flushes;
+    // A connection that keeps failing is closed and opened again later; a lock held by another
+    // writer is just waited out.
+    if (s.failed_flushes >= kFailuresBeforeReopen && !SqlError(s.last_code, error).busy()) {
+        const int serial = s.trouble_serial;
+        s.start_waiting();
+        s.trouble_serial = serial;  // the same trouble, told once
+    }
 }
+
+bool SaveStore::saving() const { return impl_->db && !impl_->waiting && impl_->failed_flushes == 0; }
+
+bool SaveStore::all_saved() const { return !impl_->pending(); }
+
+int SaveStore::trouble_count() const { return impl_->trouble_serial; }
+
+bool SaveStore::read_only() const { return impl_->read_only; }
 
 const std::filesystem::path& SaveStore::path() const { return impl_->file; }
 

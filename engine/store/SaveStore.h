@@ -18,11 +18,14 @@ namespace engine {
 class SaveStore {
 public:
     // Opens or creates the store file, creating missing parent directories. A file that is not a
-    // valid store (garbage, wrong schema, unreadable) is renamed aside to
-    // "<file>.corrupt-YYYYMMDD-HHMMSS" (with "-N" appended if that name is taken), one error
-    // line naming both paths is logged, and a fresh store is started. If no file can be used at
-    // all (another process holds it locked, the directory cannot be created), the store logs an
-    // error and keeps working in memory only. Never throws.
+    // valid store (garbage, wrong schema, pages failing the integrity check, a folder in its
+    // place) is renamed aside to "<file>.corrupt-YYYYMMDD-HHMMSS" (with "-N" appended if that
+    // name is taken), one error line naming both paths is logged, and a fresh store is started.
+    // A fault of the moment (an I/O error, a full disk, no permission, a side file that cannot
+    // be opened, a read-only folder) never moves the file: its values are read if they can be,
+    // the game plays on with them in memory, one error line says so, and the store tries to
+    // open the file again now and then, keeping every write until it can. Another process
+    // holding the file locked leaves the store in memory only for the session. Never throws.
     explicit SaveStore(std::filesystem::path file);
     // An in-memory store (no file), for tests and headless runs without a data dir.
     SaveStore();
@@ -44,6 +47,16 @@ public:
     // locked), one error line is logged, the values stay in memory and are retried on the next
     // flush. Never throws.
     void flush();
+
+    // Whether the writes of the last frames reach the file (false while they wait in memory).
+    bool saving() const;
+    // Whether nothing waits to be written.
+    bool all_saved() const;
+    // Goes up by one each time saving stops (a fault at open or a run of failed saves), so a
+    // note on screen can tell the player once per stop.
+    int trouble_count() const;
+    // The file could not be written because its folder (or the file) is read-only.
+    bool read_only() const;
 
     // The file given at construction; empty for an in-memory store.
     const std::filesystem::path& path() const;

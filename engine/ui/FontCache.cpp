@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -104,21 +105,31 @@ bool Font::read_cache(const std::string& file, const std::string& key) {
     const auto width = r.get<std::int32_t>(), height = r.get<std::int32_t>();
     if (!r.ok || width < 1 || height < 1 || width > 4096 || height > 4096) return false;
     std::array<Face, 2> faces{};
-    auto glyph = [&r] {
+    // Metrics are bake pixels of an atlas at most 4096 wide, texture places lie in it: anything
+    // else (not a number, ±3e38) would make texts vanish or run off the screen.
+    bool sane = true;
+    const auto metric = [&sane](float v) {
+        sane = sane && std::isfinite(v) && std::abs(v) <= 4096.0f;
+        return v;
+    };
+    auto glyph = [&r, &sane, &metric] {
         Glyph g;
-        for (int i = 0; i < 4; ++i) g.uv[i] = r.get<float>();
-        g.offset.x = r.get<float>();
-        g.offset.y = r.get<float>();
-        g.size.x = r.get<float>();
-        g.size.y = r.get<float>();
-        g.advance = r.get<float>();
+        for (int i = 0; i < 4; ++i) {
+            g.uv[i] = r.get<float>();
+            sane = sane && g.uv[i] >= 0.0f && g.uv[i] <= 1.0f;  // false for NaN too
+        }
+        g.offset.x = metric(r.get<float>());
+        g.offset.y = metric(r.get<float>());
+        g.size.x = metric(r.get<float>());
+        g.size.y = metric(r.get<float>());
+        g.advance = metric(r.get<float>());
         g.present = r.get<std::uint8_t>() != 0;
         return g;
     };
     for (Face& f : faces) {
-        f.ascent = r.get<float>();
-        f.descent = r.get<float>();
-        f.line_gap = r.get<float>();
+        f.ascent = metric(r.get<float>());
+        f.descent = metric(r.get<float>());
+        f.line_gap = metric(r.get<float>());
         for (Glyph& g : f.latin) g = glyph();
         const auto extra = r.get<std::uint32_t>();
         if (!r.ok || extra != static_cast<std::uint32_t>(kExtraCount)) return false;
@@ -128,7 +139,7 @@ bool Font::read_cache(const std::string& file, const std::string& key) {
         }
     }
     const std::size_t pixel_count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (!r.ok || text.size() - r.at != pixel_count) return false;
+    if (!r.ok || !sane || text.size() - r.at != pixel_count) return false;
     pixels_.assign(text.begin() + static_cast<std::ptrdiff_t>(r.at), text.end());
     width_ = width;
     height_ = height;

@@ -143,6 +143,12 @@ void VehicleController::build(PhysicsWorld& world, btRigidBody& body) {
     tuning.m_maxSuspensionTravelCm = suspension_length * 100.0f;
     tuning.m_frictionSlip = friction_slip;
     tuning.m_maxSuspensionForce = std::max(mass, 1.0f) * PhysicsWorld::kGravity * 2.0f;
+    // The body glances off what it hits: little friction against walls and props keeps the
+    // motion along them, and a swept test keeps a fast truck from sinking into a thin fence.
+    body.setFriction(body_friction);
+    body.setRestitution(0.0f);
+    body.setCcdMotionThreshold(0.05f);
+    body.setCcdSweptSphereRadius(0.6f);
     bullet_->vehicle = std::make_unique<btRaycastVehicle>(tuning, &body, bullet_->raycaster.get());
     btRaycastVehicle& v = *bullet_->vehicle;
     v.setCoordinateSystem(0, 1, 2);  // right X, up Y, forward Z
@@ -288,6 +294,7 @@ AT_REGISTER(VehicleController, s) {
     s.field("suspension_damping", &VehicleController::suspension_damping);
     s.field("suspension_compression", &VehicleController::suspension_compression);
     s.field("friction_slip", &VehicleController::friction_slip);
+    s.field("body_friction", &VehicleController::body_friction);
     s.field("roll_influence", &VehicleController::roll_influence);
     s.field("max_engine_force", &VehicleController::max_engine_force);
     s.field("max_brake", &VehicleController::max_brake);

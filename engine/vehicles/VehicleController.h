@@ -63,6 +63,7 @@ public:
     float top_speed = 70.0f;              // km/h
     float reverse_speed = 20.0f;          // km/h
     float steer_speed = 120.0f;           // degrees per second the wheels turn
+    float body_friction = 0.05f;          // of the body against what it hits (the wheels grip on their own)
     Array<Ref<Node>> wheels;
     // When set, the driver's input counts only while this node (the on-screen driving
     // controls) is active: whoever hides the truck's controls also takes its wheel away.

@@ -4,6 +4,7 @@
 #include "game/state/Registration.h"
 #include "engine/input/Input.h"
 #include "engine/vehicles/HeliController.h"
+#include "engine/physics/PathMover.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicles/VehicleController.h"
 #include "game/autopilot/AutopilotRoute.h"
@@ -12,6 +13,7 @@
 #include "game/missions/GameplayFlow.h"
 #include "game/missions/WalkingAnimal.h"
 #include "game/missions/HerdMission.h"
+#include "game/missions/MissionTruck.h"
 
 #include <fmt/format.h>
 #include <glm/glm.hpp>
@@ -132,11 +134,15 @@ private:
     Controls drive(AutopilotRoute& route, engine::VehicleController& truck) {
         engine::Node& node = truck.node();
         auto* body = node.find<engine::Rigidbody>();
-        if (body && body->is_kinematic) return {};  // held in a bay
+        if (body && body->is_kinematic) {  // held in a bay: that bay is done with
+            if (engine::Node* bay = nearest_bay(node, kBayReach)) bays_done_.emplace_back(bay);
+            return {};
+        }
         while (truck_index_ < route.truck_path.length() &&
                ground_distance(node.position(), route.truck_path[truck_index_]->position()) < route.truck_radius)
             ++truck_index_;
         Controls c;
+        if (engine::Node* bay = bay_ahead(node)) return park(truck, *bay);
         if (truck_index_ >= route.truck_path.length()) {
             c.brake = 1.0f;
             return c;
@@ -147,14 +153,89 @@ private:
         const bool last = truck_index_ + 1 == route.truck_path.length();
         float want = last ? route.arrive_speed : route.cruise_speed;
         if (std::abs(a) > 50.0f) want = std::min(want, 10.0f);
+        if (traffic_ahead(node, truck.speed_kmh())) want = 0.0f;  // let the car by: touching it fails the level
         const float speed = truck.speed_kmh();
-        if (speed < want) {
+        if (want == 0.0f) {
+            c.brake = speed > 0.5f ? 1.0f : 0.0f;
+        } else if (speed < want) {
             c.vertical = std::clamp((want - speed) / 8.0f + 0.3f, 0.3f, 1.0f);
         } else if (speed > want + 4.0f) {
             c.brake = std::clamp((speed - want) / 10.0f, 0.2f, 1.0f);
         }
         return c;
     }
+
+    // A traffic car close in front of the truck.
+    bool traffic_ahead(const engine::Node& truck, float speed_kmh) const {
+        for (engine::Node* car : engine_.find_all_with_tag("traffic")) {
+            // A car that stands waits for the truck (its sensor sees it): the truck goes first.
+            const engine::Node* mover = car->parent();
+            const auto* path = mover ? mover->find<engine::PathMover>() : nullptr;
+            if (!path || path->paused()) continue;
+            const float d = ground_distance(truck.position(), car->position());
+            if (d < kTrafficGap && std::abs(bearing(truck, car->position())) < 35.0f) return true;
+            // Or where both will be in the next two seconds, at their present speeds.
+            for (float t = 0.5f; t <= 2.0f; t += 0.5f) {
+                const glm::vec3 car_then = car->position() + car->forward() * (path->speed / 3.6f) * t;
+                const glm::vec3 truck_then = truck.position() + truck.forward() * (speed_kmh / 3.6f) * t;
+                if (ground_distance(car_then, truck_then) < kTrafficClearance) return true;
+            }
+        }
+        return false;
+    }
+    static constexpr float kTrafficGap = 13.0f;       // m
+    static constexpr float kTrafficClearance = 5.0f;  // m between the two centres
+
+    // A bay not parked in yet whose pad centre lies within `reach` of the truck.
+    engine::Node* nearest_bay(const engine::Node& truck, float reach) const {
+        engine::Node* best = nullptr;
+        float best_distance = reach;
+        for (const char* tag : {"parking", "park1"})
+            for (engine::Node* bay : engine_.find_all_with_tag(tag)) {
+                const float d = ground_distance(truck.position(), bay->position());
+                if (d < best_distance && !bay_done(*bay)) {
+                    best = bay;
+                    best_distance = d;
+                }
+            }
+        return best;
+    }
+
+    bool bay_done(const engine::Node& bay) const {
+        return std::any_of(bays_done_.begin(), bays_done_.end(), [&](const engine::Ref<engine::Node>& r) { return r == &bay; });
+    }
+
+    // A bay close by and in front: the truck parks in it before it follows the route on.
+    engine::Node* bay_ahead(const engine::Node& truck) const {
+        engine::Node* bay = nearest_bay(truck, kBayReach);
+        if (!bay || std::abs(bearing(truck, bay->position())) > 70.0f) return nullptr;
+        return bay;
+    }
+
+    // Drives slowly at the pad's centre and stops there, as a player does for the bay hint.
+    Controls park(engine::VehicleController& truck, engine::Node& bay) {
+        const engine::Node& node = truck.node();
+        Controls c;
+        const float distance = ground_distance(node.position(), bay.position());
+        // Onto the pad along its length: aim a little ahead on its long axis, never past the centre.
+        glm::vec3 axis = bay.right();
+        axis = glm::normalize(glm::vec3(axis.x, 0.0f, axis.z));
+        if (glm::dot(axis, node.forward()) < 0.0f) axis = -axis;
+        const float along = glm::dot(node.position() - bay.position(), axis);
+        const glm::vec3 aim = bay.position() + axis * std::min(along + kLookAhead, 0.0f);
+        c.horizontal = std::clamp(bearing(node, distance < kStopShort ? bay.position() : aim) / 20.0f, -1.0f, 1.0f);
+        const float want = distance < kStopShort ? 0.0f : std::clamp(distance * 1.5f, 8.0f, 10.0f);
+        const float speed = truck.speed_kmh();
+        if (speed < want)
+            c.vertical = std::clamp((want - speed) / 8.0f + 0.3f, 0.3f, 1.0f);
+        else if (speed > want + 1.0f || want == 0.0f)
+            c.brake = 1.0f;
+        return c;
+    }
+
+    static constexpr float kBayReach = 16.0f;  // m from a pad's centre where parking begins
+    static constexpr float kLookAhead = 5.0f;  // m ahead on the pad's axis that the truck aims at
+    static constexpr float kStopShort = 1.2f;  // m before the centre where the truck brakes
 
     // The helicopter: turn towards the next waypoint, fly at it nose first (slowing as it
     // nears) and climb or sink to its height; the last waypoint is held.
@@ -186,6 +267,7 @@ private:
     engine::Ref<engine::VehicleController> truck_;
     engine::Ref<engine::HeliController> heli_;
     std::vector<engine::Ref<engine::Behaviour>> animals_;
+    std::vector<engine::Ref<engine::Node>> bays_done_;
     int frames_without_route_ = 0;
     int truck_index_ = 0;
     int animal_index_ = 0;
@@ -214,10 +296,12 @@ AutopilotResult run_autopilot(engine::Engine& engine, double max_game_seconds, c
     AutopilotResult result;
     Pilot pilot(engine);
     const double start = engine.time();
+    const double start_unscaled = engine.unscaled_time();
     const std::string scene = engine.scene() ? engine.scene()->name() : "";
     engine::Ref<GameplayFlow> mood_ref(engine.find_component<GameplayFlow>());
     engine::Ref<HerdMission> herd_ref(engine.find_component<HerdMission>());
     const auto heli_success = heli_success_panels(engine);
+    double frames_run = 0;
     for (;;) {
         if (std::any_of(heli_success.begin(), heli_success.end(), panel_up)) {
             result.completed = true;
@@ -243,6 +327,12 @@ AutopilotResult run_autopilot(engine::Engine& engine, double max_game_seconds, c
         }
         if (engine.time() - start >= max_game_seconds) {
             result.why = fmt::format("no level-complete panel after {} s of play", max_game_seconds);
+            break;
+        }
+        // Slowed game time (or a frame time of no length) still ends the run.
+        if (engine.unscaled_time() - start_unscaled >= 10 * max_game_seconds + 1 ||
+            ++frames_run > 6000 * (max_game_seconds + 1)) {
+            result.why = fmt::format("no level-complete panel after {:.0f} s of real time", 10 * max_game_seconds + 1);
             break;
         }
         if (!engine.scene() || engine.scene()->name() != scene) {

@@ -23,7 +23,7 @@ std::string VehicleCarousel::unlock_reason(int entry, int tank1) {
     if (entry > kHelicopterRescues)
         return "Not available yet: the " + std::to_string(kHelicopterRescues) +
                " helicopter rescues open only the trucks before it.";
-    const int done = std::clamp(tank1 - 1, 0, entry);
+    const int done = tank1 <= 0 ? 0 : std::min(tank1 - 1, entry);  // no tank1 - 1 below INT_MIN
     return "Rescue " + std::to_string(entry) + (entry == 1 ? " animal" : " animals") + " by helicopter to unlock (" +
            std::to_string(done) + " of " + std::to_string(entry) + " done)";
 }

@@ -1,8 +1,12 @@
 #include "game/heli/HeliFlightHelpers.h"
 
-#include "game/state/Registration.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Text.h"
 #include "game/fx/ArrowTarget.h"
+#include "game/state/Registration.h"
+
+#include <glm/glm.hpp>
 
 #include <cmath>
 #include <string>
@@ -48,11 +52,35 @@ const engine::Node& carried_or_helicopter(const engine::Ref<engine::Node>& helic
 }
 
 void HeliAltimeter::update() {
+    if (engine::Time::time_scale() == 0.0) return;  // paused or over: the last height stays
     const engine::Node& probe = carried_or_helicopter(helicopter, loads);
     const int metres = static_cast<int>(std::lround(std::max(0.0f, probe.position().y - ground)));
     if (metres == shown_) return;
     shown_ = metres;
     label->set_text("ALT " + std::to_string(metres) + " m");
+}
+
+void HeliDistance::update() {
+    if (engine::Time::time_scale() == 0.0) return;
+    const ArrowTarget* arrow = ArrowTarget::instance_.try_get();
+    const engine::Node* goal = arrow ? arrow->_target.try_get() : nullptr;
+    bool carrying = false;
+    for (const auto& load : loads.items()) carrying = carrying || (load && load.try_get()->active_in_hierarchy());
+    std::string text;
+    if (goal) {
+        const glm::vec3 d = goal->position() - helicopter->position();
+        const long metres = std::lround(glm::length(glm::vec2(d.x, d.z)));
+        text = std::string(carrying ? "DROP-OFF " : "ANIMAL ") + std::to_string(metres) + " m";
+    }
+    if (text == shown_) return;
+    shown_ = text;
+    label->set_text(text);
+}
+
+AT_REGISTER_AS(HeliDistance, "HeliDistance", s) {
+    s.field("helicopter", &HeliDistance::helicopter);
+    s.field("loads", &HeliDistance::loads);
+    s.field("label", &HeliDistance::label);
 }
 
 void HeliGroundSpot::late_update() {

@@ -3,6 +3,8 @@
 // them decides a level: the rules live in HeliMission and HeliPickup.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+
+#include <string>
 #include "engine/ui/Text.h"
 
 #include <glm/glm.hpp>
@@ -44,6 +46,19 @@ public:
 
 private:
     int shown_ = -1000;
+};
+
+// The distance readout of the HUD: on the ground plane from the helicopter to the arrow's goal,
+// "ANIMAL 120 m" before the pick-up and "DROP-OFF 85 m" while a load is carried.
+class HeliDistance : public engine::Behaviour {
+public:
+    engine::Ref<engine::Node> helicopter;
+    engine::Array<engine::Ref<engine::Node>> loads;  // one active: carrying
+    engine::Ref<engine::Text> label;
+    void update() override;
+
+private:
+    std::string shown_;
 };
 
 // A spot on the ground straight below the carried load (or else the helicopter): seen from

@@ -15,6 +15,8 @@
 #include "game/missions/LevelCompletion.h"
 #include "game/state/Registration.h"
 
+#include <glm/glm.hpp>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -97,10 +99,37 @@ void MissionTruck::on_trigger_stay(engine::Collider& other) {
     engine::Node& bay = other.node();
     // A bay already handed over goes at the end of the frame; later steps of the frame skip it.
     if (bay.pending_destroy()) return;
-    if (bay.compare_tag("parking"))
+    const bool parking = bay.compare_tag("parking");
+    if (!parking && !bay.compare_tag("park1")) return;
+    if (!stands_in_bay(bay)) return;
+    if (parking)
         parking_bay_step(bay);
-    else if (bay.compare_tag("park1"))
+    else
         herd_bay_step(bay);
+}
+
+// The bay step starts only once the whole truck stands on the pad and has stopped; from then
+// on it holds the truck whatever it reads.
+bool MissionTruck::stands_in_bay(engine::Node& bay) {
+    if (held_bay_ == &bay) return true;
+    if (!bay.compare_tag("parking") && herd_bay_done(bay)) return true;  // it leaves the truck alone
+    const float speed_kmh = glm::length(node().get<engine::Rigidbody>().velocity()) * 3.6f;
+    reading_ = bay_fit(node(), bay, speed_kmh);
+    reading_time_ = engine::Time::time();
+    read_bay_ = &bay;
+    if (reading_ != BayFit::Parked) return false;
+    held_bay_ = &bay;
+    return true;
+}
+
+BayFit MissionTruck::bay_reading() const {
+    // A reading is current for the physics step it was made in and the one after.
+    const bool fresh = reading_time_ >= 0.0 && engine::Time::time() - reading_time_ <= 2.0 * engine::Time::fixed_delta_time() + 1e-6;
+    return fresh && read_bay_.try_get() ? reading_ : BayFit::Outside;
+}
+
+engine::Node* MissionTruck::bay_in_reach() const {
+    return bay_reading() == BayFit::Outside ? nullptr : read_bay_.try_get();
 }
 
 void MissionTruck::hold_in_bay(engine::Node& bay) {

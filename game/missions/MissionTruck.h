@@ -7,6 +7,7 @@
 // own, named in content beside the campaigns' ones.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "game/missions/BayFit.h"
 #include "game/missions/GameplayFlow.h"
 #include "game/state/CurrentMission.h"
 
@@ -60,6 +61,11 @@ public:
     // The hand-over's nodes, for the zones that give control back to the truck.
     ControlNodes control_nodes();
 
+    // How the truck stood on the bay it touched in the latest physics step (Outside when it
+    // touched none), and that bay: what the bay hint shows and the autopilot parks by.
+    BayFit bay_reading() const;
+    engine::Node* bay_in_reach() const;
+
 private:
     engine::Routine aim_at_first_animal();
     engine::Routine fail_after_crash();
@@ -71,8 +77,13 @@ private:
     bool take_first_animal();
     void finish();
     bool herd_bay_done(const engine::Node& bay) const;
+    bool stands_in_bay(engine::Node& bay);
     std::vector<engine::Ref<engine::Node>> herd_bays_done_;  // a "park1" bay hands over once
     CurrentMission mission_;
+    engine::Ref<engine::Node> held_bay_;   // the bay the truck is held in until the hand-over
+    engine::Ref<engine::Node> read_bay_;   // the bay of the latest reading
+    BayFit reading_ = BayFit::Outside;
+    double reading_time_ = -1.0;
     int lion_level_ = 0;  // the lion campaign's chosen level: it decides marker and door everywhere
 };
 

@@ -104,6 +104,7 @@ void LoadingPoint::on_trigger_enter(engine::Collider& other) {
     parent_of(other.node()).set_active(false);  // the animal boards the truck
     pointer->_target = next_goal;
     rider->set_active(true);
+    if (engine::Node* leg = next_leg.try_get()) leg->set_active(true);
     node().set_active(false);  // the loading point works once
 }
 
@@ -176,6 +177,7 @@ AT_REGISTER_AS(LoadingPoint, "dogpoint", s) {
     s.field("vehiclecam", &LoadingPoint::driving_camera);
     s.field("maincam", &LoadingPoint::follow_camera);
     s.field("_player", &LoadingPoint::truck);
+    s.field("next_leg", &LoadingPoint::next_leg);
 }
 
 AT_REGISTER_AS(HerdPen, "detectanimal1", s) {

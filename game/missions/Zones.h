@@ -59,6 +59,9 @@ public:
     engine::Ref<engine::Node> driving_camera;
     engine::Ref<engine::Node> follow_camera;
     engine::Ref<engine::Node> truck;
+    // The next leg's goal (a finish zone), switched on only once the animal is aboard, so the
+    // level cannot be finished by driving there first. Optional.
+    engine::Ref<engine::Node> next_leg;
 
     void on_trigger_enter(engine::Collider& other) override;
 };

@@ -7,6 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/flow/SceneNames.h"
 #include "game/state/AppRun.h"
 #include "game/state/Keys.h"
@@ -21,6 +23,23 @@ std::string ownership_key(int index) { return std::string(keys::Gun[static_cast<
 bool ownable(int index) { return index >= 0 && index < TruckShop::kOwnable; }
 
 int money() { return engine::save_store().get_int(keys::TotalEarning); }
+
+// The money box's own text size, read from the scene when the shop starts.
+float money_font_size = 0;
+
+// "$ " and the money, on one line of its box: an amount too wide for the box's text size (a
+// large or hand-edited one) is shown smaller.
+void show_money(engine::Text& label) {
+    const std::string text = "$ " + std::to_string(money());
+    label.set_text(text);
+    if (money_font_size > 0) label.font_size = money_font_size;
+    engine::Engine* engine = engine::Engine::current_or_null();
+    engine::UiSystem* ui = engine ? engine->find_system<engine::UiSystem>() : nullptr;
+    engine::UiBox box;
+    if (!ui || !ui->box_of(label.node(), box)) return;
+    const float width = ui->font().text_width(text, label.font_size, label.bold);
+    if (width > box.size().x && width > 0) label.font_size *= 0.95f * box.size().x / width;
+}
 
 }  // namespace
 
@@ -37,7 +56,8 @@ void TruckShop::awake() {
 void TruckShop::start() {
     IsCoins = false;
     Update_Check = false;
-    totalEarningTxt->set_text("$ " + std::to_string(money()));
+    money_font_size = totalEarningTxt->font_size;
+    show_money(*totalEarningTxt);
     engine::AudioListener::set_volume(1.0f);
     engine::Time::set_time_scale(1.0);
     engine::Platform::keep_screen_awake(true);
@@ -51,7 +71,7 @@ void TruckShop::start() {
 
 void TruckShop::update() {
     if (Update_Check) {
-        totalEarningTxt->set_text("$ " + std::to_string(money()));
+        show_money(*totalEarningTxt);
         set_locks();
         lock_free();
         Lock->set_active(isLocked);

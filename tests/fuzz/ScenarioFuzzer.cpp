@@ -1,17 +1,107 @@
-// Scenario files of any bytes through the scenario reader: lines are accepted or refused with
-// a "file:line" problem, never a crash.
+// Scenario files of any bytes through the scenario reader, and those it accepts run against a
+// small scene (a canvas with a button, a text, a script with operations): lines are accepted
+// or refused with a "file:line" problem, and a scenario that runs ends with a result, never a
+// crash or a hang.
 #include "app/Scenario.h"
+#include "engine/core/ClassState.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/UiSystem.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+namespace {
+
+// A scene of the game's own types: the pause panel's buttons, a timer text, a mode script.
+const char* const kScene = R"({"nodes": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UiRect"}],
+   "children": [
+     {"name": "Timer", "components": [{"type": "UiRect", "size": [200, 60]},
+                                      {"type": "Text", "text": "2:29", "font_size": 30}]},
+     {"name": "Pause", "components": [{"type": "UiRect", "size": [300, 200]}],
+      "children": [
+        {"name": "Resume", "components": [{"type": "UiRect", "size": [200, 80]}, {"type": "Image"},
+                                          {"type": "Button"}]}]}
+   ]},
+  {"name": "Modes", "components": [{"type": "ModeSelection"}]}
+]})";
+
+// Frames a fuzzed scenario may run: enough for every command, few enough to stay fast.
+constexpr double kMaxFrames = 600;
+
+double frames_asked(const std::vector<app::ScenarioLine>& lines) {
+    double frames = 0;
+    for (const auto& l : lines) {
+        if (l.args.empty()) continue;
+        const double v = std::strtod(l.args[0].c_str(), nullptr);
+        if (l.command == "frames") frames += v;
+        if (l.command == "seconds") frames += v * 60;  // (no autopilot here: it ends at once)
+    }
+    return frames;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const engine::SceneLoader loader(AT_CONTENT_DIR);
+    engine::Log::set_echo(false);
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> problems;
     const auto lines = app::parse_scenario(text, "fuzz.scenario", problems);
     for (const auto& p : problems)
         if (p.rfind("fuzz.scenario:", 0) != 0) __builtin_trap();  // a problem without its place
+    if (!problems.empty() || lines.empty() || frames_asked(lines) > kMaxFrames) {
+        engine::Log::clear();
+        return 0;
+    }
+
+    engine::ClassState::reset_all();
+    {
+        engine::Engine engine;
+        loader.install(engine);
+        // `load NAME` finds the small scene under any listed name.
+        engine.set_scene_factory([](const std::string& name, int index) {
+            return loader.load_text(kScene, "small.json", name, index, nullptr);
+        });
+        engine.run_scene(loader.load_text(kScene, "small.json", "Fuzz", 0, nullptr));
+        app::ScenarioHooks hooks;
+        hooks.ui_action = [&engine](const std::string& path, const std::string& action, std::string& why) {
+            auto& ui = engine.system<engine::UiSystem>();
+            if (action == "click") return ui.click(path, &why);
+            if (action == "press") return ui.press(path, &why);
+            return ui.release(path, &why);
+        };
+        hooks.text_of = [&engine](const std::string& path) -> std::optional<std::string> {
+            engine::Node* n = engine.scene() ? engine.scene()->find_path(path) : nullptr;
+            if (!n) return std::nullopt;
+            bool found = false;
+            std::string t = engine.system<engine::UiSystem>().text_of(*n, &found);
+            if (!found) return std::nullopt;
+            return t;
+        };
+        hooks.set_axis = [&engine](const std::string& axis, float value) {
+            engine.system<engine::Input>().set_axis_override(axis, value);
+        };
+        hooks.key = [&engine](const std::string& name, std::string& why) {
+            const auto key = engine::key_from_name(name);
+            if (!key) {
+                why = "unknown key";
+                return false;
+            }
+            engine.system<engine::Input>().press_key(*key);
+            return true;
+        };
+        const app::ScenarioResult r = app::run_scenario(engine, lines, "fuzz.scenario", 1.0 / 60, hooks);
+        if (!r.ok && r.message.rfind("fuzz.scenario:", 0) != 0) __builtin_trap();  // a failure without its place
+    }
+    engine::Log::clear();
     return 0;
 }

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -53,6 +55,45 @@ TEST(SceneAliases, AnAliasLoadsTheSceneItStandsForUnderThatScenesNameAndIndex) {
     engine.frame(1.0 / 60);
     EXPECT_EQ(engine.scene()->name(), "Zoo");
     EXPECT_FALSE(engine.load_scene("Moon"));
+}
+
+// Scene lists the loader refuses, or reads with a bounded number of error lines.
+TEST(SceneAliases, ListsWithDuplicatesOrManyBadAliasesAreToldInAFewLines) {
+    struct Case {
+        const char* name;
+        std::string list;
+        std::size_t scenes;          // names installed (listed scenes and good aliases)
+        std::string error;           // part of an error line
+        std::size_t max_errors;
+    };
+    std::string many = R"({"scenes": ["Boot", "Farm"], "aliases": {)";
+    for (int i = 0; i < 100000; ++i) many += (i ? "," : "") + fmt::format("\"Bad{}\": \"Nowhere\"", i);
+    many += R"(, "Barn": "Farm"}})";
+    const std::vector<Case> cases = {
+        {"a scene listed twice",
+         R"({"scenes": ["MainMenu", "Splash", "MainMenu", "Farm"]})", 0,
+         "scene \"MainMenu\" is listed twice (at 0 and 2); the scene list is refused", 1},
+        {"a scene listed twice, with aliases", R"({"scenes": ["Farm", "Farm"], "aliases": {"Barn": "Farm"}})", 0,
+         "is listed twice", 3},
+        {"100,000 bad aliases", many, 3, "99990 more bad aliases left out (100000 in all)", 11},
+        {"an alias that is not a name", R"({"scenes": ["Farm"], "aliases": {"Barn": 3}})", 1,
+         "alias \"Barn\" must name a scene", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassState::reset_all();
+        Log::clear();
+        Log::set_echo(false);
+        AliasContent content;
+        content.write("scene_list.json", c.list);
+        Engine engine;
+        SceneLoader(content.dir).install(engine);
+        Log::set_echo(true);
+        EXPECT_EQ(engine.scene_list().size(), c.scenes);
+        EXPECT_TRUE(Log::contains(c.error));
+        EXPECT_LE(static_cast<std::size_t>(Log::error_count()), c.max_errors);
+        EXPECT_GE(Log::error_count(), 1);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/store/SaveStore.h"
 
+#include "FaultVfs.h"
+
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,9 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
+#include <set>
 #include <ostream>
 #include <random>
 #include <regex>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -330,6 +335,30 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A store whose header was edited to a setting the store never writes reads fine, but writing
+// to it would damage it: its values move into a fresh store, the file itself is kept aside.
+TEST_F(SaveStoreTest, StoreWithAnEditedHeaderIsRebuiltWithItsValues) {
+    make_store(3);
+    RawDb(file()).exec("PRAGMA auto_vacuum = FULL; VACUUM");
+    Log::clear();
+    {
+        SaveStore store(file());
+        EXPECT_EQ(store.get_int("level2"), 2);
+        EXPECT_EQ(store.get_string("note1"), std::string(300, 'b'));
+        store.set_int("coins", 3);
+        store.flush();
+    }
+    EXPECT_EQ(moved_aside().size(), 1u);
+    EXPECT_EQ(Log::error_count(), 1);
+    EXPECT_TRUE(Log::contains("with the 6 values it could still read"));
+    SaveStore reopened(file());
+    EXPECT_EQ(reopened.get_int("level2"), 2);
+    EXPECT_EQ(reopened.get_string("note0"), std::string(300, 'a'));
+    EXPECT_EQ(reopened.get_int("coins"), 3);
+    EXPECT_EQ(Log::error_count(), 1);
+    EXPECT_EQ(moved_aside().size(), 1u);
+}
+
 // ---- schema objects planted in a store ----
 
 int schema_objects(const fs::path& p) {
@@ -600,5 +629,220 @@ INSTANTIATE_TEST_SUITE_P(
                        };
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- faults of the moment: the file is good, the disk or a side file is not ----
+
+struct OpenFault {
+    const char* name;
+    // Makes opening the store fail for a reason that is not the file's content; returns the
+    // function that ends the fault.
+    std::function<std::function<void()>(const fs::path&)> inject;
+};
+
+void PrintTo(const OpenFault& f, std::ostream* os) { *os << f.name; }
+
+class OpenFaultTest : public SaveStoreTest, public ::testing::WithParamInterface<OpenFault> {};
+
+TEST_P(OpenFaultTest, TheFileIsKeptTheGamePlaysOnAndSavesOnceItCan) {
+    make_store(3);
+    Log::clear();
+    const auto end_fault = GetParam().inject(file());
+    {
+        SaveStore store(file());
+        // The saved progress is there to play on, and the player is told once.
+        EXPECT_EQ(store.get_int("level2"), 2);
+        EXPECT_EQ(store.get_string("note1"), std::string(300, 'b'));
+        EXPECT_FALSE(store.saving());
+        EXPECT_EQ(store.trouble_count(), 1);
+        EXPECT_EQ(Log::error_count(), 1);
+        store.set_int("coins", 5);
+        store.set_int("level1", 10);
+        for (int frame = 0; frame < 20; ++frame) store.flush();
+        EXPECT_EQ(store.get_int("coins"), 5);
+        EXPECT_FALSE(store.all_saved());
+        EXPECT_TRUE(moved_aside().empty());
+
+        end_fault();
+        for (int frame = 0; frame < 2 * 256 && !store.all_saved(); ++frame) store.flush();
+        EXPECT_TRUE(store.all_saved()) << "never saved after the fault ended";
+        EXPECT_TRUE(store.saving());
+        EXPECT_EQ(store.trouble_count(), 1);
+        EXPECT_EQ(Log::error_count(), 1);
+    }
+    SaveStore reopened(file());
+    EXPECT_EQ(reopened.get_int("coins"), 5);
+    EXPECT_EQ(reopened.get_int("level1"), 10);
+    EXPECT_EQ(reopened.get_int("level2"), 2);
+    EXPECT_EQ(reopened.get_string("note2"), std::string(300, 'c'));
+    EXPECT_TRUE(moved_aside().empty());
+    EXPECT_EQ(Log::error_count(), 1);
+}
+
+fs::path side(const fs::path& p, const char* suffix) {
+    fs::path out = p;
+    out += suffix;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, OpenFaultTest,
+    ::testing::Values(
+        OpenFault{"WriteAheadLogIsADirectory",
+                  [](const fs::path& p) -> std::function<void()> {
+                      fs::create_directory(side(p, "-wal"));
+                      return [p] { fs::remove(side(p, "-wal")); };
+                  }},
+        OpenFault{"SharedMemoryIndexIsADanglingLink",
+                  [](const fs::path& p) -> std::function<void()> {
+                      fs::create_symlink(p.parent_path() / "nowhere" / "index", side(p, "-shm"));
+                      return [p] { fs::remove(side(p, "-shm")); };
+                  }},
+        // The file layer fails every lock of the store: nothing can be read at open.
+        OpenFault{"EveryLockFailsAtOpen",
+                  [](const fs::path&) -> std::function<void()> {
+                      test_support::FaultVfs::install();
+                      test_support::FaultVfs::arm(test_support::FileOp::Lock, 1, test_support::FileFault::IoError,
+                                                  true);
+                      return [] { test_support::FaultVfs::disarm(); };
+                  }},
+        // A file size limit fails the side files' growth the way a full disk does.
+        OpenFault{"DiskFullAtStart",
+                  [](const fs::path&) -> std::function<void()> {
+                      rlimit old{};
+                      getrlimit(RLIMIT_FSIZE, &old);
+                      rlimit tight = old;
+                      tight.rlim_cur = 0;
+                      setrlimit(RLIMIT_FSIZE, &tight);
+                      auto previous = std::signal(SIGXFSZ, SIG_IGN);
+                      return [old, previous] {
+                          setrlimit(RLIMIT_FSIZE, &old);
+                          std::signal(SIGXFSZ, previous);
+                      };
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A read-only folder (a read-only mount, or a folder of another user): the progress in it is
+// loaded and played, nothing is written and nothing is moved.
+TEST_F(SaveStoreTest, ReadOnlyFolderLoadsItsProgressAndPlaysWithoutSaving) {
+    make_store(3);
+    const std::string before = read_bytes(file());
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(file().c_str(), 0444), 0);
+    // The check runs as a user that the folder's modes apply to: as root, in a child that
+    // gives up its rights first.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        Log::clear();
+        int failures = 0;
+        {
+            SaveStore store(file());
+            failures += store.get_int("level2") != 2;
+            failures += store.get_string("note0") != std::string(300, 'a');
+            failures += store.saving() || !store.read_only() || store.trouble_count() != 1;
+            store.set_int("coins", 4);
+            for (int frame = 0; frame < 10; ++frame) store.flush();
+            failures += store.get_int("coins") != 4;
+            failures += Log::error_count() != 1 || !Log::contains("read-only");
+        }
+        _exit(failures == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(dir_.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the read-only store did not load or play as it should";
+    EXPECT_EQ(read_bytes(file()), before);
+    EXPECT_TRUE(moved_aside().empty());
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(side(file(), suffix))) << suffix;
+}
+
+// The fault-injecting file layer fails the n-th open, read, write, sync or lock, once or from
+// then on, with each kind of fault, for every n that a session reaches: the open, the writes of
+// four frames and the flush at the end. After each fault the store reopens with every value
+// that was saved before it; a fault that passes loses nothing at all.
+TEST_F(SaveStoreTest, EveryInjectedFaultKeepsWhatWasSavedBeforeIt) {
+    using test_support::FaultVfs;
+    using test_support::FileFault;
+    using test_support::FileOp;
+    FaultVfs::install();
+    Log::set_echo(false);
+    constexpr int kFrames = 4;
+    constexpr int kBase = 6;
+    int runs = 0, faults = 0, reopenings = 0, lost = 0;
+
+    for (const FileOp op : {FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Sync, FileOp::Lock})
+        for (const FileFault fault : {FileFault::IoError, FileFault::DiskFull, FileFault::Permission})
+            for (const bool persistent : {false, true})
+                for (int nth = 1;; ++nth) {
+                    SCOPED_TRACE(fmt::format("{} fault on {} call {}{}", test_support::fault_name(fault),
+                                             test_support::op_name(op), nth, persistent ? " and after" : ""));
+                    fs::remove_all(dir_);
+                    fs::create_directories(dir_);
+                    std::map<std::string, int> durable;
+                    std::map<std::string, std::set<int>> later;  // values written after the durable one
+                    std::map<std::string, int> last;              // the newest value written
+                    {
+                        SaveStore seed(file());
+                        for (int i = 0; i < kBase; ++i) seed.set_int(fmt::format("base{}", i), 100 + i);
+                        seed.set_string("user", "Ada");
+                    }
+                    for (int i = 0; i < kBase; ++i) durable[fmt::format("base{}", i)] = last[fmt::format("base{}", i)] = 100 + i;
+                    Log::clear();
+
+                    FaultVfs::arm(op, nth, fault, persistent);
+                    {
+                        SaveStore store(file());
+                        for (int frame = 1; frame <= kFrames; ++frame) {
+                            const std::vector<std::pair<std::string, int>> writes = {
+                                {"frame", frame}, {fmt::format("k{}", frame), frame * 11},
+                                {fmt::format("base{}", frame), 200 + frame}};
+                            for (const auto& [key, value] : writes) {
+                                store.set_int(key, value);
+                                later[key].insert(value);
+                                last[key] = value;
+                            }
+                            store.set_string(fmt::format("s{}", frame), std::string(static_cast<std::size_t>(frame) * 700, 'z'));
+                            for (const auto& [key, value] : writes) ASSERT_EQ(store.get_int(key), value) << key;
+                            store.flush();
+                            if (store.all_saved()) {
+                                for (const auto& [key, value] : last) durable[key] = value;
+                                later.clear();
+                            }
+                        }
+                    }
+                    const int injected = FaultVfs::injected();
+                    FaultVfs::disarm();
+                    if (injected == 0) break;  // past the last call of this kind: the sweep is done
+                    ++runs;
+                    faults += injected;
+
+                    const int errors_before = Log::error_count();
+                    SaveStore again(file());
+                    ++reopenings;
+                    EXPECT_EQ(Log::error_count(), errors_before) << "the reopened store complained";
+                    for (const auto& [key, value] : durable) {
+                        const int found = again.get_int(key);
+                        const bool newer = later.count(key) && later[key].count(found);
+                        if (found != value && !newer) {
+                            ++lost;
+                            ADD_FAILURE() << key << " was saved as " << value << ", reads " << found;
+                        }
+                    }
+                    EXPECT_EQ(again.get_string("user"), "Ada");
+                    if (!persistent) {
+                        for (const auto& [key, value] : last)
+                            EXPECT_EQ(again.get_int(key), value) << key << " after a passing fault";
+                    }
+                    EXPECT_TRUE(moved_aside().empty());
+                }
+    std::printf("fault sweep: %d faulted sessions, %d faults injected, %d reopenings, %d values lost\n", runs, faults,
+                reopenings, lost);
+    RecordProperty("faults_injected", faults);
+    RecordProperty("values_lost", lost);
+    EXPECT_EQ(lost, 0);
+    EXPECT_GT(runs, 100);
+}
 
 }  // namespace

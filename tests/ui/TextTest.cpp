@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include <limits>
+
+#include <cstring>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -253,6 +259,16 @@ TEST(FontCache, KeptAtlasMatchesABakeAndBadFilesAreBakedOver) {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
+    // Places in the file: magic, key length, key, width, height, then the first face's ascent,
+    // descent and line gap, then its glyphs (4 texture floats, offset, size, advance, present).
+    std::uint32_t key_size = 0;
+    std::memcpy(&key_size, full.data() + 4, sizeof key_size);
+    const std::size_t kAscent = 16 + key_size;
+    const std::size_t kFirstGlyph = kAscent + 12;
+    const auto with_float = [](std::string bytes, std::size_t at, float v) {
+        std::memcpy(bytes.data() + at, &v, sizeof v);
+        return bytes;
+    };
     const std::string damaged[] = {
         "",
         "garbage",
@@ -260,6 +276,14 @@ TEST(FontCache, KeptAtlasMatchesABakeAndBadFilesAreBakedOver) {
         full + "x",                                      // one byte too many
         std::string(4, 'T') + full.substr(4),            // wrong magic
         full.substr(0, 8) + "X" + full.substr(9),        // another key
+        with_float(full, kAscent, std::numeric_limits<float>::quiet_NaN()),
+        with_float(full, kAscent, 3e38f),
+        with_float(full, kAscent + 8, -3e38f),                     // line gap
+        with_float(full, kFirstGlyph + 16 + 16, std::numeric_limits<float>::quiet_NaN()),  // advance
+        with_float(full, kFirstGlyph + 16, -3e38f),                // offset
+        with_float(full, kFirstGlyph + 16 + 8, std::numeric_limits<float>::infinity()),  // size
+        with_float(full, kFirstGlyph, std::numeric_limits<float>::quiet_NaN()),  // texture place
+        with_float(full, kFirstGlyph + 4, 2.5f),                   // texture place off the atlas
     };
     for (const std::string& bad : damaged) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;

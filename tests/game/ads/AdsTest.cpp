@@ -73,6 +73,43 @@ TEST(AdService, TheStartReportComesFramesLaterOnTheFrameLoopAndAdsAreReadyOnlyWh
     EXPECT_THROW(AdService::show_banner(AdService::create_banner_view(), "Nowhere"), std::runtime_error);
 }
 
+// start_frames is read as the number written: anything but a whole number from 1 to 3600 is
+// an error line and the default of 3 frames.
+TEST(AdService, StartFramesOutOfRangeAreRefusedNotWrappedAround) {
+    struct Case {
+        const char* value;
+        int frames;     // until the report
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"4294967297", 3, true},  // 2^32 + 1: was read as 1
+        {"4294967296", 3, true},
+        {"18446744073709551615", 3, true},
+        {"-4294967295", 3, true},
+        {"0", 3, true},
+        {"1.5", 3, true},
+        {"1e10", 3, true},
+        {"\"2\"", 3, true},
+        {"3601", 3, true},
+        {"1", 1, false},
+        {"5", 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        engine::Log::clear();
+        const std::string config = std::string(R"({"ads": {"start_frames": )") + c.value + "}}";
+        Ads a(config.c_str());
+        EXPECT_EQ(engine::Log::contains("config: ads.start_frames must be a whole number from 1 to 3600"), c.refused);
+        a.run();
+        bool reported = false;
+        AdService::start([&](bool ok) { reported = ok; });
+        a.frames(c.frames - 1);
+        EXPECT_FALSE(reported);
+        a.frames(1);
+        EXPECT_TRUE(reported);
+    }
+}
+
 TEST(AdService, TheBannerAndTheInterstitialAreDrawnOnTopOfEveryScreen) {
     Ads a;
     a.run();

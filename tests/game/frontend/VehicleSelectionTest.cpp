@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using game::app_run;
@@ -173,7 +175,11 @@ TEST(VehicleCarouselLocks, ReasonNamesTheHelicopterRescuesThatOpenTheEntry) {
                           Case{1, 1, "Rescue 1 animal by helicopter to unlock (0 of 1 done)"},
                           Case{3, 3, "Rescue 3 animals by helicopter to unlock (2 of 3 done)"},
                           Case{5, 5, "Rescue 5 animals by helicopter to unlock (4 of 5 done)"},
-                          Case{6, 6, "Not available yet: the 5 helicopter rescues open only the trucks before it."}})
+                          Case{6, 6, "Not available yet: the 5 helicopter rescues open only the trucks before it."},
+                          // Stored values no play writes (a hand-edited store).
+                          Case{1, std::numeric_limits<int>::min(), "Rescue 1 animal by helicopter to unlock (0 of 1 done)"},
+                          Case{5, -7, "Rescue 5 animals by helicopter to unlock (0 of 5 done)"},
+                          Case{5, std::numeric_limits<int>::max(), "Rescue 5 animals by helicopter to unlock (5 of 5 done)"}})
         EXPECT_EQ(VehicleCarousel::unlock_reason(c.entry, c.tank1), c.reason) << c.entry << " at Tank1 " << c.tank1;
 }
 

@@ -2,6 +2,7 @@
 // goal, the height readout.
 #include "HeliFixture.h"
 
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
@@ -105,6 +106,58 @@ TEST(HeliAltimeter, ShowsTheLoadsHeightWhileCarriedElseTheHelicopters) {
     load.set_active(true);
     f.frames(1);
     EXPECT_EQ(text.text, "ALT 8 m");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeliAltimeter, KeepsTheLastHeightOnceTheGameStandsStill) {
+    // The drop-off hides the load and stops the game: the panel shows the height it was set down at.
+    test::HeliFixture f;
+    engine::Node& heli = f.node("Helicopter");
+    heli.local_position = glm::vec3(0, 9.0f, 0);
+    engine::Node& load = heli.add_child(std::make_unique<engine::Node>("Load"));
+    load.local_position = glm::vec3(0, -5.6f, 0);
+    auto& text = f.label("Altitude");
+    auto& alt = f.node("Hud").add<game::HeliAltimeter>();
+    alt.helicopter = &heli;
+    alt.loads.items().emplace_back(&load);
+    alt.label = &text;
+    f.run();
+    f.frames(1);
+    EXPECT_EQ(text.text, "ALT 3 m");
+    engine::Time::set_time_scale(0);
+    load.set_active(false);
+    f.frames(1);
+    EXPECT_EQ(text.text, "ALT 3 m");
+    engine::Time::set_time_scale(1);
+}
+
+TEST(HeliDistance, ShowsTheWayToTheAnimalThenToTheDropOff) {
+    test::HeliFixture f;
+    engine::Node& heli = f.node("Helicopter");
+    heli.local_position = glm::vec3(0, 20, 0);
+    engine::Node& load = heli.add_child(std::make_unique<engine::Node>("Load"));
+    load.set_active(false);
+    engine::Node& animal = f.node("Animal");
+    animal.local_position = glm::vec3(30, 0, 40);
+    engine::Node& drop = f.node("DropOff");
+    drop.local_position = glm::vec3(-60, 0, 80);
+    auto& arrow = f.node("Arrow").add<game::ArrowTarget>();
+    arrow._target = &animal;
+    auto& text = f.label("Distance");
+    auto& readout = f.node("Hud").add<game::HeliDistance>();
+    readout.helicopter = &heli;
+    readout.loads.items().emplace_back(&load);
+    readout.label = &text;
+    f.run();
+    f.frames(1);
+    EXPECT_EQ(text.text, "ANIMAL 50 m");  // on the ground plane: the height does not count
+    load.set_active(true);
+    arrow._target = &drop;
+    f.frames(1);
+    EXPECT_EQ(text.text, "DROP-OFF 100 m");
 }
 
 }  // namespace

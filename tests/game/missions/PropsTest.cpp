@@ -112,4 +112,44 @@ TEST(GameplayProps, TheWindmillTurnsAndTheBirdsCircleAndFlap) {
     EXPECT_GT(flap, 30.0f) << "its wings beat";
 }
 
+// Into a prop at a slant the truck glances off along it: it keeps moving, never stops dead.
+TEST(GameplayProps, ASlantingHitGlancesAlongThePropAndKeepsTheTruckMoving) {
+    for (const char* path : {"/Environment/LandlordFarm/FrontB", "/Environment/Scenery/Hedgerows/Hedgerow0",
+                             "/Environment/AnimalMarket/HedgeL"}) {
+        SCOPED_TRACE(path);
+        Fixture g;
+        engine::Node& prop = g.node(path);
+        const auto* box = prop.find<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        const glm::vec3 centre = glm::vec3(prop.world_matrix() * glm::vec4(box->center, 1.0f));
+        glm::vec3 normal = prop.forward();
+        normal = glm::normalize(glm::vec3(normal.x, 0.0f, normal.z));
+        const glm::vec3 along = glm::vec3(-normal.z, 0.0f, normal.x);
+        const float half_depth = box->size.z * prop.lossy_scale().z * 0.5f;
+        // 7 m out from the face, heading 25 degrees off along the prop, towards it.
+        engine::Node& truck = g.node("/Truck");
+        const glm::vec3 start = centre - normal * (half_depth + 7.0f) - along * 14.0f;
+        const glm::vec3 heading = glm::normalize(along * std::cos(glm::radians(25.0f)) + normal * std::sin(glm::radians(25.0f)));
+        truck.set_position({start.x, 1.0f, start.z});
+        truck.set_rotation(glm::quatLookAtLH(heading, glm::vec3(0.0f, 1.0f, 0.0f)));
+        truck.get<engine::Rigidbody>().set_velocity(glm::vec3(0.0f));
+        g.frames(10);
+        auto& input = g.engine.system<engine::Input>();
+        input.set_axis_override("Vertical", 1.0f);
+        float slowest_after_hit = 1e9f;
+        bool hit = false;
+        for (int i = 0; i < 300; ++i) {
+            g.frames(1);
+            const float gap = -glm::dot(truck.position() - centre, normal) - half_depth;
+            hit = hit || gap < 2.0f;
+            if (hit) slowest_after_hit = std::min(slowest_after_hit, glm::length(truck.get<engine::Rigidbody>().velocity()) * 3.6f);
+            EXPECT_GT(gap, 0.8f) << "the truck went into the prop";
+            if (gap <= 0.8f) break;
+        }
+        input.clear_axis_override("Vertical");
+        EXPECT_TRUE(hit);
+        EXPECT_GT(slowest_after_hit, 5.0f);
+    }
+}
+
 }  // namespace

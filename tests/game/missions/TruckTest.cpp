@@ -205,11 +205,11 @@ TEST(Truck, LaterStepsOfTheHandOverFrameDoNotParkAgainInTheBayThatIsGoing) {
 TEST(Truck, CannotBeDrivenOutOfABayBeforeTheHandOver) {
     TruckScene s;
     s.campaign(AnimalMode::Cow, 2);
-    Node& bay = s.zone("Bay", "parking", {0, 2, 16}, {6, 4, 10});
+    // A bay takes a truck that stands on it: this one stops on the pad, then goes full throttle.
+    Node& bay = s.zone("Bay", "parking", {0, 2, 0}, {6, 4, 10});
     s.run();
-    s.play(1.0);  // settle on the wheels
-    s.axis("Vertical", 1);
     ASSERT_TRUE(s.park());
+    s.axis("Vertical", 1);
     const glm::vec3 held = s.truck.position();
     s.steps(150);  // full throttle all the while
     EXPECT_LT(glm::distance(s.truck.position(), held), 1e-3f);
@@ -399,3 +399,52 @@ TEST(Truck, TrafficCrashStopsTheCarShowsItsChildAndFailsTwoSecondsOfPlayLater) {
 }
 
 }  // namespace
+
+// A bay takes the truck only once it stands on the pad: all four wheels inside the outline,
+// rolling slower than walking pace. Until then the bay's reading names what is missing.
+TEST(Truck, ABayTakesTheTruckOnlyWhenItStandsFullyOnThePad) {
+    struct Case {
+        const char* name;
+        glm::vec3 bay_at;
+        glm::vec3 bay_size;
+        game::BayFit reading;  // after a second at rest
+        bool parks;
+    };
+    const Case cases[] = {
+        {"the pad around the whole truck", {0, 2, 0}, {6, 4, 10}, game::BayFit::Outside, true},
+        {"the front wheels off the pad", {0, 2, -3}, {6, 4, 6}, game::BayFit::PartlyOn, false},
+        {"a wheel over the side line", {2.4f, 2, 0}, {3, 4, 10}, game::BayFit::PartlyOn, false},
+        {"the rear bumper over the line, the wheels in", {0, 2, 0.6f}, {6, 4, 5.8f}, game::BayFit::Outside, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TruckScene s;
+        s.campaign(AnimalMode::Sheep, 1);
+        s.zone("Bay", "parking", c.bay_at, c.bay_size);
+        s.run();
+        s.play(1.0);
+        EXPECT_EQ(s.gauge_node.active_self(), c.parks);
+        EXPECT_EQ(s.script.bay_reading(), c.reading);  // once held, the bay no longer reads the truck
+        EXPECT_EQ(std::string(game::bay_hint_text(c.reading)), c.parks ? "" : "drive fully onto the pad");
+    }
+}
+
+TEST(Truck, ATruckRollingOverThePadIsToldToStopAndParksOnceItHas) {
+    TruckScene s;
+    s.campaign(AnimalMode::Cow, 1);
+    s.zone("Bay", "parking", {0, 2, 24}, {6, 4, 20});
+    s.run();
+    s.play(1.0);
+    s.axis("Vertical", 1);
+    bool told_to_stop = false;
+    for (int i = 0; i < 600 && s.truck.position().z < 19.0f; ++i) {
+        s.steps(1);
+        told_to_stop = told_to_stop || s.script.bay_reading() == game::BayFit::TooFast;
+        EXPECT_FALSE(s.gauge_node.active_self()) << "parked at " << s.truck.position().z;
+    }
+    EXPECT_TRUE(told_to_stop);
+    EXPECT_EQ(std::string(game::bay_hint_text(game::BayFit::TooFast)), "stop to park");
+    s.axis("Vertical", 0);
+    s.axis("Brake", 1);
+    EXPECT_TRUE(s.park(200));  // stopped on the pad: the bay takes it
+}

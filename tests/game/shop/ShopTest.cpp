@@ -2,6 +2,8 @@
 #include "../ContentGame.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/state/AppRun.h"
 #include "game/shop/TruckShop.h"
 #include "game/state/Keys.h"
@@ -212,6 +214,26 @@ TEST(TruckShop, PanelsSwapWithTheCarouselAndSetGunValuesOwnsTheFirstFiveWithoutM
     s.click("/Canvas/Shop/MoreGames");
     EXPECT_TRUE(engine::Log::contains("open url: https://"));
     EXPECT_EQ(engine::Log::error_count(), 0);
+}
+
+// The money box holds any amount a store can hold (a hand-edited file too) on one line.
+TEST(TruckShop, EveryStoredAmountFitsTheMoneyBoxOnOneLine) {
+    for (const int amount : {0, 12000, 999999, 99999999, 1234567890, 2147483647, -2147483647 - 1, -5}) {
+        SCOPED_TRACE(amount);
+        Shop s;
+        s.store().set_int("TotalEarning", amount);
+        s.load("Shop");
+        s.frames(1);
+        EXPECT_EQ(s.text("/Canvas/Shop/Money/Text"), "$ " + std::to_string(amount));
+        auto& ui = s.engine.system<engine::UiSystem>();
+        engine::Node& n = s.node("/Canvas/Shop/Money/Text");
+        engine::UiBox box;
+        ASSERT_TRUE(ui.box_of(n, box));
+        const engine::TextLayout& laid = n.get<engine::Text>().layout(ui.font(), box.size());
+        EXPECT_EQ(laid.lines, 1);
+        EXPECT_LE(laid.size.x, box.size().x);
+        EXPECT_LE(laid.size.y, box.size().y);
+    }
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ struct Ears : test::ContentGame {
         load("Gameplay");
     }
     engine::VehicleController& truck() { return *engine.find_component<engine::VehicleController>(); }
+    // The engine's own sound: the first source under the node the truck names for it.
+    const engine::AudioSource& engine_sound() { return *truck().engine_sounds->find_in_children<engine::AudioSource>(); }
 };
 
 std::span<const float> part(const std::vector<float>& s, double from, double to) {
@@ -137,7 +139,7 @@ TEST(Sound, TheTrucksEngineRisesInPitchAsItGathersSpeed) {
     g.start_truck_level("MSheep");
     const std::vector<float> idle = g.listen(1.0);
     const double idle_hz = strongest_between(idle, 30.0, 160.0);
-    EXPECT_NEAR(idle_hz, kEngineHz * g.truck().node().find_in_children<engine::AudioSource>()->pitch, 2.0);
+    EXPECT_NEAR(idle_hz, kEngineHz * g.engine_sound().pitch, 2.0);
     EXPECT_GT(rms(idle), 0.02) << "the engine is heard at rest";
 
     g.engine.system<engine::Input>().set_axis_override("Vertical", 1.0f);
@@ -148,7 +150,7 @@ TEST(Sound, TheTrucksEngineRisesInPitchAsItGathersSpeed) {
         const std::vector<float> now = g.listen(0.3);
         const double hz = strongest_between(now, 30.0, 160.0);
         const float speed = std::abs(g.truck().speed_kmh());
-        const float pitch = g.truck().node().find_in_children<engine::AudioSource>()->pitch;
+        const float pitch = g.engine_sound().pitch;
         EXPECT_NEAR(hz, kEngineHz * pitch, 4.0) << "at " << speed << " km/h the hum follows the source's pitch";
         if (speed > last_speed + 2.0f) {
             EXPECT_GT(hz, last_hz) << "faster is higher, at " << speed << " km/h";
@@ -181,6 +183,38 @@ TEST(Sound, TheHornSoundsForAsLongAsHornIsHeldAndStopsOnRelease) {
     EXPECT_LT(baseline, 0.005);
     EXPECT_LT(amplitude_at(after, 440.0), 0.005) << "silent once released";
     EXPECT_GT(rms(held), 1.5 * rms(before)) << "heard over the engine";
+}
+
+// Backing up, the truck beeps: a bright tone that comes and goes about once a second, heard
+// over the engine; driving forward again it stops.
+TEST(Sound, TheReverseBeeperBeepsWhileTheTruckBacksUpAndOnlyThen) {
+    Ears g;
+    g.start_truck_level("MSheep");
+    auto& input = g.engine.system<engine::Input>();
+    const std::vector<float> forward_before = g.listen(1.0);
+    input.set_axis_override("Vertical", -1.0f);
+    g.listen(1.5);
+    const std::vector<float> backing = g.listen(3.0);
+    EXPECT_LT(g.truck().speed_kmh(), -2.0f) << "the truck backs up";
+    input.set_axis_override("Vertical", 1.0f);
+    g.listen(3.0);
+    const std::vector<float> forward_after = g.listen(1.0);
+
+    EXPECT_LT(amplitude_at(forward_before, 1150.0), 0.005) << "no beep at rest";
+    EXPECT_LT(amplitude_at(forward_after, 1150.0), 0.005) << "no beep driving forward";
+    // Beep, pause: in each second the tone is there in one half and gone in the other.
+    for (double t = 0.0; t + 1.0 <= 3.0; t += 1.0) {
+        double loud = 0.0, quiet = 1.0;
+        for (double w = t; w + 0.1 <= t + 1.0; w += 0.1) {
+            const double a = amplitude_at(part(backing, w, w + 0.1), 1150.0);
+            loud = std::max(loud, a);
+            quiet = std::min(quiet, a);
+        }
+        EXPECT_GT(loud, 0.05) << "a beep in second " << t;
+        EXPECT_LT(quiet, loud * 0.1) << "and a pause in second " << t;
+    }
+    EXPECT_GT(rms(backing), rms(forward_before)) << "heard over the engine";
+    EXPECT_LT(rms(backing), 2.5 * rms(forward_before)) << "without burying it";
 }
 
 // Each campaign's first level, played by the autopilot: when the truck is in the bay and the
