@@ -30,7 +30,7 @@ fi
 cmake -S . -B build-gles -G Ninja -DCMAKE_BUILD_TYPE=Release -DAT_GLES=ON -DAT_BENCH=OFF > build-gles.configure.log 2>&1 \
   || { cat build-gles.configure.log; exit 1; }
 cmake --build build-gles --parallel "$jobs" --target animal-transport check_screenshot
-(cd build-gles && ctest --output-on-failure --timeout 600 -R '^gl\.(sandbox|menu|level)')
+(cd build-gles && ctest --output-on-failure --timeout 600 -R '^gl\.(sandbox_|menu_and_level_|menu_screenshot_|level_screenshot_)')
 done_with build-gles
 
 # The benchmarks in a Release build, compiled but not run, so an optimised build that breaks
