@@ -351,10 +351,14 @@ void SaveStore::Impl::open_database(bool writable, bool immutable, KeyMap<IntVal
             throw SqlError(fault ? fault : SQLITE_CORRUPT, "integrity check: " + one_line(check));
         }
         if (writable) {
-            // The store never turns auto-vacuum on; a header that says so was edited, and SQLite
-            // trusts its page map when writing: writes would damage the file.
+            // Header fields the checks above do not look at, but that SQLite trusts when it
+            // writes: the store never turns auto-vacuum on, and the free pages are fewer than the
+            // file's pages. An edited header would have the writes damage the file.
             if (query_int(raw, "PRAGMA auto_vacuum") != 0)
                 throw SqlError(SQLITE_CORRUPT, "a file header the store never writes (auto-vacuum)");
+            const int free_pages = query_int(raw, "PRAGMA freelist_count");
+            if (free_pages < 0 || free_pages >= query_int(raw, "PRAGMA page_count"))
+                throw SqlError(SQLITE_CORRUPT, fmt::format("a file header with {} free pages", free_pages));
             drop_foreign_objects(raw, file);
         }
     }
