@@ -23,7 +23,7 @@
 #include "engine/scene/ContentFile.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/AdSwitches.h"
+#include "game/state/AppRun.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/frontend/SettingsPanel.h"
 #include "game/state/Settings.h"
@@ -215,6 +215,10 @@ int set_up(Session& s) {
     engine::Platform::set_headless(s.o.headless);
     if (!s.o.headless)
         if (const int code = open_window(s)) return code;
+    // A windowed start opens its sound device after the first frame: the sounds the first scene
+    // starts are read then (the menu's music file among them), not on the way to that frame.
+    if (s.window && s.lines.empty() && !s.o.main_loop)
+        s.engine.system<engine::AudioSystem>().hold_clips_until_device_opens();
     // The player's settings (volumes, graphics quality, controls) from the store.
     game::load_and_apply_settings(s.engine, static_cast<int>(engine::default_render_quality()));
 
@@ -273,7 +277,7 @@ ScenarioHooks frame_hooks(Session& s) {
             why = "could not write " + file;
             return false;
         };
-    hooks.analytics_on = [] { game::AdSwitches::analytics = true; };
+    hooks.analytics_on = [] { game::app_run().analytics_on = true; };
     hooks.ui_action = [&engine](const std::string& path, const std::string& action, std::string& why) {
         auto& ui = engine.system<engine::UiSystem>();
         if (action == "click") return ui.click(path, &why);

@@ -9,7 +9,7 @@ foreach(var OUT_SOURCE OUT_HEADER INCLUDE NAMESPACE FILES)
 endforeach()
 string(REPLACE "," ";" FILES "${FILES}")
 
-set(header "#pragma once\n// Generated at build time from the files beside each name; edit those, not this.\n")
+set(header "#pragma once\n// Generated at build time from the files named below; edit those, not this.\n")
 string(APPEND header "namespace ${NAMESPACE} {\n")
 set(source "// Generated at build time; edit the embedded files instead.\n#include \"${INCLUDE}\"\n\n")
 string(APPEND source "namespace ${NAMESPACE} {\n")

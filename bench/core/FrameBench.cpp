@@ -85,11 +85,12 @@ void collect_nodes(engine::Node& n, std::vector<engine::Node*>& out) {
     for (const auto& c : n.children()) collect_nodes(*c, out);
 }
 
-void BM_Frame5000NodesTurnAndWorldMatrices(benchmark::State& state) {
+// Roots of 100 nodes each (9 children of 10 leaves), two of every nine leaves turning.
+void turn_and_world_matrices(benchmark::State& state, int roots) {
     engine::Log::set_echo(false);
     auto scene = std::make_unique<engine::Scene>("Bench");
     int leaves = 0;
-    for (int r = 0; r < 50; ++r) {
+    for (int r = 0; r < roots; ++r) {
         engine::Node& root = scene->create_root("Root" + std::to_string(r));
         root.local_position = {static_cast<float>(r), 0, 0};
         for (int c = 0; c < 9; ++c) {
@@ -118,7 +119,20 @@ void BM_Frame5000NodesTurnAndWorldMatrices(benchmark::State& state) {
         if (!n->world_matrix_current()) state.SkipWithError("a world matrix was left out of date");
     state.counters["nodes"] = static_cast<double>(nodes.size());
     state.counters["behaviours"] = static_cast<double>(engine.ordered_components().size());
+    // The frame's time per node in seconds, printed with its SI prefix ("1.5n" is 1.5 ns).
+    state.counters["s_per_node"] = benchmark::Counter(static_cast<double>(nodes.size()),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
 }
+
+void BM_Frame5000NodesTurnAndWorldMatrices(benchmark::State& state) { turn_and_world_matrices(state, 50); }
 BENCHMARK(BM_Frame5000NodesTurnAndWorldMatrices)->Unit(benchmark::kMicrosecond);
+
+// The same frame at 1,000 to 100,000 nodes (the argument), a fifth of the leaves turning: how
+// the cost per node grows with the scene.
+void BM_FrameNodesTurnAndWorldMatrices(benchmark::State& state) {
+    turn_and_world_matrices(state, static_cast<int>(state.range(0) / 100));
+}
+BENCHMARK(BM_FrameNodesTurnAndWorldMatrices)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

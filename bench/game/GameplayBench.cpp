@@ -27,18 +27,39 @@ void start_level(engine::Engine& e, const Level& l) {
     e.frames(2, 1.0 / 60);
 }
 
+// One frame of sheep level 1 while it is being played: its clock running, traffic driving,
+// the truck standing at the start. The level runs out of time after 2:30 and then stops the
+// game (time scale 0, a far cheaper frame), so it is started again, untimed, every minute of
+// game time; a frame of a stopped game fails the benchmark.
 void BM_DriveLevelFrame(benchmark::State& state) {
+    constexpr int kFramesPerStart = 60 * 60;
     engine::Log::set_echo(false);
     engine::ClassState::reset_all();
     engine::Platform::set_headless(true);
     engine::Engine e;
     engine::SceneLoader(AT_CONTENT_DIR).install(e);
-    start_level(e, {"MSheep", "SLevel", 1});
+    const Level level{"MSheep", "SLevel", 1};
+    start_level(e, level);
+    int frames = 0;
+    int starts = 1;
     for (auto _ : state) {
+        if (frames == kFramesPerStart) {
+            state.PauseTiming();
+            start_level(e, level);
+            frames = 0;
+            ++starts;
+            state.ResumeTiming();
+        }
+        if (e.time_scale() <= 0.0) {
+            state.SkipWithError("the level's game stopped (time scale 0): this would time a stopped game");
+            break;
+        }
         e.frame(1.0 / 60);
         engine::Log::clear();
+        ++frames;
     }
     state.counters["components"] = static_cast<double>(e.ordered_components().size());
+    state.counters["level_starts"] = starts;
 }
 BENCHMARK(BM_DriveLevelFrame)->Unit(benchmark::kMicrosecond);
 

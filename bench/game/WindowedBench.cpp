@@ -5,10 +5,9 @@
 // (AT_RENDER_QUALITY=low|medium|high sets it). Needs a display (DISPLAY set); run it under
 // `taskset -c 0,1` for the two-core figure.
 //
-// The cold start: process start of the game to its exit after the first presented frame
-// of the main menu (`--frames 1`; AT_COLD_FRAMES=2 for a game that shows an empty boot frame
-// first), in milliseconds: with the data folder the first start leaves (shader programs kept),
-// and on an empty data folder every time.
+// The cold start: process start of the game to its exit after its first presented frame, in
+// milliseconds: of the main menu with the data folder of an earlier start, with an empty one,
+// and with Mesa's shader cache empty too; of the splash, the screen a start shows first.
 #include "bench/game/ColdStart.h"
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
@@ -25,15 +24,26 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -99,7 +109,17 @@ void windowed_sheep_level1(benchmark::State& state, bool from_menu) {
 #if defined(__GLIBC__)
         malloc_trim(0);  // as the game does 30 frames into every scene (app/Game.cpp)
 #endif
-        for (auto _ : state) frame();
+        // AT_BENCH_SCREENSHOT=file.png: the frame 120 fixed steps into the level, the same
+        // moment in every build (to compare their pictures), before the timed frames.
+        if (const char* shot = std::getenv("AT_BENCH_SCREENSHOT"); shot && *shot) {
+            for (int i = 0; i < 120; ++i) frame();
+            e.system<engine::Renderer>().screenshot(shot);
+        }
+        int shadow_kept = 0;
+        for (auto _ : state) {
+            frame();
+            shadow_kept += renderer.stats().shadow_map_kept ? 1 : 0;
+        }
         glFinish();
         state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["peak_rss_MiB"] = proc_mib("/proc/self/status", "VmHWM:");
@@ -118,13 +138,15 @@ void windowed_sheep_level1(benchmark::State& state, bool from_menu) {
         state.counters["shadow_meshes"] = drawn.shadow_instances;
         state.counters["triangles"] = drawn.triangles;
         state.counters["ui_quads"] = drawn.ui_quads;
+        // The share of frames that kept the shadow map of an earlier frame (nothing in it moved).
+        state.counters["shadow_kept"] =
+            state.iterations() ? static_cast<double>(shadow_kept) / static_cast<double>(state.iterations()) : 0.0;
         // AT_BENCH_SMAPS=path keeps the process's memory map, to see where the memory goes.
         if (const char* smaps = std::getenv("AT_BENCH_SMAPS"); smaps && *smaps) {
             std::ifstream in("/proc/self/smaps");
             std::ofstream(smaps) << in.rdbuf();
         }
-        if (const char* shot = std::getenv("AT_BENCH_SCREENSHOT"); shot && *shot)
-            e.system<engine::Renderer>().screenshot(shot);
+
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
     }
@@ -136,28 +158,160 @@ BENCHMARK(BM_WindowedSheepLevel1)->Unit(benchmark::kMillisecond)->MinTime(5.0)->
 void BM_WindowedSheepLevel1AfterMenu(benchmark::State& state) { windowed_sheep_level1(state, true); }
 BENCHMARK(BM_WindowedSheepLevel1AfterMenu)->Unit(benchmark::kMillisecond)->MinTime(5.0)->MeasureProcessCPUTime()->UseRealTime();
 
-// One start of the game to its exit after `--frames` frames (AT_COLD_FRAMES, 1 by default),
-// in data; fresh: the data folder removed before every start (the save store and the kept
-// shader programs with it), as on the first start after installing.
-void cold_starts(benchmark::State& state, bool fresh) {
-    if (!bench::have_display(state)) return;
-    const auto data = std::filesystem::temp_directory_path() /
-                      ((fresh ? "at-first-" : "at-cold-") + std::to_string(getpid()));
-    const char* frames_env = std::getenv("AT_COLD_FRAMES");
-    const std::string frames = frames_env && *frames_env ? frames_env : "1";
-    std::error_code ec;
-    bench::time_starts(state, {AT_GAME_EXE, "--frames", frames, "--data-dir", data.string()}, [&] {
-        if (fresh) std::filesystem::remove_all(data, ec);
-    });
-    std::filesystem::remove_all(data, ec);
+// The game's own process in sheep level 1, reached through the main menu as a player does
+// (a scenario: the menu for two seconds, then the level), with a sound device open (SDL's disk
+// driver writing to /dev/null), at the quality the game chooses (AT_RENDER_QUALITY overrides,
+// taskset limits the cores it sees): its memory 10 s into the level, read from /proc/PID.
+// The scenario takes a screenshot the frame after the level loads; its file appearing marks
+// the level's start. The process is ended once read. One start per iteration.
+//
+// A value in kB from a /proc/PID file, in MiB.
+double proc_pid_mib(pid_t pid, const char* file, const std::string& key) {
+    return proc_mib(("/proc/" + std::to_string(pid) + "/" + file).c_str(), key);
 }
 
-// The data folder is made by the first start and kept by the others: a player's usual start.
-void BM_ColdStartToFirstMenuFrame(benchmark::State& state) { cold_starts(state, false); }
+// The anonymous memory of one mapping of a process's smaps ("[heap]"), in MiB.
+double mapping_anon_mib(pid_t pid, const std::string& name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    bool inside = false;
+    double kb = 0;
+    while (std::getline(in, line)) {
+        const std::string first = line.substr(0, line.find(' '));
+        const bool header = first.find('-') != std::string::npos &&
+                            first.find_first_not_of("0123456789abcdef-") == std::string::npos;
+        if (header) {
+            inside = line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0;
+            continue;
+        }
+        if (inside && line.rfind("Anonymous:", 0) == 0) kb += std::stod(line.substr(10));
+    }
+    return kb / 1024.0;
+}
+
+// Starts the game on `scenario` and `data`, its output thrown away; its pid, or -1.
+pid_t spawn_game(const std::filesystem::path& data, const std::filesystem::path& scenario) {
+    std::vector<std::string> args = {bench::game_exe(), "--data-dir", data.string(), "--scenario", scenario.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    setenv("SDL_AUDIODRIVER", "disk", 0);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return err == 0 ? pid : -1;
+}
+
+void game_process_memory(benchmark::State& state, bench::Folders folders) {
+    if (!bench::have_display(state)) return;
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("at-game-memory-" + std::to_string(getpid()));
+    const fs::path marker = dir / "level-started.png";
+    const fs::path scenario = dir / "sheep-level1.scenario";
+    const fs::path data = dir / "data";
+    double anon = 0, heap = 0, rss = 0, peak = 0;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    const std::string to_level = "set-int MSheep 1\nset-int SLevel 1\nload MainMenu\nseconds 2\nload Gameplay\n";
+    if (folders == bench::Folders::kept) {  // an earlier start's data folder: programs and atlas kept
+        std::ofstream(scenario) << to_level << "frames 40\n";
+        int status = 0;
+        const pid_t pid = spawn_game(data, scenario);
+        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the game failed");
+            return;
+        }
+    }
+    std::ofstream(scenario) << to_level << "frames 1\nscreenshot " << marker.string() << "\nseconds 60\n";
+    for (auto _ : state) {
+        fs::remove(marker, ec);
+        if (folders != bench::Folders::kept) fs::remove_all(data, ec);
+        const pid_t pid = spawn_game(data, scenario);
+        if (pid < 0) {
+            state.SkipWithError("cannot start the game");
+            break;
+        }
+        const auto started = std::chrono::steady_clock::now();
+        bool seen = false;
+        int status = 0;
+        while (!seen && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
+            if (waitpid(pid, &status, WNOHANG) == pid) break;  // ended before the level
+            seen = fs::exists(marker, ec);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (seen) {
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+            anon = proc_pid_mib(pid, "smaps_rollup", "Anonymous:");
+            heap = mapping_anon_mib(pid, "[heap]");
+            rss = proc_pid_mib(pid, "status", "VmRSS:");
+            peak = proc_pid_mib(pid, "status", "VmHWM:");
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        if (!seen || anon <= 0) {
+            state.SkipWithError("the game did not reach the level, or its memory could not be read");
+            break;
+        }
+    }
+    state.counters["anon_MiB"] = anon;
+    state.counters["heap_anon_MiB"] = heap;
+    state.counters["rss_MiB"] = rss;
+    state.counters["peak_rss_MiB"] = peak;
+    fs::remove_all(dir, ec);
+}
+// The data folder of an earlier start (a player's usual start).
+void BM_GameProcessMemorySheepLevel1(benchmark::State& state) { game_process_memory(state, bench::Folders::kept); }
+BENCHMARK(BM_GameProcessMemorySheepLevel1)->Unit(benchmark::kSecond)->Iterations(1);
+// A new data folder: the first start after installing (shader programs compiled, atlas baked).
+void BM_GameProcessMemorySheepLevel1NewDataFolder(benchmark::State& state) {
+    game_process_memory(state, bench::Folders::new_data_folder);
+}
+BENCHMARK(BM_GameProcessMemorySheepLevel1NewDataFolder)->Unit(benchmark::kSecond)->Iterations(1);
+
+// One start of the game per iteration, from its process start to its exit after its first
+// presented frame (`--frames 1`; AT_COLD_FRAMES=2 for a game that shows an empty boot frame
+// first), on the folders `folders` says (bench/game/ColdStart.h).
+void cold_starts(benchmark::State& state, bench::FirstScreen screen, bench::Folders folders) {
+    if (!bench::have_display(state)) return;
+    bench::GameStart start(screen, folders);
+    if (!start.prepare()) {
+        state.SkipWithError("the game failed");
+        return;
+    }
+    bench::time_starts(state, start.argv(), [&] { start.prepare(); }, start.env());
+}
+
+// To the first frame of the main menu, the data folder of an earlier start kept: a returning
+// player's start.
+void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
+    cold_starts(state, bench::FirstScreen::menu, bench::Folders::kept);
+}
 BENCHMARK(BM_ColdStartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// Every start on an empty data folder: the first start after installing.
-void BM_ColdStartFirstEverRun(benchmark::State& state) { cold_starts(state, true); }
+// To the first frame of the main menu on an empty data folder every time: the first start
+// after installing (shader programs compiled and the font atlas baked, Mesa's cache warm).
+void BM_ColdStartFirstEverRun(benchmark::State& state) {
+    cold_starts(state, bench::FirstScreen::menu, bench::Folders::new_data_folder);
+}
 BENCHMARK(BM_ColdStartFirstEverRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// To the first frame of the main menu on an empty data folder and an empty Mesa shader cache
+// (MESA_SHADER_CACHE_DIR on a new folder): a machine's very first start of the game.
+void BM_ColdStartEmptyShaderCache(benchmark::State& state) {
+    cold_starts(state, bench::FirstScreen::menu, bench::Folders::empty_shader_cache);
+}
+BENCHMARK(BM_ColdStartEmptyShaderCache)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// To the first frame of the splash, the first screen a start shows (data folder kept).
+void BM_ColdStartToSplash(benchmark::State& state) {
+    cold_starts(state, bench::FirstScreen::splash, bench::Folders::kept);
+}
+BENCHMARK(BM_ColdStartToSplash)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace

@@ -35,7 +35,8 @@ void AudioSource::play() {
     if (voice_) mixer.stop(voice_);
     voice_ = 0;
     if (clip.empty()) return;
-    voice_ = mixer.play(AudioClips::get(clip), std::max(0.0f, volume), pitch, loop, this);
+    voice_ = system_->holds_clips() ? mixer.play_unread(clip, std::max(0.0f, volume), pitch, loop, this)
+                                    : mixer.play(AudioClips::get(clip), std::max(0.0f, volume), pitch, loop, this);
 }
 
 void AudioSource::play_one_shot(const std::string& name, float scale) {
@@ -46,7 +47,8 @@ void AudioSource::play_one_shot(const std::string& name, float scale) {
     }
     if (name.empty()) return;
     Mixer& mixer = system_->mixer();
-    const std::uint32_t id = mixer.play(AudioClips::get(name), std::max(0.0f, volume), pitch, false, this);
+    const std::uint32_t id = system_->holds_clips() ? mixer.play_unread(name, std::max(0.0f, volume), pitch, false, this)
+                                                    : mixer.play(AudioClips::get(name), std::max(0.0f, volume), pitch, false, this);
     Voice* v = mixer.find(id);
     v->one_shot = true;
     v->gain = std::max(0.0f, scale);

@@ -22,8 +22,18 @@ AudioSystem::~AudioSystem() {
     for (AudioListener* l : listeners_) l->system_ = nullptr;
 }
 
+void AudioSystem::read_held_clips() {
+    hold_clips_ = false;
+    mixer_.read_unread_clips();
+}
+
 bool AudioSystem::open_device() {
     if (device_) return true;
+    // Whether a device opens or the silent one goes on, the sounds started so far get their clips.
+    struct ReadHeld {
+        AudioSystem& system;
+        ~ReadHeld() { system.read_held_clips(); }
+    } read_held{*this};
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warningf("no sound: cannot start SDL audio: {}", SDL_GetError());
         return false;
@@ -107,7 +117,7 @@ std::vector<AudioSystem::VoiceInfo> AudioSystem::voices() const {
     std::vector<VoiceInfo> out;
     for (const Voice& v : mixer_.voices()) {
         VoiceInfo info;
-        info.clip = v.clip ? v.clip->name : std::string();
+        info.clip = v.clip ? v.clip->name : v.clip_to_read;
         info.position = v.position_seconds();
         info.volume = v.volume * v.gain;
         info.pitch = v.pitch;

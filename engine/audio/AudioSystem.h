@@ -50,6 +50,13 @@ public:
     bool open_device();
     void close_device();
     bool device_open() const { return device_ != 0; }
+    // From now until open_device() (or read_held_clips()), sources start their sounds without
+    // reading the clips (Mixer::play_unread): a long file is not decoded on the way to the
+    // first frame, before there is a device to hear it on.
+    void hold_clips_until_device_opens() { hold_clips_ = true; }
+    bool holds_clips() const { return hold_clips_; }
+    // Reads the held clips and starts holding no more; open_device() calls it, device or not.
+    void read_held_clips();
 
     // Mixes `frames` frames now (present() does this with the elapsed time).
     void mix(int frames);
@@ -79,6 +86,7 @@ private:
     double elapsed_ = 0.0;  // unscaled seconds presented
     std::uint64_t frames_mixed_ = 0;
     std::uint32_t device_ = 0;
+    bool hold_clips_ = false;
 };
 
 }  // namespace engine

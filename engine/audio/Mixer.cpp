@@ -18,6 +18,20 @@ std::uint32_t Mixer::play(ClipPtr clip, float volume, float pitch, bool loop, co
     return voices_.back().id;
 }
 
+std::uint32_t Mixer::play_unread(std::string clip_name, float volume, float pitch, bool loop, const void* owner) {
+    const std::uint32_t id = play(nullptr, volume, pitch, loop, owner);
+    voices_.back().clip_to_read = std::move(clip_name);
+    return id;
+}
+
+void Mixer::read_unread_clips() {
+    for (Voice& v : voices_) {
+        if (v.clip_to_read.empty()) continue;
+        v.clip = AudioClips::get(v.clip_to_read);
+        v.clip_to_read.clear();
+    }
+}
+
 Voice* Mixer::find(std::uint32_t id) {
     for (auto& v : voices_)
         if (v.id == id) return &v;
@@ -60,6 +74,7 @@ void Mixer::mix(std::span<float> stereo, float master) {
     const std::size_t frames = stereo.size() / kChannels;
     std::fill(stereo.begin(), stereo.end(), 0.0f);
     for (Voice& v : voices_) {
+        if (!v.clip_to_read.empty()) continue;
         const std::vector<float>* data = v.clip ? &v.clip->samples : nullptr;
         const std::size_t n = data ? data->size() : 0;
         if (n == 0 || !v.playing) {
@@ -90,6 +105,7 @@ void Mixer::mix(std::span<float> stereo, float master) {
 
 void Mixer::advance(std::size_t frames) {
     for (Voice& v : voices_) {
+        if (!v.clip_to_read.empty()) continue;
         const std::size_t n = v.clip ? v.clip->samples.size() : 0;
         if (n == 0 || !v.playing) {
             v.playing = false;

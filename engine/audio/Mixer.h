@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -23,6 +24,7 @@ struct Voice {
     const void* owner = nullptr;  // who started it (an AudioSource), for stopping by owner
     bool one_shot = false;
     float gain = 1.0f;            // a one-shot's own volume scale
+    std::string clip_to_read;     // a clip not read yet (see play_unread): silent, held at its start
 
     double position_seconds() const { return position / AudioClip::kSampleRate; }
 };
@@ -34,6 +36,12 @@ public:
     // Starts a voice; returns its id (never 0).
     std::uint32_t play(ClipPtr clip, float volume = 1.0f, float pitch = 1.0f, bool loop = false,
                        const void* owner = nullptr);
+    // Starts a voice whose clip is read later, by read_unread_clips(): until then it plays
+    // silence and stays at its start, so reading a long file can wait until sound can be heard.
+    std::uint32_t play_unread(std::string clip_name, float volume = 1.0f, float pitch = 1.0f, bool loop = false,
+                              const void* owner = nullptr);
+    // Reads (AudioClips::get) the clips of the voices started by play_unread().
+    void read_unread_clips();
     Voice* find(std::uint32_t id);
     const Voice* find(std::uint32_t id) const;
     void stop(std::uint32_t id);

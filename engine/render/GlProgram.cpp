@@ -173,6 +173,10 @@ void GlProgram::build(std::string_view name, std::string_view vertex_body, std::
     glAttachShader(program, fs);
     if (cached) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
+    // Detached, the shader objects really go: while attached, deleting them only marks them,
+    // and the driver keeps each one's compiled form for as long as the program lives.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

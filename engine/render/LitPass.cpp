@@ -78,14 +78,11 @@ void Renderer::Gpu::upload_instances() {
                  GL_STREAM_DRAW);
 }
 
-void Renderer::Gpu::use_lit(bool per_vertex, bool unshadowed) {
-    GlProgram& program = !per_vertex ? lit : unshadowed ? lit_low_unshadowed : lit_low;
+void Renderer::Gpu::use_lit(bool per_vertex) {
+    GlProgram& program = !per_vertex ? lit : lit_low;
     if (!program.id()) {
         if (!per_vertex)
             program.build("lit", std::string(shader_source::instanced_mesh_vert) + shader_source::lit_vert, shader_source::lit_frag);
-        else if (unshadowed)
-            program.build("lit-low-unshadowed", std::string("#define UNSHADOWED\n") + shader_source::instanced_mesh_vert + shader_source::lit_low_vert,
-                          std::string("#define UNSHADOWED\n") + shader_source::lit_low_frag);
         else
             program.build("lit-low", std::string(shader_source::instanced_mesh_vert) + shader_source::lit_low_vert, shader_source::lit_low_frag);
         glUniformBlockBinding(program.id(), glGetUniformBlockIndex(program.id(), "Instances"), 0);
@@ -116,7 +113,7 @@ void Renderer::Gpu::draw_meshes(const FrameView& f, Renderer::Stats& stats) {
     const glm::mat4 shadow_matrix = to_texture * f.shadow.view_projection;
     const Camera& camera = *f.camera;
     const auto use_program = [&](bool unshadowed) {
-        use_lit(f.per_vertex_light, unshadowed);
+        use_lit(f.per_vertex_light);
         glUniformMatrix4fv(lit_u.view_projection, 1, GL_FALSE, glm::value_ptr(f.view_projection));
         glUniformMatrix4fv(lit_u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
         // About a texel and a half of the shadow map.
@@ -127,7 +124,8 @@ void Renderer::Gpu::draw_meshes(const FrameView& f, Renderer::Stats& stats) {
         glUniform3fv(lit_u.camera_position, 1, glm::value_ptr(f.eye));
         glUniform3f(lit_u.fog_color, camera.fog_color.r, camera.fog_color.g, camera.fog_color.b);
         glUniform3f(lit_u.fog, camera.fog_start, camera.fog_end, camera.fog ? 1.0f : 0.0f);
-        glUniform4f(lit_u.shadow, f.shadows ? 1.0f : 0.0f, f.shadow_strength, f.shadow.distance * 0.85f,
+        // Meshes wholly beyond the shadows (low quality) are drawn with the lookup off.
+        glUniform4f(lit_u.shadow, f.shadows && !unshadowed ? 1.0f : 0.0f, f.shadow_strength, f.shadow.distance * 0.85f,
                     f.shadow.distance);
         glActiveTexture(GL_TEXTURE1);
         if (!shadow_tex) shadow_map(1);  // the sampler needs a texture even with shadows off

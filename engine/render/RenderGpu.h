@@ -118,7 +118,7 @@ struct Renderer::Gpu {
 
     std::weak_ptr<void> context;
     Window* window = nullptr;  // valid while context is alive
-    GlProgram lit, lit_low, lit_low_unshadowed, depth, ui, ui_text, ui_plain, upscale;
+    GlProgram lit, lit_low, depth, ui, ui_text, ui_plain, upscale;
     struct {
         GLint view_projection, shadow_matrix, normal_offset, light_direction, light_color, ambient, camera_position,
             fog_color, fog, shadow, shadow_map;
@@ -144,6 +144,11 @@ struct Renderer::Gpu {
     int fb_width = 0, fb_height = 0;
     GLuint shadow_fbo = 0, shadow_tex = 0;
     int shadow_size = 0;
+    // What the shadow map holds: its casters (model matrices; colours do not matter) and the
+    // light's view, as last drawn. A frame with the same ones keeps the map as it is.
+    std::array<std::vector<glm::mat4>, kMeshKinds> shadow_drawn;
+    glm::mat4 shadow_drawn_view{0.0f};
+    bool shadow_drawn_valid = false;
 
     GLuint ui_vao = 0, ui_vbo = 0, ui_ibo = 0;
     std::size_t ui_index_quads = 0;
@@ -165,8 +170,8 @@ struct Renderer::Gpu {
     UiDrawList ui_list;
 #endif
 
-    std::array<GlProgram*, 8> programs() {
-        return {&lit, &lit_low, &lit_low_unshadowed, &depth, &ui, &ui_text, &ui_plain, &upscale};
+    std::array<GlProgram*, 7> programs() {
+        return {&lit, &lit_low, &depth, &ui, &ui_text, &ui_plain, &upscale};
     }
     int programs_built() {
         int n = 0;
@@ -202,6 +207,8 @@ struct Renderer::Gpu {
     void shadow_map(int size);
     void use_depth();
     void draw_shadow_map(const FrameView& f, Renderer::Stats& stats);
+    // Whether the map already holds these casters seen from this light view.
+    bool shadow_map_holds(const glm::mat4& light_view) const;
 
     // The lit pass (LitPass.cpp).
     // Sorts the live meshes into the lit buckets (visible ones, by mesh, detail, mirroring and
@@ -215,10 +222,10 @@ struct Renderer::Gpu {
     }
     // One upload for both passes: the lit buckets, then the shadow buckets.
     void upload_instances();
-    // A lit program: per-pixel light, or per-vertex light at low quality (with or without the
-    // shadow lookup). All have the same uniforms; their locations are looked up again when the
-    // program changes.
-    void use_lit(bool per_vertex, bool unshadowed);
+    // A lit program: per-pixel light, or per-vertex light at low quality (whose shadow lookup a
+    // uniform turns off for meshes beyond the shadows). Both have the same uniforms; their
+    // locations are looked up again when the program changes.
+    void use_lit(bool per_vertex);
     void draw_meshes(const FrameView& f, Renderer::Stats& stats);
 
     // The UI pass (UiPass.cpp).

@@ -44,7 +44,8 @@ public:
         int draw_calls = 0;
         int instances = 0;         // meshes drawn in the lit pass
         int culled = 0;            // meshes outside the view
-        int shadow_instances = 0;  // meshes drawn into the shadow map
+        int shadow_instances = 0;  // meshes in the shadow map
+        bool shadow_map_kept = false;  // the map of an earlier frame, its casters and light unchanged
         int ui_quads = 0;
         int triangles = 0;  // of meshes, both passes
     };

@@ -13,6 +13,7 @@ using namespace render_detail;
 
 void Renderer::Gpu::shadow_map(int size) {
     if (size == shadow_size && shadow_tex) return;
+    shadow_drawn_valid = false;
     if (!shadow_tex) glGenTextures(1, &shadow_tex);
     shadow_size = size;
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
@@ -47,8 +48,33 @@ void Renderer::Gpu::use_depth() {
     depth.use();
 }
 
+bool Renderer::Gpu::shadow_map_holds(const glm::mat4& light_view) const {
+    if (!shadow_drawn_valid || light_view != shadow_drawn_view) return false;
+    for (std::size_t k = 0; k < kMeshKinds; ++k) {
+        const std::vector<Instance>& now = shadow_buckets[k];
+        const std::vector<glm::mat4>& then = shadow_drawn[k];
+        if (now.size() != then.size()) return false;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i].model != then[i]) return false;
+    }
+    return true;
+}
+
 void Renderer::Gpu::draw_shadow_map(const FrameView& f, Renderer::Stats& stats) {
     shadow_map(f.shadow_map_size);
+    // Nothing in the map moved and the light looks the same way from the same place: the depth
+    // drawn last time is still right (a parked truck, a menu's still scene).
+    if (shadow_map_holds(f.shadow.view_projection)) {
+        for (const auto& bucket : shadow_buckets) stats.shadow_instances += static_cast<int>(bucket.size());
+        stats.shadow_map_kept = true;
+        return;
+    }
+    shadow_drawn_view = f.shadow.view_projection;
+    for (std::size_t k = 0; k < kMeshKinds; ++k) {
+        shadow_drawn[k].clear();
+        for (const Instance& i : shadow_buckets[k]) shadow_drawn[k].push_back(i.model);
+    }
+    shadow_drawn_valid = true;
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
     glViewport(0, 0, shadow_size, shadow_size);
     glEnable(GL_DEPTH_TEST);

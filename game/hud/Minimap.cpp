@@ -71,6 +71,41 @@ void Minimap::update() {
     if (engine::Text* t = distance_text.try_get()) t->set_text(distance_label(route_.length));
 }
 
+namespace {
+
+// Whether b continues a's row or column: the same two sides across, overlapping or touching along.
+bool continues(const engine::UiBox& a, const engine::UiBox& b) {
+    constexpr float kSame = 1e-3f;  // reference pixels
+    auto same = [](float x, float y) { return std::abs(x - y) <= kSame; };
+    if (same(a.min.y, b.min.y) && same(a.max.y, b.max.y))
+        return b.min.x <= a.max.x + kSame && b.max.x >= a.min.x - kSame;
+    if (same(a.min.x, b.min.x) && same(a.max.x, b.max.x))
+        return b.min.y <= a.max.y + kSame && b.max.y >= a.min.y - kSame;
+    return false;
+}
+
+}  // namespace
+
+void fill_squares(engine::UiDrawContext& ctx, std::span<const engine::UiBox> squares, const glm::vec4& color) {
+    if (squares.empty()) return;
+    if (color.a < 1.0f) {
+        for (const engine::UiBox& s : squares) ctx.fill(s, color);
+        return;
+    }
+    engine::UiBox run = squares.front();
+    for (std::size_t i = 1; i < squares.size(); ++i) {
+        const engine::UiBox& s = squares[i];
+        if (continues(run, s)) {
+            run.min = glm::min(run.min, s.min);
+            run.max = glm::max(run.max, s.max);
+            continue;
+        }
+        ctx.fill(run, color);
+        run = s;
+    }
+    ctx.fill(run, color);
+}
+
 void MinimapView::draw(engine::UiDrawContext& ctx, const engine::UiBox& box) {
     ctx.fill(box, background);
     const Minimap* m = node().find<Minimap>();
@@ -97,10 +132,12 @@ void MinimapView::draw(engine::UiDrawContext& ctx, const engine::UiBox& box) {
         const glm::vec2 pa = to_map(a), pb = to_map(b);
         const float len = glm::distance(pa, pb);
         const int steps = std::max(1, static_cast<int>(len / (size * 0.6f)));
+        squares_.clear();
         for (int i = 0; i <= steps; ++i) {
             const glm::vec2 p = pa + (pb - pa) * (static_cast<float>(i) / static_cast<float>(steps));
-            if (inside(p)) dot(p, size, color);
+            if (inside(p)) squares_.push_back({p - glm::vec2(size * 0.5f), p + glm::vec2(size * 0.5f)});
         }
+        fill_squares(ctx, squares_, color);
     };
     const RoadMap& roads = m->road_map();
     const float road_px = std::max(3.0f, 8.0f * scale);

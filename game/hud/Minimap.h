@@ -14,7 +14,9 @@
 
 #include <glm/glm.hpp>
 
+#include <span>
 #include <string>
+#include <vector>
 
 namespace engine {
 class FollowCamera;
@@ -73,6 +75,15 @@ public:
 
     void draw(engine::UiDrawContext& ctx, const engine::UiBox& box) override;
     bool raycast_target() const override { return false; }
+
+private:
+    std::vector<engine::UiBox> squares_;  // one line's squares, reused frame to frame
 };
+
+// Squares of one colour, drawn in order. A run of opaque squares that overlap along a row (the
+// same top and bottom) or a column (the same left and right) goes out as the one rectangle
+// they cover together: the same pixels in one quad (a road straight ahead on the map is one
+// quad, not dozens). Translucent squares stay apart, since their overlaps show.
+void fill_squares(engine::UiDrawContext& ctx, std::span<const engine::UiBox> squares, const glm::vec4& color);
 
 }  // namespace game

@@ -135,6 +135,50 @@ TEST_F(Audio, PlayRestartsTheClip) {
     EXPECT_TRUE(audio().voices().empty());
 }
 
+// Until the device opens, sounds start without their clips being read (a windowed start
+// reads the menu's music after its first frame): they hold at their start in silence, then
+// play from there once read; stopping a held sound drops it.
+TEST_F(Audio, HeldClipsAreReadWhenTheDeviceWouldOpen) {
+    audio().hold_clips_until_device_opens();
+    ASSERT_TRUE(audio().holds_clips());
+    source->clip = "engine";
+    source->loop = true;
+    source->play();
+    source->play_one_shot("held-sound-that-is-missing");
+    auto& other = camera->add<AudioSource>();
+    other.clip = "horn";
+    other.play();
+    engine.frames(10, kDt);
+    EXPECT_EQ(Log::error_count(), 0) << "a clip was read while held";
+    auto voices = audio().voices();
+    ASSERT_EQ(voices.size(), 3u);
+    EXPECT_EQ(voices[0].clip, "engine");
+    EXPECT_EQ(voices[1].clip, "held-sound-that-is-missing");
+    for (const auto& v : voices) {
+        EXPECT_TRUE(v.playing) << v.clip;
+        EXPECT_DOUBLE_EQ(v.position, 0.0) << v.clip;
+    }
+    EXPECT_TRUE(source->is_playing());
+    for (float x : audio().last_output()) ASSERT_EQ(x, 0.0f);
+    other.stop();
+    EXPECT_EQ(audio().voices().size(), 2u);
+
+    audio().read_held_clips();
+    EXPECT_FALSE(audio().holds_clips());
+    EXPECT_EQ(Log::error_count(), 1);  // the missing one, reported once read
+    engine.frame(kDt);
+    voices = audio().voices();
+    ASSERT_EQ(voices.size(), 1u);  // the silent stand-in ended; the engine hum plays on
+    EXPECT_NEAR(source->time(), 735.0 / 44100.0, 1e-9);
+    const auto hum = AudioClips::get("engine");
+    const auto heard = left(audio().last_output());
+    ASSERT_EQ(heard.size(), 735u);
+    for (std::size_t i = 0; i < heard.size(); i += 49) EXPECT_FLOAT_EQ(heard[i], hum->samples[i]) << "frame " << i;
+    // Sounds started from now on are read at once.
+    source->play_one_shot("click");
+    EXPECT_NE(audio().mixer().voices().back().clip, nullptr);
+}
+
 TEST_F(Audio, DisablingOrDeactivatingStopsEverySound) {
     struct Case {
         const char* name;

@@ -25,6 +25,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -313,6 +314,79 @@ TEST_F(RenderTest, MeshesCastShadowsOnTheGround) {
     const Pixels unshadowed = frame();
     EXPECT_NEAR(brightness(unshadowed, {0, 0, 0}), brightness(unshadowed, {5, 0, 0}), 12);
     EXPECT_EQ(renderer_->stats().shadow_instances, 0);
+}
+
+// The shadow map is drawn again only when a caster in it moved, the casters changed or the
+// light's view did; otherwise the frame keeps the earlier map, and the picture is the same as
+// drawing it again.
+TEST_F(RenderTest, ShadowMapIsKeptUntilSomethingInItMoves) {
+    Node& cam_node = scene_->create_root("Camera");
+    cam_node.local_position = {0, 10, -10};
+    Camera& cam = cam_node.add<Camera>();
+    cam.fog = false;
+    cam_node.look_at({0, 0, 0});
+    Light& sun = scene_->create_root("Sun").add<Light>();
+    sun.node().set_local_euler_angles({90, 0, 0});
+    Node& ground = mesh("Ground", "plane", {0, 0, 0}, {40, 1, 40}, {0.6f, 0.6f, 0.6f, 1});
+    ground.get<MeshRenderer>().cast_shadows = false;
+    Node& box = mesh("Box", "box", {0, 3, 0}, {2, 1, 2}, {1, 0, 0, 1});
+    Node* second = nullptr;
+    const auto shade = [&](const Pixels& p, glm::vec3 world) {
+        const glm::ivec3 c = p.at(screen_of(cam, world));
+        return c.r + c.g + c.b;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool kept;
+        glm::vec3 shadowed;  // a point on the ground in the box's shadow
+    };
+    const Step steps[] = {
+        {"the first frame draws it", [] {}, false, {0, 0, 0}},
+        {"nothing moved", [] {}, true, {0, 0, 0}},
+        {"a caster moved", [&] { box.local_position = {4, 3, 0}; }, false, {4, 0, 0}},
+        {"still again", [] {}, true, {4, 0, 0}},
+        {"a caster turned", [&] { box.set_local_euler_angles({0, 30, 0}); }, false, {4, 0, 0}},
+        {"a caster came", [&] { second = &mesh("Second", "box", {-4, 3, 0}, {2, 1, 2}, {0, 0, 1, 1}); }, false, {-4, 0, 0}},
+        {"a caster stopped casting", [&] { second->get<MeshRenderer>().cast_shadows = false; }, false, {4, 0, 0}},
+        {"the light turned", [&] { sun.node().set_local_euler_angles({80, 0, 0}); }, false, {4, 0, 0}},
+        {"the map's size changed", [&] { renderer_->set_quality(RenderQuality::Medium); }, false, {4, 0, 0}},
+        {"still at the new size", [] {}, true, {4, 0, 0}},
+    };
+    // The frame's own drawing says whether it kept the map; reading the picture draws the
+    // frame again, with nothing moved since.
+    bool kept = false;
+    const auto step_frame = [&] {
+        engine_.frame(1.0 / 60);
+        kept = renderer_->stats().shadow_map_kept;
+        Pixels p;
+        p.rgba = renderer_->read_pixels(p.width, p.height);
+        EXPECT_TRUE(renderer_->stats().shadow_map_kept) << "drawn again with nothing moved";
+        return p;
+    };
+    Pixels last;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        const Pixels p = step_frame();
+        EXPECT_EQ(kept, s.kept);
+        EXPECT_GT(renderer_->stats().shadow_instances, 0);
+        EXPECT_LT(shade(p, s.shadowed), shade(p, {0, 0, 8}) * 0.8) << "no shadow where the box casts it";
+        if (s.kept) {
+            EXPECT_EQ(p.rgba, last.rgba) << "a kept map draws another picture";
+        }
+        last = p;
+    }
+    // A kept map looks the same as one drawn again from scratch.
+    renderer_->set_shadows(false);
+    frame();
+    renderer_->set_shadows(true);
+    box.local_position = {4, 3, 0.001f};
+    frame();
+    box.local_position = {4, 3, 0};
+    const Pixels redrawn = step_frame();
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(redrawn.rgba, last.rgba);
 }
 
 // Every quality level draws the same picture at the window's size: the box where it is, in

@@ -1,11 +1,10 @@
 
-// Shadow-map coordinates are worked out here rather than per vertex: drivers that shade
-// vertices on one thread and pixels on many (software renderers) run faster that way.
+// Per pixel: the sun's light with a highlight, one shadow lookup at coordinates worked out per
+// vertex, and the fog.
 in vec3 v_world;
+in vec3 v_shadow;
 in vec3 v_normal;
 flat in vec4 v_color;
-uniform mat4 u_shadow_matrix;
-uniform float u_normal_offset;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
@@ -16,11 +15,9 @@ uniform vec4 u_shadow;  // on, strength, and the distance over which shadows fad
 uniform sampler2DShadow u_shadow_map;
 layout(location = 0) out vec4 o_color;
 
-float light_reaching(vec3 n, float distance) {
+float light_reaching(float distance) {
     if (u_shadow.x < 0.5 || distance >= u_shadow.w) return 1.0;
-    // Looked up a little off the surface, along its normal, so lit faces do not shadow themselves.
-    vec4 s = u_shadow_matrix * vec4(v_world + n * u_normal_offset, 1.0);
-    vec3 p = s.xyz / s.w;
+    vec3 p = v_shadow;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float lit = texture(u_shadow_map, p);
     float fade = clamp((u_shadow.w - distance) / (u_shadow.w - u_shadow.z), 0.0, 1.0);
@@ -33,7 +30,7 @@ void main() {
     float diffuse = max(dot(n, to_light), 0.0);
     vec3 to_eye = u_camera_position - v_world;
     float distance = length(to_eye);
-    float light = diffuse > 0.0 ? light_reaching(n, distance) : 1.0;
+    float light = diffuse > 0.0 ? light_reaching(distance) : 1.0;
     // Blinn-Phong highlight, exponent 32 by squaring (cheaper than pow on software renderers).
     float highlight = max(dot(n, normalize(to_light + to_eye / distance)), 0.0);
     highlight *= highlight;

@@ -1,6 +1,9 @@
 
 uniform mat4 u_view_projection;
+uniform mat4 u_shadow_matrix;
+uniform float u_normal_offset;
 out vec3 v_world;
+out vec3 v_shadow;
 out vec3 v_normal;
 flat out vec4 v_color;
 void main() {
@@ -10,6 +13,9 @@ void main() {
     vec3 n = world_normal(model);
     v_world = world.xyz;
     v_normal = n;
+    // The light's view is orthographic: its coordinates interpolate exactly across a face.
+    // Looked up a little off the surface, along its normal, so lit faces do not shadow themselves.
+    v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_normal_offset, 1.0)).xyz;
     v_color = u_instances[i + 4];
     gl_Position = u_view_projection * world;
 }

@@ -1,8 +1,6 @@
 
 in vec3 v_to_eye;
-#ifndef UNSHADOWED
 in vec3 v_shadow;
-#endif
 in float v_diffuse;
 flat in vec4 v_color;
 uniform vec3 u_light_color;
@@ -14,12 +12,11 @@ uniform sampler2DShadow u_shadow_map;
 layout(location = 0) out vec4 o_color;
 void main() {
     float distance = length(v_to_eye);
-#ifdef UNSHADOWED
     float light = 1.0;
-#else
-    float fade = clamp((u_shadow.w - distance) / (u_shadow.w - u_shadow.z), 0.0, 1.0);
-    float light = 1.0 - u_shadow.x * u_shadow.y * fade * (1.0 - texture(u_shadow_map, v_shadow));
-#endif
+    if (u_shadow.x > 0.5) {
+        float fade = clamp((u_shadow.w - distance) / (u_shadow.w - u_shadow.z), 0.0, 1.0);
+        light = 1.0 - u_shadow.y * fade * (1.0 - texture(u_shadow_map, v_shadow));
+    }
     vec3 colour = v_color.rgb * (u_ambient + u_light_color * (v_diffuse * light));
     float fog = u_fog.z * clamp((distance - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
     o_color = vec4(mix(colour, u_fog_color, fog), v_color.a);

@@ -2,17 +2,16 @@
 // on flat faces; the light's view is orthographic, so its coordinates interpolate exactly), and
 // no highlight. Per pixel: one shadow lookup, the distance and the fog. Shadows fade out before
 // the edge of the map, so no pixel needs a test for lying outside it. Meshes wholly beyond the
-// shadows are drawn by a build without the lookup (UNSHADOWED), which on a software renderer
-// is most of the pixel cost.
+// shadows are drawn with the lookup switched off by a uniform (u_shadow.x = 0): the same for
+// every pixel of a draw, so the driver branches round it instead of masking it (the lookup is
+// most of a software renderer's pixel cost), with no second build of the program.
 uniform mat4 u_view_projection;
 uniform mat4 u_shadow_matrix;
 uniform float u_normal_offset;
 uniform vec3 u_light_direction;
 uniform vec3 u_camera_position;
 out vec3 v_to_eye;
-#ifndef UNSHADOWED
 out vec3 v_shadow;
-#endif
 out float v_diffuse;
 flat out vec4 v_color;
 void main() {
@@ -22,10 +21,8 @@ void main() {
     vec3 n = world_normal(model);
     v_to_eye = u_camera_position - world.xyz;
     v_diffuse = max(dot(n, -u_light_direction), 0.0);
-#ifndef UNSHADOWED
     // Looked up a little off the surface, along its normal, so lit faces do not shadow themselves.
     v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_normal_offset, 1.0)).xyz;
-#endif
     v_color = u_instances[i + 4];
     gl_Position = u_view_projection * world;
 }

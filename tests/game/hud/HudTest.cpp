@@ -4,7 +4,9 @@
 #include "engine/render/FollowCamera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/StoreSystem.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDraw.h"
 #include "game/fx/Guidance.h"
 #include "game/fx/ArrowTarget.h"
 #include "game/hud/FirstTimeHint.h"
@@ -16,6 +18,10 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -90,6 +96,74 @@ TEST(Minimap, FollowsTheWalkedAnimalWhileTheFollowCameraIsOn) {
     EXPECT_TRUE(map.walking());
     EXPECT_EQ(map.centre(), glm::vec2(5, 7));
     EXPECT_EQ(map.truck(), glm::vec2(0, 0));
+}
+
+// The pixels (centres sampled) each colour covers, and how many quads cover each.
+std::map<std::pair<int, int>, int> coverage(const engine::UiDrawList& list, int size) {
+    std::map<std::pair<int, int>, int> out;
+    for (const engine::UiQuad& q : list.quads)
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+                if (cx >= q.rect.x && cx < q.rect.x + q.rect.z && cy >= q.rect.y && cy < q.rect.y + q.rect.w)
+                    ++out[{x, y}];
+            }
+    return out;
+}
+
+// A map line's squares: runs of opaque squares along a row or a column become one rectangle
+// over the same pixels; squares that only touch corners, translucent ones and runs broken by a
+// gap stay apart, and no pixel is covered that the squares did not cover.
+TEST(Minimap, LineSquaresJoinIntoRectanglesOverTheSamePixels) {
+    using engine::UiBox;
+    auto row = [](glm::vec2 from, glm::vec2 step, int n, float size) {
+        std::vector<UiBox> out;
+        for (int i = 0; i < n; ++i) {
+            const glm::vec2 p = from + step * static_cast<float>(i);
+            out.push_back({p, p + glm::vec2(size)});
+        }
+        return out;
+    };
+    auto joined = [](std::vector<UiBox> a, const std::vector<UiBox>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const glm::vec4 opaque{0.6f, 0.7f, 0.7f, 1.0f};
+    const glm::vec4 translucent{0.6f, 0.7f, 0.7f, 0.5f};
+    struct Case {
+        const char* what;
+        std::vector<UiBox> squares;
+        glm::vec4 color;
+        std::size_t quads;
+    };
+    const Case cases[] = {
+        {"a row, overlapping", row({2.3f, 10.2f}, {3.4f, 0.0f}, 15, 5.7f), opaque, 1},
+        {"a column, overlapping", row({30.1f, 1.7f}, {0.0f, 3.4f}, 15, 5.7f), opaque, 1},
+        {"a row of squares that just touch", row({0.0f, 20.0f}, {4.0f, 0.0f}, 10, 4.0f), opaque, 1},
+        {"a diagonal", row({1.0f, 1.0f}, {3.0f, 3.0f}, 12, 5.0f), opaque, 12},
+        {"a translucent row keeps its overlaps", row({2.3f, 10.2f}, {3.4f, 0.0f}, 15, 5.7f), translucent, 15},
+        {"a row broken by a gap", joined(row({0, 5}, {3, 0}, 4, 5), row({30, 5}, {3, 0}, 4, 5)), opaque, 2},
+        {"a row, then a column from its end",
+         joined(row({0, 0}, {3, 0}, 5, 5), row({12, 3}, {0, 3}, 5, 5)), opaque, 2},
+    };
+    auto font = std::make_shared<engine::Font>();
+    constexpr int kSize = 64;
+    for (const Case& c : cases) {
+        engine::UiDrawList merged, apart;
+        engine::UiDrawContext merged_ctx{merged, *font, 1.0f, static_cast<float>(kSize)};
+        engine::UiDrawContext apart_ctx{apart, *font, 1.0f, static_cast<float>(kSize)};
+        game::fill_squares(merged_ctx, c.squares, c.color);
+        for (const UiBox& b : c.squares) apart_ctx.fill(b, c.color);
+        EXPECT_EQ(merged.quads.size(), c.quads) << c.what;
+        for (const auto& q : merged.quads) EXPECT_EQ(q.color, c.color) << c.what;
+        auto want = coverage(apart, kSize);
+        if (c.color.a >= 1.0f)
+            for (auto& [pixel, n] : want) n = 1;  // an opaque colour covered twice looks as covered once
+        auto got = coverage(merged, kSize);
+        if (c.color.a >= 1.0f)
+            for (auto& [pixel, n] : got) n = 1;
+        EXPECT_EQ(got, want) << c.what;
+    }
 }
 
 TEST(Minimap, DistanceLabels) {
