@@ -361,6 +361,11 @@ TEST_F(SaveStoreTest, StoreWithAnEditedHeaderIsRebuiltWithItsValues) {
              header_word(32, 186u)(p);
              header_word(36, 0xffffff00u)(p);
          }},
+        {"free-page list without free pages",
+         [header_word](const fs::path& p) {
+             RawDb(p).exec("CREATE VIEW v AS SELECT * FROM strings");
+             header_word(32, 83886080u)(p);
+         }},
     };
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.name);
