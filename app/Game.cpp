@@ -23,7 +23,7 @@
 #include "engine/scene/ContentFile.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/AdSwitches.h"
+#include "game/state/AppRun.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/frontend/SettingsPanel.h"
 #include "game/state/Settings.h"
@@ -277,7 +277,7 @@ ScenarioHooks frame_hooks(Session& s) {
             why = "could not write " + file;
             return false;
         };
-    hooks.analytics_on = [] { game::AdSwitches::analytics = true; };
+    hooks.analytics_on = [] { game::app_run().analytics_on = true; };
     hooks.ui_action = [&engine](const std::string& path, const std::string& action, std::string& why) {
         auto& ui = engine.system<engine::UiSystem>();
         if (action == "click") return ui.click(path, &why);

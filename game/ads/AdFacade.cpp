@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "game/state/Registration.h"
 #include "engine/platform/AdService.h"
-#include "game/ads/AdSwitches.h"
+#include "game/state/AppRun.h"
 
 namespace game {
 namespace {
@@ -46,8 +46,8 @@ void AdFacade::awake() {
     }
     shared() = this;
     // The kit's configuration may clear the banner and interstitial switches.
-    if (!engine::AdService::config_check_banner()) AdSwitches::banner = false;
-    if (!engine::AdService::config_check_fullscreen()) AdSwitches::full_screen = false;
+    if (!engine::AdService::config_check_banner()) app_run().banners_on = false;
+    if (!engine::AdService::config_check_fullscreen()) app_run().interstitials_on = false;
 }
 
 void AdFacade::on_destroy() {
@@ -70,7 +70,7 @@ void AdFacade::initialize_ads() {
 }
 
 void AdFacade::show_smart_banner(int bannerView, const std::string& placement) {
-    if (!engine::AdService::ads_enabled() || !AdSwitches::banner || !IsInit) return;
+    if (!engine::AdService::ads_enabled() || !app_run().banners_on || !IsInit) return;
     guarded("ShowSmartBanner", [&] {
         engine::AdService::hide_banner(bannerView);
         engine::AdService::show_banner(bannerView, placement);
@@ -86,7 +86,7 @@ void AdFacade::hide_banner(int bannerView) {
 }
 
 void AdFacade::show_interstitial(const std::string& placement) {
-    if (!engine::AdService::ads_enabled() || !IsInit || !AdSwitches::full_screen) return;
+    if (!engine::AdService::ads_enabled() || !IsInit || !app_run().interstitials_on) return;
     guarded("ShowInterstitial", [&] {
         engine::Log::info("ShowInterstitial");
         if (engine::AdService::interstitial_ready()) engine::AdService::show_interstitial(placement);

@@ -1,6 +1,5 @@
 #include "game/ads/AdHooks.h"
 
-#include "engine/core/ClassState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "game/state/Registration.h"
@@ -14,12 +13,10 @@ namespace {
 // Placement of the interstitial that a loading screen fires.
 constexpr char kLoadingInterstitial[] = "MainMenu";
 
-bool g_said_no_facade = false;
-
 // The facade, or nullptr after one line in the log (once per run).
 AdFacade* facade(const engine::Component& hook, const char* hook_name) {
     if (AdFacade* ads = AdFacade::find()) return ads;
-    bool& said = g_said_no_facade;
+    bool& said = app_run().no_ad_facade_reported;
     if (!said) {
         engine::Log::warningf("{} on {}: no Vex_Ads in the game, so no ads (the splash puts one up)", hook_name,
                               hook.node().path());
@@ -30,7 +27,6 @@ AdFacade* facade(const engine::Component& hook, const char* hook_name) {
 
 }  // namespace
 
-AT_CLASS_STATE_RESET(AdHooks) { g_said_no_facade = false; }
 
 
 BannerHook::BannerHook() : bannerView(engine::AdService::create_banner_view()) {}
@@ -53,6 +49,9 @@ void PanelAds::on_enable() {
 }
 void PanelAds::on_disable() {
     if (AdFacade* ads = facade(*this, "Vex_PanelAds")) ads->show_smart_banner(bannerView, SmartBan_place);
+}
+void PanelAds::on_destroy() {
+    if (AdFacade* ads = facade(*this, "Vex_PanelAds")) ads->hide_banner(bannerView);
 }
 
 void BannerWhileShown::on_enable() {
@@ -115,7 +114,9 @@ AT_REGISTER_AS(PanelAds, "Vex_PanelAds", s) {
     s.field("SmartBan_place", &PanelAds::SmartBan_place);
 }
 AT_REGISTER_AS(BannerWhileShown, "ShowSmartBanner", s) { s.field("SmartBan_place", &BannerWhileShown::SmartBan_place); }
-AT_REGISTER_AS(SelectionSceneAds, "SelectionSceneAds", s) { s.field("placeholderName", &SelectionSceneAds::placeholderName); }
+AT_REGISTER_AS(SelectionSceneAds, "SelectionSceneAds", s) {
+    s.field("placeholderName", &SelectionSceneAds::placeholderName);
+}
 AT_REGISTER_AS(BackToMainMenuAd, "BackToMainMenuAd", s) {
     s.field("sceneIndex", &BackToMainMenuAd::sceneIndex);
     s.field("placeholderName", &BackToMainMenuAd::placeholderName);

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "game/state/Registration.h"
 #include "engine/platform/Analytics.h"
-#include "game/ads/AdSwitches.h"
+#include "game/state/AppRun.h"
 
 namespace game {
 
@@ -19,12 +19,14 @@ void AnalyticsHandler::on_dependency_status(const std::string& status) {
         engine::Log::info("Enabling data collection.");
         engine::Analytics::set_collection_enabled(true);
         firebaseInitialized = true;
-        AdSwitches::analytics = true;
+        app_run().analytics_on = true;
     } else {
         engine::Log::errorf("Could not resolve all analytics dependencies: {}", status);
     }
 }
 
-AT_REGISTER_AS(AnalyticsHandler, "Vex_AnalyticsHandler", s) { s.op("OnDependencyStatus", &AnalyticsHandler::on_dependency_status); }
+AT_REGISTER_AS(AnalyticsHandler, "Vex_AnalyticsHandler", s) {
+    s.op("OnDependencyStatus", &AnalyticsHandler::on_dependency_status);
+}
 
 }  // namespace game

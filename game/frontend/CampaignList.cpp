@@ -3,7 +3,8 @@
 #include "engine/core/Engine.h"
 #include "game/state/Registration.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/AdSwitches.h"
+#include "game/ads/AnalyticsEvents.h"
+#include "game/state/AppRun.h"
 #include "game/flow/SceneNames.h"
 #include "game/state/Keys.h"
 
@@ -36,7 +37,7 @@ void CampaignList::choose_cow() { write_mode_flags(AnimalMode::Cow); }
 void CampaignList::choose_deer() { write_mode_flags(AnimalMode::Deer); }
 
 void CampaignList::choose_dog() {
-    if (AdSwitches::analytics)
+    if (app_run().analytics_on)
         log_analytics_event("modenumber" + std::to_string(engine::save_store().get_int(keys::MHorse)));
     write_mode_flags(AnimalMode::Dog);
 }

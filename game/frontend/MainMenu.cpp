@@ -5,7 +5,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/Font.h"
-#include "game/ads/AdSwitches.h"
+#include "game/ads/AnalyticsEvents.h"
+#include "game/state/AppRun.h"
 #include "game/flow/SceneNames.h"
 #include "game/frontend/WebPages.h"
 #include "game/state/Keys.h"
@@ -71,17 +72,17 @@ void MainMenu::age_typed() {
 }
 
 void MainMenu::play() {
-    if (AdSwitches::analytics) log_analytics_event("mainmenu");
+    if (app_run().analytics_on) log_analytics_event("mainmenu");
     engine::Engine::current().load_scene(scenes::TruckShop);
 }
 
 void MainMenu::exit_game() {
     _exitpannel->set_active(true);
-    if (AdSwitches::analytics) log_analytics_event("yes");
+    if (app_run().analytics_on) log_analytics_event("yes");
 }
 
 void MainMenu::no() {
-    if (AdSwitches::analytics) log_analytics_event("no");
+    if (app_run().analytics_on) log_analytics_event("no");
     _exitpannel->set_active(false);
 }
 

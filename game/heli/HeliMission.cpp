@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "game/state/Registration.h"
 #include "engine/core/Time.h"
-#include "game/ads/AdSwitches.h"
+#include "game/ads/AnalyticsEvents.h"
 #include "game/flow/SceneNames.h"
 #include "game/state/AppRun.h"
 
@@ -14,7 +14,7 @@ namespace game {
 namespace {
 
 void event_with_level(const char* name) {
-    if (AdSwitches::analytics) log_analytics_event(with_level_number(name));
+    if (app_run().analytics_on) log_analytics_event(with_level_number(name));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/AdSwitches.h"
+#include "game/ads/AnalyticsEvents.h"
+#include "game/state/AppRun.h"
 #include "game/flow/SceneNames.h"
 #include "game/missions/HandOver.h"
 #include "game/state/Registration.h"
@@ -15,7 +16,7 @@ namespace game {
 namespace {
 
 void event_with_level(const char* name) {
-    if (AdSwitches::analytics) log_analytics_event(with_level_number(name));
+    if (app_run().analytics_on) log_analytics_event(with_level_number(name));
 }
 
 // The mode object of each campaign, in AnimalMode order.

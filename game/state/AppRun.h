@@ -32,6 +32,15 @@ struct AppRun {
     // "LevelSelection").
     bool herd_level_screen_requested = false;
 
+    // The ad kit's switches: analytics events are sent (off until the analytics service has
+    // answered "available"), banners and interstitials are shown (the kit's configuration may
+    // clear them).
+    bool analytics_on = false;
+    bool banners_on = true;
+    bool interstitials_on = true;
+    // An ad hook found no ad facade and said so in the log (once per run).
+    bool no_ad_facade_reported = false;
+
     // The play-time countdown counts (shared by all of them; true until one starts up).
     bool play_time_counting = true;
     // The elapsed clock's fail step is armed (shared by all of them).

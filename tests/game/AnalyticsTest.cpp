@@ -1,7 +1,8 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/ads/AdSwitches.h"
+#include "game/ads/AnalyticsEvents.h"
+#include "game/state/AppRun.h"
 #include "game/ads/AnalyticsHandler.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,15 @@ TEST(AnalyticsSwitch, ComesOnOnlyAfterTheServiceAnswersAndDropsEarlierEvents) {
     auto scene = std::make_unique<Scene>("Boot");
     auto& handler = scene->create_root("Analytics").add<game::AnalyticsHandler>();
     engine.run_scene(std::move(scene));
-    EXPECT_FALSE(game::AdSwitches::analytics);
+    EXPECT_FALSE(game::app_run().analytics_on);
 
     engine.frame(1.0 / 60);  // start-up asks; the answer comes on a later frame
-    EXPECT_FALSE(game::AdSwitches::analytics);
+    EXPECT_FALSE(game::app_run().analytics_on);
     // An event raised now is dropped by its caller's switch test, not queued.
-    if (game::AdSwitches::analytics) game::log_analytics_event("early");
+    if (game::app_run().analytics_on) game::log_analytics_event("early");
 
     engine.frame(1.0 / 60);
-    EXPECT_TRUE(game::AdSwitches::analytics);
+    EXPECT_TRUE(game::app_run().analytics_on);
     EXPECT_TRUE(handler.firebaseInitialized);
     EXPECT_TRUE(Log::contains("Enabling data collection."));
     engine.frames(5, 1.0 / 60);
@@ -40,7 +41,7 @@ TEST(AnalyticsSwitch, StaysOffWhenTheServiceIsUnavailable) {
     auto& handler = scene->create_root("Analytics").add<game::AnalyticsHandler>();
     engine.run_scene(std::move(scene));
     handler.on_dependency_status("unavailable");
-    EXPECT_FALSE(game::AdSwitches::analytics);
+    EXPECT_FALSE(game::app_run().analytics_on);
     EXPECT_TRUE(Log::contains("unavailable"));
 }
 

@@ -8,7 +8,6 @@
 #include "engine/ui/UiSystem.h"
 #include "game/state/AppRun.h"
 #include "game/ads/AdHooks.h"
-#include "game/ads/AdSwitches.h"
 #include "game/ads/AdFacade.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +196,7 @@ TEST(AdFacade, WithFullScreenClearedTheLoadingScreenMovesTheBannerButShowsNoInte
     loading.BigBan_place = "Big";
     loading.SmartBan_place = "Small";
     a.run();  // the facade takes the kit's configuration
-    EXPECT_FALSE(game::AdSwitches::full_screen);
+    EXPECT_FALSE(game::app_run().interstitials_on);
     a.start();
     AdService::load_interstitial();
     a.frames(1);

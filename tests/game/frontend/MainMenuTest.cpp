@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/InputField.h"
-#include "game/ads/AdSwitches.h"
+#include "game/state/AppRun.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/ShowcaseCamera.h"
 #include "game/frontend/WebPages.h"
@@ -97,7 +97,7 @@ TEST(MainMenu, SaveProfileNeedsBothFieldsAndStoresThemAsTyped) {
 TEST(MainMenu, ExitThenNoLogsYesThenNoWithAnalyticsOn) {
     for (bool analytics : {true, false}) {
         Menu m;
-        game::AdSwitches::analytics = analytics;
+        game::app_run().analytics_on = analytics;
         engine::Log::clear();
         m.menu->exit_game();
         EXPECT_TRUE(m.exit_panel->active_self());
@@ -114,7 +114,7 @@ TEST(MainMenu, ExitThenNoLogsYesThenNoWithAnalyticsOn) {
 TEST(MainMenu, PlayLoadsTheVehicleSelection) {
     for (bool analytics : {true, false}) {
         Menu m;
-        game::AdSwitches::analytics = analytics;
+        game::app_run().analytics_on = analytics;
         engine::Log::clear();
         m.menu->play();
         m.frames(1);

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/AdSwitches.h"
+#include "game/state/AppRun.h"
 #include "game/frontend/CampaignList.h"
 #include "game/frontend/VehiclePanelSwitch.h"
 #include "game/frontend/VehicleModeScreen.h"
@@ -108,7 +108,7 @@ TEST(ModeSelection, DogModeEventCarriesTheHorseFlagOfThePreviousChoice) {
     for (const Case& c : cases) {
         ModeList m;
         if (c.before) engine::Registry::call(*m.modes, c.before);
-        game::AdSwitches::analytics = c.analytics;
+        game::app_run().analytics_on = c.analytics;
         engine::Log::clear();
         m.modes->choose_dog();
         int events = 0;

@@ -3,7 +3,6 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
-#include "game/ads/AdSwitches.h"
 #include "game/state/AppRun.h"
 #include "game/heli/HeliMission.h"
 #include "game/state/Keys.h"
@@ -135,7 +134,7 @@ TEST(HeliMission, ButtonEventsCarryTheSelectedLevelOnlyWithTheSwitchOn) {
         f.store().set_int(game::keys::SelectedLevel, 3);
         f.run();
         f.frames(1);
-        game::AdSwitches::analytics = on;
+        game::app_run().analytics_on = on;
         f.script->heli_pause();
         f.script->resume();
         f.script->restart();

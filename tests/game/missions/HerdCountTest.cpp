@@ -10,7 +10,6 @@
 #include "engine/render/FollowCamera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/StoreSystem.h"
-#include "game/ads/AdSwitches.h"
 #include "game/missions/HerdMission.h"
 #include "game/state/AppRun.h"
 #include "game/missions/WalkingAnimal.h"
@@ -326,7 +325,7 @@ TEST(HerdCount, PanelOperations) {
                           Case{&HerdMission::play_again, "_Next", 1, true, "Gameplay"}}) {
         SCOPED_TRACE(c.name);
         ScenesByName s;
-        game::AdSwitches::analytics = true;
+        game::app_run().analytics_on = true;
         s.frames(1);
         // Each operation is called from the pause panel of a paused game.
         s.manager->pause();

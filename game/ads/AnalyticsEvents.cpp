@@ -1,20 +1,10 @@
-#include "game/ads/AdSwitches.h"
+#include "game/ads/AnalyticsEvents.h"
 
-#include "engine/core/ClassState.h"
 #include "engine/platform/Analytics.h"
 #include "engine/store/StoreSystem.h"
 #include "game/state/Keys.h"
 
 namespace game {
-
-bool AdSwitches::analytics = false;
-bool AdSwitches::banner = true;
-bool AdSwitches::full_screen = true;
-AT_CLASS_STATE_RESET(AdSwitches) {
-    AdSwitches::analytics = false;
-    AdSwitches::banner = true;
-    AdSwitches::full_screen = true;
-}
 
 void log_analytics_event(const std::string& name) { engine::Analytics::log_event(name); }
 
