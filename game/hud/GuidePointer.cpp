@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/fx/Guidance.h"
 #include "game/fx/ArrowTarget.h"
 #include "game/hud/Minimap.h"
@@ -12,6 +13,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <vector>
 
 namespace game {
 
@@ -37,11 +39,33 @@ std::optional<glm::vec2> GuidePointer::aim() const {
     return glm::vec2(p.x, p.z);
 }
 
+namespace {
+
+// The highest point of the unit meshes drawn at and under a node, in world space.
+float drawn_top(const engine::Node& top) {
+    float y = top.position().y;
+    std::vector<const engine::Node*> stack{&top};
+    while (!stack.empty()) {
+        const engine::Node* n = stack.back();
+        stack.pop_back();
+        for (const auto& c : n->children()) stack.push_back(c.get());
+        if (!n->active_in_hierarchy() || !n->find<engine::MeshRenderer>()) continue;
+        const glm::mat4 m = n->world_matrix();
+        for (int k = 0; k < 8; ++k)
+            y = std::max(y, (m * glm::vec4((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f, 1.0f)).y);
+    }
+    return y;
+}
+
+}  // namespace
+
 void GuidePointer::late_update() {
     const engine::Node* focus = controlled_node(*truck, follow_camera.try_get());
     const bool walked = focus != &truck.get();
     const float bob = 0.25f * static_cast<float>(std::sin(engine::Time::time() * 3.0));
-    const glm::vec3 at = focus->position() + glm::vec3(0.0f, (walked ? walk_height : height) + bob, 0.0f);
+    // Over an animal it floats clear of the animal's head, however tall the animal is drawn.
+    const float above = walked ? std::max(walk_height, drawn_top(*focus) - focus->position().y + walk_clearance) : height;
+    const glm::vec3 at = focus->position() + glm::vec3(0.0f, above + bob, 0.0f);
     node().set_position(at);
     node().local_scale = glm::vec3(walked ? walk_scale : 1.0f);
     const engine::Camera* view = engine::Camera::main();
@@ -73,6 +97,7 @@ AT_REGISTER_AS(GuidePointer, "GuidePointer", s) {
     s.field("walk_goals", &GuidePointer::walk_goals);
     s.field("height", &GuidePointer::height);
     s.field("walk_height", &GuidePointer::walk_height);
+    s.field("walk_clearance", &GuidePointer::walk_clearance);
     s.field("walk_scale", &GuidePointer::walk_scale);
     s.field("lead", &GuidePointer::lead);
     s.field("rise", &GuidePointer::rise);

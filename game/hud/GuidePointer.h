@@ -32,7 +32,8 @@ public:
     engine::Ref<Minimap> minimap;    // optional: the road route to follow while driving
     engine::Ref<WalkGoalMarkers> walk_goals;  // optional: while walking, the nearest marked zone
     float height = 3.3f;             // metres above the truck
-    float walk_height = 2.6f;        // metres above a walked animal
+    float walk_height = 2.6f;        // metres above a walked animal, at least
+    float walk_clearance = 0.9f;     // metres above the top of the animal as drawn
     float walk_scale = 0.65f;        // smaller over an animal: the follow camera is close
     float lead = 30.0f;              // metres along the route the arrow looks ahead
     float rise = 0.9f;               // how far the tip rises (rise over run)

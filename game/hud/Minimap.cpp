@@ -36,6 +36,7 @@ glm::vec2 Minimap::lead_point(float metres) const {
 }
 
 void Minimap::start() {
+    map_ = RoadMap(3.0f, off_road);
     if (const engine::Node* r = roads.try_get()) map_.add_pieces_under(*r);
     map_.build();
 }
@@ -67,7 +68,13 @@ void Minimap::update() {
         if (engine::Text* t = distance_text.try_get()) t->set_text("");
         return;
     }
-    route_ = map_.route(centre_, ground(goal->position()));
+    const glm::vec2 to = ground(goal->position());
+    if (walking_) {
+        // An animal walks across the fields: its way is the straight line to the zone.
+        route_ = {{centre_, to}, glm::distance(centre_, to)};
+    } else {
+        route_ = map_.route(centre_, to);
+    }
     if (engine::Text* t = distance_text.try_get()) t->set_text(distance_label(route_.length));
 }
 
@@ -178,6 +185,7 @@ AT_REGISTER_AS(Minimap, "Minimap", s) {
     s.field("walk_goals", &Minimap::walk_goals);
     s.field("distance_text", &Minimap::distance_text);
     s.field("radius", &Minimap::radius);
+    s.field("off_road", &Minimap::off_road);
 }
 
 AT_REGISTER_AS(MinimapView, "MinimapView", s) {

@@ -37,6 +37,9 @@ public:
     engine::Ref<WalkGoalMarkers> walk_goals;          // while walking, the nearest marked zone is the goal
     engine::Ref<engine::Text> distance_text;
     float radius = 150.0f;  // metres from the middle of the map to its edge
+    // A metre off the road counts this many on it when the way is chosen: high enough that the
+    // way keeps to the roads rather than cutting across fields into hedges and fences.
+    float off_road = 5.0f;
 
     void start() override;
     void update() override;

@@ -98,6 +98,37 @@ TEST(Minimap, FollowsTheWalkedAnimalWhileTheFollowCameraIsOn) {
     EXPECT_EQ(map.truck(), glm::vec2(0, 0));
 }
 
+TEST(Minimap, AWalkedAnimalsWayIsTheStraightLineToItsGoalWhileTheTrucksKeepsToTheRoads) {
+    test::GameFixture f;
+    Node& roads = f.node("Roads");
+    road(f, roads, {0, 0, 0}, 200, 0);     // east-west through the origin
+    road(f, roads, {60, 0, 50}, 100, 90);  // north-south at x = 60
+    Node& truck = f.node("Truck");
+    truck.local_position = {-40, 0, 0};
+    Node& sheep = f.node("Sheep");
+    sheep.local_position = {-40, 0, 0};
+    Node& pen = f.node("Pen");
+    pen.local_position = {55, 0, 60};  // just off the side road
+    auto& arrow = f.node("Arrow").add<game::ArrowTarget>();
+    arrow._target = &pen;
+    Node& cam_node = f.node("FollowCamera", false);
+    auto& cam = cam_node.add<engine::FollowCamera>();
+    cam.target = &sheep;
+    auto& map = f.node("Minimap").add<game::Minimap>();
+    map.roads = &roads;
+    map.player = &truck;
+    map.arrow = &arrow;
+    map.follow_camera = &cam;
+    f.run();
+    f.frames(1);
+    // The truck: along the road and up the side road rather than 112 m across the field.
+    EXPECT_NEAR(map.route().length, 100.0f + 60.0f + 5.0f, 0.5f);
+    cam_node.set_active(true);
+    f.frames(1);
+    EXPECT_NEAR(map.route().length, glm::distance(glm::vec2(-40, 0), glm::vec2(55, 60)), 0.01f);
+    ASSERT_EQ(map.route().points.size(), 2u);
+}
+
 // The pixels (centres sampled) each colour covers, and how many quads cover each.
 std::map<std::pair<int, int>, int> coverage(const engine::UiDrawList& list, int size) {
     std::map<std::pair<int, int>, int> out;
@@ -348,6 +379,36 @@ TEST(GuidePointer, FloatsAboveWhoeverThePlayerMovesAndPointsAtTheArrowsGoal) {
     fwd = pointer_node.forward();
     EXPECT_LT(fwd.z, -0.5f);
     EXPECT_NEAR(fwd.x, 0.0f, 1e-3f);
+}
+
+TEST(GuidePointer, FloatsClearOfATallAnimalsHead) {
+    struct Case {
+        const char* name;
+        float head_top;  // m, the top of the drawn head
+        float at_least;  // m, the pointer's height
+    };
+    for (const Case& c : {Case{"a sheep", 1.2f, 2.6f}, Case{"a giraffe", 4.8f, 4.8f + 0.9f}}) {
+        SCOPED_TRACE(c.name);
+        test::GameFixture f;
+        Node& truck = f.node("Truck");
+        Node& animal = f.node("Animal");
+        animal.local_position = {5, 0, 5};
+        Node& head = animal.add_child(std::make_unique<Node>("Head"));
+        head.local_position = {0, c.head_top - 0.25f, 0.8f};
+        head.local_scale = glm::vec3(0.5f);
+        head.add<engine::MeshRenderer>();
+        Node& cam_node = f.node("FollowCamera");
+        auto& cam = cam_node.add<engine::FollowCamera>();
+        cam.target = &animal;
+        Node& pointer_node = f.node("Pointer");
+        auto& pointer = pointer_node.add<game::GuidePointer>();
+        pointer.truck = &truck;
+        pointer.follow_camera = &cam;
+        f.run();
+        f.frames(2);
+        EXPECT_GT(pointer_node.position().y, c.at_least - 0.3f);  // less the bob
+        EXPECT_LT(pointer_node.position().y, c.at_least + 0.3f);
+    }
 }
 
 TEST(GuidePointer, WhileDrivingItLeadsAlongTheRoadRouteToTheGoal) {
