@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game's sounds that have no built-in recipe into content/sounds/: the helicopter's
-rotor, the held truck horn and the calls of the elephant, camel and giraffe. Each is 44100 Hz
-mono, so the game reads it without resampling; the looping ones (rotor, horn_loop) hold whole
+rotor, the held truck horn and the calls of the elephant, camel and giraffe. Each is 22050 Hz
+mono (the game converts it to 44100 Hz as it loads; half the download); the looping ones (rotor, horn_loop) hold whole
 cycles of every partial, so they loop without a click. Run it again after changing a sound."""
 import math
 import os
@@ -9,7 +9,7 @@ import random
 import struct
 import wave
 
-RATE = 44100
+RATE = 22050
 TAU = 2.0 * math.pi
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "sounds")
 
