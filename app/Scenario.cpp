@@ -132,7 +132,7 @@ std::string ui_action(Runner& r, const Args& a, const char* action) {
     return {};
 }
 
-// call Type.op [arg] | call /Path Type.op [arg]
+// call Type.op [arg] | call /Path Type.op [arg] | call /Path Node.set_active true|false
 std::string call_operation(Runner& r, const Args& a) {
     std::size_t i = 0;
     std::string path;
@@ -148,6 +148,13 @@ std::string call_operation(Runner& r, const Args& a) {
     if (!path.empty()) {
         engine::Node* n = r.engine.scene() ? r.engine.scene()->find_path(path) : nullptr;
         if (!n) return fmt::format("no node at {}", path);
+        // The node itself, as UI listeners reach it: switched on or off.
+        if (type == "Node") {
+            if (op != "set_active") return fmt::format("Node has no operation {}", op);
+            if (i >= a.size() || (a[i] != "true" && a[i] != "false")) return "Node.set_active needs true or false";
+            n->set_active(a[i] == "true");
+            return {};
+        }
         for (auto& cp : n->components())
             if (cp->type_name() == type) comp = cp.get();
     } else {

@@ -20,9 +20,10 @@ gl_tests='^(Render|Window|Screenshot|ProgramCache|gl\.)'
 (cd build-sanitize && ctest --output-on-failure --parallel "$jobs" --timeout 900 -E "$gl_tests")
 (cd build-sanitize && ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" ctest --output-on-failure --parallel "$jobs" --timeout 900 -R "$gl_tests")
 done_with build-sanitize
-# A short fuzzing pass of each harness (the long runs are tests/fuzz/run.sh by hand).
+# A short fuzzing pass of each harness with a fixed seed, so it repeats from run to run (the long,
+# randomly seeded runs are tests/fuzz/run.sh by hand).
 if command -v clang++-14 > /dev/null || command -v clang++ > /dev/null; then
-  FUZZ_BUILD_JOBS="$jobs" bash tests/fuzz/run.sh 20
+  FUZZ_SEED=1 FUZZ_BUILD_JOBS="$jobs" bash tests/fuzz/run.sh 20
   done_with build-fuzz
 fi
 # The benchmarks in a Release build, compiled but not run, so an optimised build that breaks

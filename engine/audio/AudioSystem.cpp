@@ -81,7 +81,7 @@ void AudioSystem::present() {
 
 void AudioSystem::mix(int frames) {
     sync_voices();
-    if (!device_ && Platform::headless()) {
+    if (!device_ && Platform::headless() && !listening_) {
         // Nobody listens: the voices move on as they would, and nothing is mixed.
         output_.clear();
         mixer_.advance(static_cast<std::size_t>(std::max(0, frames)));

@@ -69,6 +69,9 @@ public:
     // The current output gain (listener volume, or 0 while every listener is off).
     float master_gain() const;
     Mixer& mixer() { return mixer_; }
+    // Mixes real samples even in a headless run with no device, for tests that listen to what
+    // a player would hear (last_output() after each frame).
+    void set_listening(bool listening) { listening_ = listening; }
 
     // Used by AudioSource and AudioListener.
     void add_source(AudioSource& source);
@@ -86,6 +89,7 @@ private:
     double elapsed_ = 0.0;  // unscaled seconds presented
     std::uint64_t frames_mixed_ = 0;
     std::uint32_t device_ = 0;
+    bool listening_ = false;
     bool hold_clips_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 
 #include <SDL2/SDL.h>
@@ -8,6 +9,13 @@
 #include <cmath>
 
 namespace engine {
+
+namespace {
+bool g_keyboard_used = false;  // for the run of the app: a key went down once
+}  // namespace
+AT_CLASS_STATE_RESET(InputKeyboard) { g_keyboard_used = false; }
+
+bool Input::keyboard_used() { return g_keyboard_used; }
 
 static_assert(static_cast<int>(PadButton::A) == SDL_CONTROLLER_BUTTON_A);
 static_assert(static_cast<int>(PadButton::B) == SDL_CONTROLLER_BUTTON_B);
@@ -402,6 +410,7 @@ bool Input::apply(const Pending& p) {
                 k.down = true;
                 k.went_down = true;
                 k.tapped = p.kind == Ev::KeyTap;
+                g_keyboard_used = true;
             }
             k.changed = true;
             return true;

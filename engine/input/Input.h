@@ -71,6 +71,9 @@ public:
     static bool get_button(std::string_view name);
     // Whether a gamepad's button went down this frame (any pad).
     static bool get_pad_button_down(PadButton b);
+    // Whether a keyboard key went down at any time in this run: texts that name keys show only
+    // to a player who uses a keyboard (touch and mouse players never see them).
+    static bool keyboard_used();
 
     float axis(std::string_view name) const;
     bool key(Key k) const { return keys_[index(k)].down; }

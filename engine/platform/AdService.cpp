@@ -190,6 +190,15 @@ void AdService::show_banner(int view, const std::string& placement_name) {
     if (std::find(s.views.begin(), s.views.end(), view) == s.views.end())
         throw std::runtime_error("ad service: no banner view " + std::to_string(view));
     if (!placement(placement_name)) throw std::runtime_error("ad service: no placement \"" + placement_name + "\"");
+    // One banner slot, as on a phone: a view that shows takes the slot from any other.
+    for (auto it = s.shown.begin(); it != s.shown.end();) {
+        if (it->first != view) {
+            Log::infof("ads: banner {} hidden for banner {}", it->first, view);
+            it = s.shown.erase(it);
+        } else {
+            ++it;
+        }
+    }
     s.shown[view] = placement_name;
     Log::infof("ads: banner {} shown at {}", view, placement_name);
     refresh_drawing();

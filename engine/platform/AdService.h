@@ -4,7 +4,8 @@
 // nothing leaves the machine.
 //
 // - start(): the start report arrives `start_frames` frames later, on the frame loop.
-// - Banner views: each banner hook owns one; a view is shown at one placement at a time.
+// - Banner views: each banner hook owns one; a view is shown at one placement at a time, and
+//   one banner shows at a time: showing a view hides the banner of any other.
 // - Interstitials: "ready" only after a load request (the load fills in the next frame);
 //   showing one uses it up; its close button hides it.
 // - Store pages: the game's and the developer's page, opened through Platform.

@@ -25,6 +25,7 @@ struct State {
     bool awake = false;
     std::map<std::string, std::string, std::less<>> urls;
     std::string opener = "xdg-open";
+    std::vector<std::string> requests;  // accepted addresses, frame loop only
 };
 // Filled by the threads that wait for the opener, read by the game's frame loop.
 std::mutex g_failures_mutex;
@@ -51,6 +52,7 @@ bool starts_with_nocase(std::string_view s, std::string_view prefix) {
 // the launch itself (the app sets them), so they stay.
 AT_CLASS_STATE_RESET(Platform) {
     state().quit = false;
+    state().requests.clear();
     const std::lock_guard lock(g_failures_mutex);
     g_failures.clear();
 }
@@ -88,6 +90,7 @@ bool Platform::open_url(const std::string& url) {
         return false;
     }
     Log::infof("open url: {}", url);
+    state().requests.push_back(url);
     if (state().headless) return true;
 #if defined(__EMSCRIPTEN__)
     // In a browser page the address opens in a new tab.
@@ -121,6 +124,12 @@ std::vector<std::string> Platform::take_open_failures() {
     const std::lock_guard lock(g_failures_mutex);
     std::vector<std::string> out;
     out.swap(g_failures);
+    return out;
+}
+
+std::vector<std::string> Platform::take_open_requests() {
+    std::vector<std::string> out;
+    out.swap(state().requests);
     return out;
 }
 

@@ -27,6 +27,9 @@ public:
     // opener could not be started, or it ended with a failure (no browser installed). The
     // game shows them to the player, who can type them in elsewhere.
     static std::vector<std::string> take_open_failures();
+    // The addresses handed to the browser since the last call, oldest first, so the game can
+    // say at once that a page is on its way (a failure, if any, comes later).
+    static std::vector<std::string> take_open_requests();
     // The program that opens addresses ("xdg-open"); tests put a stand-in here.
     static void set_url_opener(const std::string& program);
 

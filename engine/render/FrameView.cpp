@@ -73,6 +73,7 @@ FrameView frame_view(const Camera& camera, const Light* light, int width, int he
         f.planes[5] = {-f.forward, glm::dot(f.forward, f.eye) + far};
     }
     f.per_vertex_light = settings.per_vertex_light;
+    f.sky_gradient = settings.sky_gradient;
     f.pixels_per_unit =
         static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(camera.fov, 1.0f, 179.0f)) * 0.5f);
     // With no light in the scene a soft default sun keeps shapes readable.

@@ -58,6 +58,7 @@ struct FrameView {
     std::array<Plane, 6> shadowed{};  // the view up to the shadow distance
     int shadow_map_size = 0;
     bool per_vertex_light = false;
+    bool sky_gradient = true;
 };
 
 FrameView frame_view(const Camera& camera, const Light* light, int width, int height, bool shadows_allowed,

@@ -141,6 +141,7 @@ void Renderer::Gpu::draw_meshes(const FrameView& f, Renderer::Stats& stats) {
     // Opaque first, then see-through colours blended over them without writing depth.
     for (bool see_through : {false, true}) {
         if (see_through) {
+            draw_sky(f);
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);

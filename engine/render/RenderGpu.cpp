@@ -55,7 +55,7 @@ void Renderer::Gpu::draw_upscaled() {
     if (!upscale.id()) {
         upscale.build("upscale", shader_source::upscale_vert, shader_source::upscale_frag);
         upscale_frame = upscale.uniform("u_frame");
-        glGenVertexArrays(1, &upscale_vao);
+        if (!upscale_vao) glGenVertexArrays(1, &upscale_vao);
     }
     upscale.use();
     glUniform1i(upscale_frame, 0);

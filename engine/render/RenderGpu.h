@@ -118,7 +118,10 @@ struct Renderer::Gpu {
 
     std::weak_ptr<void> context;
     Window* window = nullptr;  // valid while context is alive
-    GlProgram lit, lit_low, depth, ui, ui_text, ui_plain, upscale;
+    GlProgram lit, lit_low, depth, ui, ui_text, ui_plain, upscale, sky;
+    struct {
+        GLint inverse_view_projection, camera_position, horizon, zenith, to_sun, sun_color;
+    } sky_u{};
     struct {
         GLint view_projection, shadow_matrix, normal_offset, light_direction, light_color, ambient, camera_position,
             fog_color, fog, shadow, shadow_map;
@@ -170,8 +173,8 @@ struct Renderer::Gpu {
     UiDrawList ui_list;
 #endif
 
-    std::array<GlProgram*, 7> programs() {
-        return {&lit, &lit_low, &depth, &ui, &ui_text, &ui_plain, &upscale};
+    std::array<GlProgram*, 8> programs() {
+        return {&lit, &lit_low, &depth, &ui, &ui_text, &ui_plain, &upscale, &sky};
     }
     int programs_built() {
         int n = 0;
@@ -227,6 +230,8 @@ struct Renderer::Gpu {
     // locations are looked up again when the program changes.
     void use_lit(bool per_vertex);
     void draw_meshes(const FrameView& f, Renderer::Stats& stats);
+    // The sky pass (SkyPass.cpp): drawn after the opaque meshes, before the see-through ones.
+    void draw_sky(const FrameView& f);
 
     // The UI pass (UiPass.cpp).
     void build_ui();

@@ -47,8 +47,9 @@ bool Renderer::attached() const { return gpu_ && !gpu_->context.expired(); }
 
 RenderSettings Renderer::settings_for(RenderQuality quality) {
     switch (quality) {
-        // Low's shadows reach 60% as far, so a 512 map keeps about high's texels per metre.
-        case RenderQuality::Low: return {512, 0.6f, 0.5f, 0.6f, true};
+        // Low's shadows reach 60% as far, so a 512 map keeps about high's texels per metre. Its
+        // sky is the plain colour: one shader program less (its compiled code is memory).
+        case RenderQuality::Low: return {512, 0.6f, 0.5f, 0.6f, true, false};
         case RenderQuality::Medium: return {768, 0.8f, 0.8f, 1.0f};
         case RenderQuality::High: break;
     }

@@ -36,6 +36,7 @@ struct RenderSettings {
     float draw_distance_scale = 1.0f;    // of the camera's far plane: meshes beyond are not drawn
     float resolution_scale = 1.0f;       // the 3D part at this fraction of the window's pixels
     bool per_vertex_light = false;       // sunlight per vertex and no highlights (cheaper pixels)
+    bool sky_gradient = true;            // the sky from the fog at the horizon up, with the sun's glow
 };
 
 class Renderer : public System {

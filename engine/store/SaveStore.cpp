@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <ctime>
 #include <exception>
 #include <functional>
@@ -109,6 +111,15 @@ std::string one_line(std::string text) {
         if (c == '\n' || c == '\r') c = ' ';
     if (text.size() > kMax) text = text.substr(0, kMax) + "...";
     return text;
+}
+
+// The header's first free-list page (bytes 32 to 35, big-endian), or -1 when unreadable.
+std::int64_t free_list_head(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[36];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return -1;
+    return (std::int64_t{header[32]} << 24) | (std::int64_t{header[33]} << 16) | (std::int64_t{header[34]} << 8) |
+           std::int64_t{header[35]};
 }
 
 // The integrity check reports pages it could not read as "unable to get the page. error code=N".
@@ -351,10 +362,23 @@ void SaveStore::Impl::open_database(bool writable, bool immutable, KeyMap<IntVal
             throw SqlError(fault ? fault : SQLITE_CORRUPT, "integrity check: " + one_line(check));
         }
         if (writable) {
-            // The store never turns auto-vacuum on; a header that says so was edited, and SQLite
-            // trusts its page map when writing: writes would damage the file.
+            // Header fields the checks above do not look at, but that SQLite trusts when it
+            // writes: the store never turns auto-vacuum on, and the free pages are fewer than the
+            // file's pages. An edited header would have the writes damage the file.
             if (query_int(raw, "PRAGMA auto_vacuum") != 0)
                 throw SqlError(SQLITE_CORRUPT, "a file header the store never writes (auto-vacuum)");
+            const int free_pages = query_int(raw, "PRAGMA freelist_count");
+            const int pages = query_int(raw, "PRAGMA page_count");
+            if (free_pages < 0 || free_pages >= pages)
+                throw SqlError(SQLITE_CORRUPT, fmt::format("a file header with {} free pages", free_pages));
+            // The first page of the free list, read from the file's header once the log is
+            // folded in: none without free pages, else a page of the file.
+            if (sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                const std::int64_t first_free = free_list_head(file);
+                if (first_free >= 0 && (free_pages == 0 ? first_free != 0 : first_free < 2 || first_free > pages))
+                    throw SqlError(SQLITE_CORRUPT, fmt::format("a file header whose free pages start at page {}",
+                                                               first_free));
+            }
             drop_foreign_objects(raw, file);
         }
     }

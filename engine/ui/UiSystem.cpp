@@ -136,11 +136,12 @@ void UiSystem::build_draw_list(int width, int height, UiDrawList& out) {
 
 // --- hit testing -----------------------------------------------------------------------------------
 
-Node* UiSystem::hit_node(glm::vec2 window_point) const {
+Node* UiSystem::hit_node(glm::vec2 window_point, const Canvas* left_out) const {
     const glm::vec2 window = screen_size();
     const std::vector<Canvas*> list = canvases();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Canvas* canvas = *it;
+        if (canvas == left_out) continue;
         const glm::vec2 p = to_reference(window_point, canvas->scale_for(window), window.y);
         Node* top = nullptr;
         auto visit = [&](Node& node, const UiBox& box) {
@@ -157,8 +158,8 @@ Node* UiSystem::hit_node(glm::vec2 window_point) const {
     return nullptr;
 }
 
-Selectable* UiSystem::reachable_at(glm::vec2 window_point) const {
-    for (Node* n = hit_node(window_point); n; n = n->parent()) {
+Selectable* UiSystem::reachable_at(glm::vec2 window_point, const Canvas* left_out) const {
+    for (Node* n = hit_node(window_point, left_out); n; n = n->parent()) {
         if (Selectable* s = selectable_on(*n)) return s->can_interact() ? s : nullptr;
         if (n->find<Canvas>()) break;
     }

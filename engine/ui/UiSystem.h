@@ -49,9 +49,10 @@ public:
     std::vector<Canvas*> canvases() const;
 
     // Pointer queries in window pixels (y down), for the window size the input reports.
-    Node* hit_node(glm::vec2 window_point) const;
+    // `left_out` is a canvas the query looks through (an overlay such as the ads), or none.
+    Node* hit_node(glm::vec2 window_point, const Canvas* left_out = nullptr) const;
     // The element a press there reaches, or nullptr (nothing, or it cannot interact).
-    Selectable* reachable_at(glm::vec2 window_point) const;
+    Selectable* reachable_at(glm::vec2 window_point, const Canvas* left_out = nullptr) const;
     // A node's box in its canvas's reference pixels (y up); false when it is under no live canvas.
     bool box_of(const Node& node, UiBox& out) const;
     glm::vec2 screen_size() const;

@@ -245,6 +245,7 @@ void VehicleController::drive(float dt) {
     }
     engine_ = engine;
     brake_ = brake;
+    braking_ = driver && brake > kRollingResistance * max_brake * 1.5f;
 }
 
 void VehicleController::after_step(PhysicsWorld&, float) {

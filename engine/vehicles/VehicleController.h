@@ -83,6 +83,9 @@ public:
     float steer_lock(float speed_kmh) const;
     float engine_force() const { return engine_; }
     float brake_force() const { return brake_; }
+    // Whether the driver is braking (the brake input, or driving against the direction of
+    // travel) in the last step; the hand brake of a vehicle without its driver does not count.
+    bool braking() const { return braking_; }
     int wheel_count() const;
     WheelPose wheel_pose(int index) const;
 
@@ -111,6 +114,7 @@ private:
     float steer_deg_ = 0.0f;
     float engine_ = 0.0f;
     float brake_ = 0.0f;
+    bool braking_ = false;
     std::vector<glm::quat> wheel_rest_;  // each wheel node's rotation relative to the vehicle
 };
 

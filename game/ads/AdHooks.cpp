@@ -50,6 +50,9 @@ void PanelAds::on_enable() {
 void PanelAds::on_disable() {
     if (AdFacade* ads = facade(*this, "Vex_PanelAds")) ads->show_smart_banner(bannerView, SmartBan_place);
 }
+void PanelAds::on_destroy() {
+    if (AdFacade* ads = facade(*this, "Vex_PanelAds")) ads->hide_banner(bannerView);
+}
 
 void BannerWhileShown::on_enable() {
     if (AdFacade* ads = facade(*this, "ShowSmartBanner")) ads->show_smart_banner(bannerView, SmartBan_place);

@@ -30,12 +30,15 @@ public:
 };
 
 // A panel: the banner at the big placement while it is up, back to the small one when it closes.
+// The banner view belongs to the hook: when the panel's scene ends, its banner goes with it
+// (it would otherwise stay over the next screens).
 class PanelAds : public BannerHook {
 public:
     std::string BigBan_place = "Default";
     std::string SmartBan_place = "Default";
     void on_enable() override;
     void on_disable() override;
+    void on_destroy() override;
 };
 
 // A banner for as long as its node is up.

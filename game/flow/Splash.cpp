@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/ContentFault.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/core/Node.h"
 #include "game/state/Registration.h"
 #include "engine/platform/Platform.h"
@@ -24,7 +25,17 @@ void SplashScreen::awake() {
         return;
     }
     app_run().splash_shown = true;
-    if (engine::save_store().get_int(keys::GDPRConsentAd) == 1) sequence();
+    if (engine::save_store().get_int(keys::GDPRConsentAd) == 1) {
+        skippable_ = true;
+        sequence();
+    }
+}
+
+void SplashScreen::update() {
+    const engine::Input* input = engine::Input::current();
+    if (!skippable_ || leaving_ || !input || !input->pointer_pressed_this_frame()) return;
+    leaving_ = true;
+    engine::Engine::current().load_scene(kFirstScreen);
 }
 
 void SplashScreen::start() {

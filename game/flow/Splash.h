@@ -31,6 +31,7 @@ public:
 
     void awake() override;
     void start() override;
+    void update() override;  // after the first run, a tap skips the pictures
     void on_agree();
     void on_privacy();
     void on_native_banner_run();
@@ -43,6 +44,7 @@ private:
     void sequence();
     void trigger(const char* name);
     bool leaving_ = false;
+    bool skippable_ = false;  // the pictures of a launch whose consent was given before
 };
 
 }  // namespace game

@@ -27,7 +27,7 @@ constexpr std::array<LevelScreenRules, 6> kRules = {{
     {keys::DUnlockLevels, keys::DLevel, true, false, 0, 2.0, true, AnimalMode::Deer},  // DeerLevelScreen
     {keys::DogUnlockLevels, keys::DogLevel, true, false, 0, 1.0, true, AnimalMode::Dog}, // DogLevelScreen
 }};
-constexpr LevelScreenRules kHerdRules = {{}, keys::LeveNo, true, false, 0, 2.0, false, AnimalMode::Sheep};  // HerdLevelScreen
+constexpr LevelScreenRules kHerdRules = {{}, keys::LeveNo, true, false, 0, 2.0, true, AnimalMode::Sheep, kHerdStars};  // HerdLevelScreen
 
 // The background load fills the bar in 10 seconds of scaled time.
 constexpr float kBarFillPerSecond = 0.1f;
@@ -60,7 +60,7 @@ void LevelScreen::show_best_stars() {
     for (int i = 0; i < levelsContent.length(); ++i) {
         engine::Node* row = levelsContent[i]->find_child("Stars");
         if (!row) continue;
-        const int best = best_stars(rules_.mode, i + 1);
+        const int best = rules_.stars_name.empty() ? best_stars(rules_.mode, i + 1) : best_stars(rules_.stars_name, i + 1);
         row->set_active(best > 0);
         if (auto* text = row->find<engine::Text>()) text->set_text(star_row_text(best));
     }
@@ -68,11 +68,18 @@ void LevelScreen::show_best_stars() {
 
 void LevelScreen::on_level_select(int no) {
     if (no < 1 || static_cast<std::size_t>(no) > Levels->child_count()) return;  // no such button
-    if (Levels->child(no - 1).child(rules_.lock_child).active_in_hierarchy()) return;  // locked
+    if (Levels->child(no - 1).child(rules_.lock_child).active_in_hierarchy()) {  // locked
+        if (engine::Text* note = lockedNote.try_get()) note->set_text(locked_message(no));
+        return;
+    }
     lastno = no;
     if (rules_.logs_in) engine::Log::info("in");
     engine::Log::info("level No" + std::to_string(no));
     on_play();
+}
+
+std::string LevelScreen::locked_message(int no) {
+    return "Level " + std::to_string(no) + " opens when you finish level " + std::to_string(no - 1);
 }
 
 void LevelScreen::on_play() {
@@ -121,6 +128,7 @@ void describe_level_screen(engine::ScriptBuilder<T>& s) {
     s.field("lastno", &LevelScreen::lastno);
     s.field("Levels", &LevelScreen::Levels);
     s.field("Loading", &LevelScreen::Loading);
+    s.field("lockedNote", &LevelScreen::lockedNote);
     s.field("levelsContent", &LevelScreen::levelsContent);
     s.op("OnLevelSelect", &LevelScreen::on_level_select);
     s.op("OnPlay", &LevelScreen::on_play);

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/state/AnimalMode.h"
 
+#include <string>
 #include <string_view>
 
 namespace game {
@@ -27,8 +28,9 @@ struct LevelScreenRules {
     bool logs_in;         // on_level_select writes "in" before its "level No" line
     int lock_child;       // the child of a level button that on_level_select tests
     double back_wait;     // each of the two waits of on_back, seconds of scaled time
-    bool shows_stars;     // the buttons show each level's best stars (the campaigns, not the herd)
+    bool shows_stars;     // the buttons show each level's best stars
     AnimalMode mode;      // whose best stars
+    std::string_view stars_name = {};  // or, when set, the best stars kept under this name
 };
 
 class LevelScreen : public engine::Behaviour {
@@ -38,11 +40,14 @@ public:
     int lastno = 0;  // the level chosen last, 1-based; 0 = none since start-up
     engine::Ref<engine::Node> Levels;
     engine::Ref<engine::Node> Loading;
+    engine::Ref<engine::Text> lockedNote;  // optional: says at a locked level's tap what opens it
     engine::Array<engine::Ref<engine::Node>> levelsContent;
 
     void start() override;
     // Plays level no (1-based) unless its lock is shown.
     void on_level_select(int no);
+    // What a tap on locked level `no` says.
+    static std::string locked_message(int no);
     // Shows the loading panel, stores lastno and starts the background load.
     void on_play();
     void select_level(int i);

@@ -10,19 +10,21 @@
 #include "game/flow/SceneNames.h"
 #include "game/state/AppRun.h"
 #include "game/state/Keys.h"
+#include "game/state/VehicleInUse.h"
 
 #include <algorithm>
 
 namespace game {
 
 std::string VehicleCarousel::lock_message(int entry) {
+    // The helicopter campaign has five levels: the last two entries name no level beyond them.
+    if (entry == kHelicopterRescues) return "This Vehicle will unlock after the last helicopter rescue";
+    if (entry > kHelicopterRescues) return "This Vehicle is sold in the truck shop";
     return "This Vehicle will unlock at level " + std::to_string(entry + 1);
 }
 
 std::string VehicleCarousel::unlock_reason(int entry, int tank1) {
-    if (entry > kHelicopterRescues)
-        return "Not available yet: the " + std::to_string(kHelicopterRescues) +
-               " helicopter rescues open only the trucks before it.";
+    if (entry > kHelicopterRescues) return "Sold in the truck shop: buy it with the money that levels pay";
     const int done = tank1 <= 0 ? 0 : std::min(tank1 - 1, entry);  // no tank1 - 1 below INT_MIN
     return "Rescue " + std::to_string(entry) + (entry == 1 ? " animal" : " animals") + " by helicopter to unlock (" +
            std::to_string(done) + " of " + std::to_string(entry) + " done)";
@@ -50,7 +52,9 @@ void VehicleCarousel::update() {
     engine::Log::info(" Tank1 =" + std::to_string(open));
 
     if (counter == 0) prev->set_active(false);
-    if (counter >= 1 && counter < kEntries && open <= counter) {
+    // One catalogue with the shop: a truck bought there is open here too.
+    const bool locked = counter >= 1 && counter < kEntries && !vehicle_open(counter);
+    if (locked) {
         Selectbtn->set_active(false);
         lockbutton->set_active(true);
         locktext->set_text(lock_message(counter));
@@ -65,9 +69,9 @@ void VehicleCarousel::update() {
         }
     }
 
-    const bool locked = counter >= 1 && counter < kEntries && open <= counter;
     if (lockedLook) lockedLook->set_active(locked);
     if (lockReason && locked) lockReason->set_text(unlock_reason(counter, open));
+    if (inUseMark) inUseMark->set_active(counter == std::max(vehicle_in_use(), 0));
     if (prevEnd) prevEnd->set_active(!prev->active_self());
     if (nextEnd) nextEnd->set_active(!nextbtn->active_self());
 
@@ -99,6 +103,7 @@ void VehicleCarousel::previous_vehicle() {
 
 void VehicleCarousel::next_level() {
     app_run().carousel_selected = true;
+    choose_vehicle(app_run().carousel_index);
     click_sound();
     invoke("loadernext", 0.5);
 }
@@ -116,6 +121,7 @@ AT_REGISTER_AS(VehicleCarousel, "HorseSelectionCH03", s) {
     s.field("buttonSound", &VehicleCarousel::buttonSound);
     s.field("Specifications", &VehicleCarousel::Specifications);
     s.field("Cars", &VehicleCarousel::Cars);
+    s.field("inUseMark", &VehicleCarousel::inUseMark);
     s.field("nextbtn", &VehicleCarousel::nextbtn);
     s.field("prev", &VehicleCarousel::prev);
     s.field("Selectbtn", &VehicleCarousel::Selectbtn);

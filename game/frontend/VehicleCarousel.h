@@ -32,6 +32,7 @@ public:
     engine::Ref<engine::Node> lockedLook;
     engine::Ref<engine::Node> prevEnd;
     engine::Ref<engine::Node> nextEnd;
+    engine::Ref<engine::Node> inUseMark;  // optional: shown while the entry on screen is the vehicle in use
     // Declared for the scene; no operation reads them.
     engine::Array<engine::Ref<engine::Node>> GOList;
     engine::Ref<engine::Node> _currentID;

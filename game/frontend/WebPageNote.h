@@ -1,6 +1,7 @@
 #pragma once
-// An in-game note for a web page that could not be opened (no browser, no address): it
-// shows the address so the player can visit it elsewhere, until closed or for a while.
+// An in-game note for the web pages the player taps: at the tap it says the page is opening
+// (with its address); a page that could not be opened (no browser, no address) turns it into
+// the address to visit elsewhere. It stays until closed or for a while.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
@@ -20,8 +21,11 @@ public:
     void close();
     // The note's text for an address ("" when the page has none).
     static std::string message_for(const std::string& address);
+    // The note shown at the tap.
+    static std::string opening_message(const std::string& address);
 
 private:
+    void show(const std::string& message);
     double hide_at_ = 0;
 };
 

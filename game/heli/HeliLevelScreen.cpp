@@ -11,7 +11,9 @@
 #include "game/flow/SceneNames.h"
 #include "game/state/AppRun.h"
 #include "game/heli/HeliMission.h"
+#include "engine/ui/Text.h"
 #include "game/state/Keys.h"
+#include "game/state/Stars.h"
 
 #include <cmath>
 #include <string>
@@ -30,6 +32,14 @@ void HeliLevelScreen::start() {
     if (store.get_int(keys::Tank1) <= 0) store.set_int(keys::Tank1, 1);
     if (store.get_int(keys::Tank1) >= kMaxOpenLevels) store.set_int(keys::Tank1, kMaxOpenLevels);
     levelOpen = store.get_int(keys::Tank1);
+    // A button's "Stars" child (where the content has one) shows the rescue's best finish.
+    for (int i = 0; i < levelsContent.length(); ++i) {
+        engine::Node* row = levelsContent[i]->find_child("Stars");
+        if (!row) continue;
+        const int best = best_stars(kHeliStars, i + 1);
+        row->set_active(best > 0);
+        if (auto* text = row->find<engine::Text>()) text->set_text(star_row_text(best));
+    }
 }
 
 void HeliLevelScreen::update() {

@@ -8,7 +8,9 @@
 #include "game/fx/ArrowTarget.h"
 #include "game/state/AppRun.h"
 #include "game/heli/HeliMission.h"
+#include "game/state/Earnings.h"
 #include "game/state/Keys.h"
+#include "game/state/Stars.h"
 
 namespace game {
 
@@ -31,11 +33,15 @@ void HeliPickup::pick_up() {
 void HeliPickup::set_down() {
     finalgroundanimal->set_active(true);
     helianimalanimal->set_active(false);
-    success->set_active(true);
     const int level = app_run().heli_level_index;
     auto& store = engine::save_store();
-    if (level >= 0 && level < HeliMission::kLevels && level + 1 == store.get_int(keys::Tank1))
-        store.set_int(keys::Tank1, level + 2);
+    // The newest open level is the one never finished before.
+    const bool first_finish = level >= 0 && level < HeliMission::kLevels && level + 1 == store.get_int(keys::Tank1);
+    if (first_finish) store.set_int(keys::Tank1, level + 2);
+    // A rescue has no clock to rate: it earns all three stars, the level screen's best.
+    if (level >= 0 && level < HeliMission::kLevels) record_stars(kHeliStars, level + 1, kMaxStars);
+    pay_for_level(kMaxStars, first_finish);
+    success->set_active(true);
     engine::Time::set_time_scale(0);
 }
 

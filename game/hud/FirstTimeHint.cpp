@@ -1,6 +1,7 @@
 #include "game/hud/FirstTimeHint.h"
 
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/Text.h"
 #include "game/state/Registration.h"
@@ -21,7 +22,7 @@ void FirstTimeHint::update() {
         if (!n || !n->active_in_hierarchy()) continue;
         done_ = true;
         engine::save_store().set_int(key, 1);
-        text->set_text(message);
+        text->set_text(keys_message.empty() || !engine::Input::keyboard_used() ? message : message + " " + keys_message);
         hint->set_active(true);
         showing_ = true;
         shown_for_ = 0.0;
@@ -42,7 +43,16 @@ AT_REGISTER_AS(FirstTimeHint, "FirstTimeHint", s) {
     s.field("key", &FirstTimeHint::key);
     s.field("message", &FirstTimeHint::message);
     s.field("seconds", &FirstTimeHint::seconds);
+    s.field("keys_message", &FirstTimeHint::keys_message);
     s.op("_close", &FirstTimeHint::close);
 }
+
+}  // namespace game
+
+namespace game {
+
+void KeyboardOnly::update() { node().get<engine::Text>().set_enabled(engine::Input::keyboard_used()); }
+
+AT_REGISTER_AS(KeyboardOnly, "KeyboardOnly", s) {}
 
 }  // namespace game

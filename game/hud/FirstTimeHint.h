@@ -22,6 +22,7 @@ public:
     engine::Ref<engine::Text> text;  // where the message goes
     std::string key;                 // store key: 1 once this hint has been shown
     std::string message;
+    std::string keys_message;  // added to the message only for a player who has used a keyboard
     float seconds = 8.0f;
 
     void start() override;
@@ -34,6 +35,13 @@ private:
     bool showing_ = false;
     bool done_ = false;
     double shown_for_ = 0.0;  // seconds of play
+};
+
+// On a node with a Text that names keyboard keys: the text shows only once a key has been
+// pressed in this run, so touch and mouse players never read about keys they do not have.
+class KeyboardOnly : public engine::Behaviour {
+public:
+    void update() override;
 };
 
 }  // namespace game

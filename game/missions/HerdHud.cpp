@@ -1,8 +1,12 @@
 #include "game/missions/HerdHud.h"
 
 #include "game/hud/DialogueBar.h"
+#include "game/missions/HerdMission.h"
 #include "game/missions/StartCalls.h"
 #include "game/state/Registration.h"
+
+#include <algorithm>
+#include <string>
 
 namespace game {
 
@@ -17,7 +21,17 @@ void HerdHud::start() {
     if (bar && level >= 1 && level <= texts.length()) bar->show_message(texts[level - 1]);
 }
 
+void HerdHud::update() {
+    engine::Text* count = count_text.try_get();
+    if (!count) return;
+    const int size = HerdMission::herd_size();
+    count->set_text(size > 0 ? std::to_string(std::min(HerdMission::counted(), size)) + " of " + std::to_string(size) +
+                                   " in the pen"
+                             : "");
+}
+
 AT_REGISTER_AS(HerdHud, "HerdHud", s) {
+    s.field("countText", &HerdHud::count_text);
     s.field("campaignpause", &HerdHud::campaign_pause_button);
     s.field("campaignstart", &HerdHud::campaign_start_calls);
     s.field("_type", &HerdHud::dialogue);

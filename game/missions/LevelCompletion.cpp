@@ -2,6 +2,8 @@
 
 #include "engine/store/StoreSystem.h"
 #include "game/missions/LevelStars.h"
+#include "game/state/Earnings.h"
+#include "game/state/Stars.h"
 
 #include <algorithm>
 
@@ -31,10 +33,12 @@ std::optional<int> unlock_bound(AnimalMode campaign, CompletionPoint point) {
 int complete_level(GameplayFlow& flow, AnimalMode campaign, CompletionPoint point) {
     const int level = flow.mission().level_of(campaign);
     unlock_next_level(keys_of(campaign), level, unlock_bound(campaign, point));
+    // Only the campaign's own levels keep a best; none kept yet is the level's first finish.
+    const bool first_finish = level >= 1 && level <= kLevelsPerCampaign && best_stars(campaign, level) == 0;
     const StarAward award = award_level_stars(campaign, level, flow.level_time());
     flow.set_level_result(award);
-    // What a finished level earns besides its unlock and stars is added here, so that every
-    // completion point pays the same way.
+    // Every completion point pays the same way: for the stars, and a bonus the first time.
+    pay_for_level(award.stars, first_finish);
     return award.stars;
 }
 

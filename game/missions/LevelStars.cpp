@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/hud/Timers.h"
 #include "game/state/CurrentMission.h"
+#include "game/state/Earnings.h"
 #include "game/state/Registration.h"
 #include "game/state/Stars.h"
 
@@ -35,6 +36,7 @@ StarAward award_level_stars(AnimalMode mode, int level, double level_seconds, co
 }
 
 void LevelCompleteStars::on_enable() {
+    if (earned) earned->set_text(last_level_pay_text());
     const GameplayFlow* f = flow.try_get();
     if (!f || !f->level_result()) return;
     const StarAward& award = *f->level_result();
@@ -53,6 +55,11 @@ void LevelCompleteStars::on_enable() {
 AT_REGISTER_AS(LevelCompleteStars, "LevelCompleteStars", s) {
     s.field("note", &LevelCompleteStars::note);
     s.field("mission", &LevelCompleteStars::flow);
+    s.field("earned", &LevelCompleteStars::earned);
 }
+
+void LevelPayText::on_enable() { node().get<engine::Text>().set_text(last_level_pay_text()); }
+
+AT_REGISTER_AS(LevelPayText, "LevelPayText", s) {}
 
 }  // namespace game

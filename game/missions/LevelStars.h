@@ -25,6 +25,13 @@ class LevelCompleteStars : public engine::Behaviour {
 public:
     engine::Ref<engine::Text> note;
     engine::Ref<GameplayFlow> flow;  // whose level result it shows
+    engine::Ref<engine::Text> earned;  // optional: the money the finish paid, "+$300"
+    void on_enable() override;
+};
+
+// On a complete panel's text: the money the finish paid, when the panel comes up.
+class LevelPayText : public engine::Behaviour {
+public:
     void on_enable() override;
 };
 

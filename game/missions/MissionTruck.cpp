@@ -12,7 +12,11 @@
 #include "engine/ui/Image.h"
 #include "game/missions/HandOver.h"
 #include "game/missions/LevelHerd.h"
+#include "engine/store/StoreSystem.h"
 #include "game/missions/LevelCompletion.h"
+#include "game/state/Earnings.h"
+#include "game/state/Keys.h"
+#include "game/state/Stars.h"
 #include "game/state/Registration.h"
 
 #include <glm/glm.hpp>
@@ -194,10 +198,25 @@ void MissionTruck::on_trigger_enter(engine::Collider& other) {
     if (other.node().compare_tag("Finish")) finish();
 }
 
+namespace {
+// A herd level has no clock of its own to rate: a finish earns all three stars, kept as the
+// level's best for the herd level screen, and pays like one; no best yet is a first finish.
+void pay_for_herd_level() {
+    const int level = engine::save_store().get_int(keys::LeveNo);
+    const bool first_finish = best_stars(kHerdStars, level) == 0;
+    record_stars(kHerdStars, level, kMaxStars);
+    pay_for_level(kMaxStars, first_finish);
+}
+}  // namespace
+
 void MissionTruck::finish() {
+    // A level completes once: a second touch of the finish (another of the truck's colliders)
+    // neither rates nor pays it again.
+    if (level_complete->active_self()) return;
     engine::Time::set_time_scale(0);
     for (const ModeKeys& mode : kModes)
         if (mission_.flagged(mode.mode)) complete_level(*flow, mode.mode, CompletionPoint::TruckFinish);
+    if (mission_.herd) pay_for_herd_level();
     level_complete->set_active(true);
     silence_game();
 }

@@ -52,7 +52,10 @@ void RiderController::move_step(float dt) {
         node().rotate({0.0f, turnSpeed * dt, 0.0f});
         set_walk(true);
     }
-    if (v == 0 && !(engine::Input::get_axis("run") > 0)) gait(false, false);
+    // Rest only when nothing moves the mount: a held pad button keeps its walk (or back) gait,
+    // so the mount never glides in its idle pose.
+    const bool button_held = forward || backward || left || right;
+    if (v == 0 && !(engine::Input::get_axis("run") > 0) && !button_held) gait(false, false);
 }
 
 void RiderController::press_forward() {

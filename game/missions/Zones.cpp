@@ -38,6 +38,7 @@ void DeliveryZone::start() {
 }
 
 void DeliveryZone::complete(AnimalMode campaign) {
+    if (level_complete->active_self()) return;  // completes once: no second rating or pay
     engine::Time::set_time_scale(0);
     complete_level(*flow, campaign, CompletionPoint::DeliveryZone);
     level_complete->set_active(true);
@@ -82,6 +83,7 @@ engine::Routine DeliveryZone::waitdoor() {
 
 void CompletionZone::on_trigger_enter(engine::Collider& other) {
     if (!other.node().compare_tag("animal")) return;
+    if (level_complete->active_self()) return;  // completes once: no second rating or pay
     const CurrentMission& mission = mission_of(flow);
     for (const ModeKeys& mode : kModes) {
         if (!mission.flagged(mode.mode)) continue;
@@ -133,10 +135,12 @@ void HerdPen::on_trigger_enter(engine::Collider& other) {
 
 void HerdPen::herd_check() {
     if (herd->count_animal()) {
-        // The whole herd is in: the player drives on; the truck's back button stays as it is.
+        // The whole herd is in: the player drives on, and the DRIVE label says so again.
         ControlNodes nodes = truck->control_nodes();
+        engine::Node* drive_label = nodes.truck_back;
         nodes.truck_back = nullptr;
         give_control_to_truck(truck->node(), nodes);
+        if (drive_label) drive_label->set_active(true);
         show_next_destination();
         if (ArrowTarget* arrow = pointer.try_get()) arrow->_target = next_arrows;
     } else {

@@ -5,6 +5,7 @@
 #include "game/state/Registration.h"
 #include "engine/store/StoreSystem.h"
 #include "game/state/Keys.h"
+#include "game/state/VehicleInUse.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,8 +25,8 @@ void paint(engine::Node& node, const glm::vec3& rgb) {
 }  // namespace
 
 void ShopTruckLook::awake() {
-    const int chosen = engine::save_store().get_int(keys::GunKey);
-    if (chosen >= 2) wear(chosen - 2);
+    const int chosen = vehicle_in_use();
+    if (chosen >= 0) wear(chosen);
 }
 
 void ShopTruckLook::wear(int index) {

@@ -1,6 +1,6 @@
 #pragma once
-// The truck you drive wears the body of the shop vehicle you chose: at creation it reads Gun
-// (the chosen shop vehicle + 2; 0 when none was ever chosen) and paints the truck's cab and
+// The truck you drive wears the body of the vehicle in use (the one chosen last on either vehicle
+// screen, game/state/VehicleInUse.h): at creation it paints the truck's cab and
 // cargo parts in that vehicle's colours, and shows that vehicle's extra parts. Only the look
 // changes: the body, colliders and controller stay as they are.
 #include "engine/core/Behaviour.h"

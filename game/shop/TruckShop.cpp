@@ -10,9 +10,12 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flow/SceneNames.h"
+#include "game/state/Earnings.h"
 #include "game/state/AppRun.h"
 #include "game/state/Keys.h"
+#include "game/state/VehicleInUse.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -29,8 +32,8 @@ float money_font_size = 0;
 
 // "$ " and the money, on one line of its box: an amount too wide for the box's text size (a
 // large or hand-edited one) is shown smaller.
-void show_money(engine::Text& label) {
-    const std::string text = "$ " + std::to_string(money());
+void show_amount(engine::Text& label, int amount) {
+    const std::string text = "$ " + std::to_string(amount);
     label.set_text(text);
     if (money_font_size > 0) label.font_size = money_font_size;
     engine::Engine* engine = engine::Engine::current_or_null();
@@ -57,7 +60,11 @@ void TruckShop::start() {
     IsCoins = false;
     Update_Check = false;
     money_font_size = totalEarningTxt->font_size;
-    show_money(*totalEarningTxt);
+    // Money earned since the shop last showed it counts up on the money text.
+    const int unseen = take_unseen_earnings();
+    count_from_ = money() - unseen;
+    count_left_ = unseen > 0 ? kCountUpSeconds : 0.0;
+    show_money();
     engine::AudioListener::set_volume(1.0f);
     engine::Time::set_time_scale(1.0);
     engine::Platform::keep_screen_awake(true);
@@ -66,17 +73,42 @@ void TruckShop::start() {
     isLocked = false;
     set_locks();
     lock_free();
+    show_chosen_on_start();
+}
+
+// The screen shows the truck the shop works on, so a tap on PLAY or BUY acts on what the
+// player sees (the truck browsed last lives for the whole run of the app).
+void TruckShop::show_chosen_on_start() {
+    const int last = static_cast<int>(GunList.size()) - 1;
+    if (last < 0) return;
+    vehicleindex = app_run().shop_index = std::clamp(app_run().shop_index, 0, last);
+    show_current();
+    GunNameText->set_text(NameofGun[vehicleindex]);
+    leftButton->interactable = vehicleindex > 0;
+    rightButton->interactable = vehicleindex < last;
+    Update_Check = true;
 }
 
 
+void TruckShop::show_money() {
+    int shown = money();
+    if (count_left_ > 0) shown = count_from_ + static_cast<int>((shown - count_from_) * (1.0 - count_left_ / kCountUpSeconds));
+    show_amount(*totalEarningTxt, shown);
+}
+
 void TruckShop::update() {
+    if (count_left_ > 0) {
+        count_left_ = std::max(0.0, count_left_ - engine::Time::unscaled_delta_time());
+        show_money();
+    }
     if (Update_Check) {
-        show_money(*totalEarningTxt);
+        show_money();
         set_locks();
         lock_free();
         Lock->set_active(isLocked);
         BuyButton->set_active(isLocked);
         playButton->set_active(!isLocked);
+        if (engine::Node* mark = inUseMark.try_get()) mark->set_active(app_run().shop_index == std::max(vehicle_in_use(), 0));
     }
     if (loadcheck) {
         loadingslider->set_value(loadingslider->get_value() + static_cast<float>(engine::Time::delta_time()) * 0.1f);
@@ -84,7 +116,8 @@ void TruckShop::update() {
         const double percent = std::nearbyint(static_cast<double>(loadingslider->get_value()) * 100.0);
         loadingtext->set_text(std::to_string(static_cast<long long>(percent)) + "%");
     }
-    if (loadingslider->get_value() >= 1.0f) {
+    // The full bar plays once: a purchase dialog that comes of it is not raised again.
+    if (loadcheck && loadingslider->get_value() >= 1.0f) {
         loadcheck = false;
         play();
     }
@@ -157,6 +190,7 @@ void TruckShop::play() {
     LoadingPanel->set_active(true);
     const int chosen = app_run().shop_index + 2;
     engine::save_store().set_int(keys::GunKey, chosen);
+    choose_vehicle(app_run().shop_index);
     engine::Log::info("Gun selected :" + std::to_string(chosen));
     engine::Engine::current().load_scene(scenes::ShopGamePlay);
 }
@@ -175,14 +209,15 @@ void TruckShop::show_dialogs() {
     Update_Check = true;
 }
 
+// Open in the one catalogue: owned here, or opened by the helicopter rescues (the first seven).
 void TruckShop::set_locks() {
     const int i = app_run().shop_index;
-    isLocked = ownable(i) && engine::save_store().get_int(ownership_key(i)) == 0;
+    isLocked = ownable(i) && !vehicle_open(i);
 }
 
 void TruckShop::lock_free() {
     const int i = app_run().shop_index;
-    isLocked = !(ownable(i) && engine::save_store().get_int(ownership_key(i)) == 1);
+    isLocked = !(ownable(i) && vehicle_open(i));
 }
 
 void TruckShop::loading() {
@@ -199,6 +234,10 @@ void TruckShop::buy() {
 void TruckShop::nobuy() {
     Shop->set_active(true);
     GunPenal->set_active(false);
+    // Back to a shop that answers: no loading panel left over it, the bar empty again.
+    loadcheck = false;
+    loadingslider->set_value(0.0f);
+    LoadingPanel->set_active(false);
 }
 
 void TruckShop::rank() {
@@ -260,6 +299,7 @@ AT_REGISTER_AS(TruckShop, "GunSelection", s) {
     s.field("IsCoins", &TruckShop::IsCoins);
     s.field("source", &TruckShop::source);
     s.field("moreAppsPage", &TruckShop::moreAppsPage);
+    s.field("inUseMark", &TruckShop::inUseMark);
     s.op("NextVehicle", &TruckShop::next_vehicle);
     s.op("PreviousVehicle", &TruckShop::previous_vehicle);
     s.op("SelectGun", &TruckShop::select_truck);

@@ -2,11 +2,11 @@
 // The truck shop (scene "Shop"): a carousel of vehicles, each with its model, details
 // panel, name, price and sound. Locked vehicles are bought with the money in TotalEarning;
 // an owned one can be played. Vehicle 0 is always owned; vehicles 1..9 are bought once and
-// stay owned (Gun2 … Gun10). Only the shop writes TotalEarning, and only ever lowers it.
+// stay owned (Gun2 … Gun10). Finished levels raise TotalEarning (game/state/Earnings.h);
+// purchases lower it. Money earned since the last visit counts up on the money text.
 //
-// The vehicle the shop works on (AppRun::shop_index) lives for the whole run of the app, while
-// the carousel position (vehicleindex) starts at 0 with every visit and start-up moves
-// nothing: until the player steps, the lock state and play refer to the vehicle browsed last.
+// The vehicle the shop works on (AppRun::shop_index) lives for the whole run of the app; start-up
+// brings the carousel to it, so the screen always shows the truck that PLAY and BUY act on.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -49,7 +49,8 @@ public:
     int vehicleindex = 0;
     bool IsCoins = false;
     engine::Ref<engine::AudioSource> source;
-    std::string moreAppsPage = "shop_more_apps";  // the web page's name in content/config.json
+    std::string moreAppsPage = "shop_more_apps";
+    engine::Ref<engine::Node> inUseMark;  // optional: shown while the truck on screen is the one in use  // the web page's name in content/config.json
 
     void awake() override;
     void start() override;
@@ -81,6 +82,11 @@ public:
 private:
     void show_current();
     void show_browsed();
+    void show_chosen_on_start();
+    void show_money();
+    static constexpr double kCountUpSeconds = 1.5;
+    int count_from_ = 0;
+    double count_left_ = 0.0;
 };
 
 }  // namespace game

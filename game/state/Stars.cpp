@@ -13,22 +13,27 @@ int stars_for_time_left(double seconds_left, double level_seconds) {
     return 1;
 }
 
-std::string best_stars_key(AnimalMode mode, int level) {
-    // The campaign's name is its flag key without the leading "M": "MSheep" -> "Sheep".
-    const std::string_view flag = keys_of(mode).flag;
-    return "BestStars" + std::string(flag.substr(1)) + std::to_string(level);
+std::string best_stars_key(std::string_view campaign, int level) {
+    return "BestStars" + std::string(campaign) + std::to_string(level);
 }
 
-int best_stars(AnimalMode mode, int level) {
-    return std::clamp(engine::save_store().get_int(best_stars_key(mode, level)), 0, kMaxStars);
+// The campaign's name is its flag key without the leading "M": "MSheep" -> "Sheep".
+std::string best_stars_key(AnimalMode mode, int level) { return best_stars_key(keys_of(mode).flag.substr(1), level); }
+
+int best_stars(std::string_view campaign, int level) {
+    return std::clamp(engine::save_store().get_int(best_stars_key(campaign, level)), 0, kMaxStars);
 }
 
-int record_stars(AnimalMode mode, int level, int stars) {
-    const int best = std::max(best_stars(mode, level), std::clamp(stars, 0, kMaxStars));
-    if (best != engine::save_store().get_int(best_stars_key(mode, level)))
-        engine::save_store().set_int(best_stars_key(mode, level), best);
+int best_stars(AnimalMode mode, int level) { return best_stars(keys_of(mode).flag.substr(1), level); }
+
+int record_stars(std::string_view campaign, int level, int stars) {
+    const std::string key = best_stars_key(campaign, level);
+    const int best = std::max(best_stars(campaign, level), std::clamp(stars, 0, kMaxStars));
+    if (best != engine::save_store().get_int(key)) engine::save_store().set_int(key, best);
     return best;
 }
+
+int record_stars(AnimalMode mode, int level, int stars) { return record_stars(keys_of(mode).flag.substr(1), level, stars); }
 
 std::string star_row_text(int stars) {
     std::string out;

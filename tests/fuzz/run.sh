@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses (clang) and runs each for a while:
 #   bash tests/fuzz/run.sh [SECONDS] [scene|scenario|store ...]
-# SECONDS per harness (default 60). The corpus grows in build-fuzz/corpus/NAME and is kept for
+# SECONDS per harness (default 60); FUZZ_SEED=N fixes libFuzzer's seed. The corpus grows in build-fuzz/corpus/NAME and is kept for
 # the next run; a finding is written to build-fuzz/findings/ and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -45,6 +45,8 @@ for h in "${harnesses[@]}"; do
   esac
   echo "== fuzz_$h for ${seconds}s"
   set +e
+  # FUZZ_SEED makes a run repeat the same mutations (the short pass of the test suite sets it).
+  if [ -n "${FUZZ_SEED:-}" ]; then options+=(-seed="$FUZZ_SEED"); fi
   "$dir/tests/fuzz/fuzz_$h" "${options[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
     -print_final_stats=1 -artifact_prefix="$dir/findings/$h-" "$corpus" "$seeds" > "$dir/fuzz_$h.log" 2>&1
   rc=$?

@@ -664,3 +664,82 @@ TEST(RendererInWindowWithoutDepth, DrawsEveryQualityWithNearerMeshesInFront) {
         EXPECT_TRUE(mostly(p.at(static_cast<int>(above.x), static_cast<int>(above.y)), B)) << name << ": the far one behind it";
     }
 }
+
+namespace {
+
+// Out of the sun, light comes from the sky above and the ground below: at every quality a face
+// turned up is brighter than one turned sideways, and one turned down darker still, so a box
+// reads as a box without a shadow.
+TEST_F(RenderTest, SkyAboveAndGroundBelowLightTheFacesOutOfTheSun) {
+    Node& cam_node = scene_->create_root("Camera");
+    cam_node.local_position = {0, 0, -6};
+    Camera& cam = cam_node.add<Camera>();
+    cam.fog = false;
+    cam.clear_color = {0, 0, 0, 1};
+    cam_node.look_at({0, 0, 0});
+    Light& sun = scene_->create_root("Sun").add<Light>();
+    sun.node().set_local_euler_angles({0, 90, 0});  // shining along +X: on none of the faces below
+    sun.color = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    sun.ambient = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+    sun.shadows = false;
+    // Three grey boxes, seen from the front: one from above, one side-on, one from below.
+    mesh("Top", "box", {-2.5f, -1.6f, 0}, {1.5f, 1.5f, 1.5f}, {0.8f, 0.8f, 0.8f, 1});
+    mesh("Side", "box", {0, 0, 0}, {1.5f, 1.5f, 1.5f}, {0.8f, 0.8f, 0.8f, 1});
+    mesh("Bottom", "box", {2.5f, 1.6f, 0}, {1.5f, 1.5f, 1.5f}, {0.8f, 0.8f, 0.8f, 1});
+    const auto brightness = [](glm::ivec3 c) { return c.r + c.g + c.b; };
+    for (RenderQuality q : {RenderQuality::High, RenderQuality::Medium, RenderQuality::Low}) {
+        renderer_->set_quality(q);
+        const Pixels p = frame();
+        const char* name = Renderer::quality_name(q);
+        const int up = brightness(p.at(screen_of(cam, {-2.5f, -0.85f, 0})));   // the top face of the low box
+        const int side = brightness(p.at(screen_of(cam, {0, 0, -0.75f})));    // the front face
+        const int down = brightness(p.at(screen_of(cam, {2.5f, 0.85f, 0})));   // the bottom face of the high box
+        EXPECT_GT(up, side * 1.1) << name;
+        EXPECT_LT(down, side * 0.9) << name;
+        EXPECT_GT(down, 30) << name << ": not black either";
+    }
+}
+
+// With fog, the sky runs from the fog's colour at the horizon (so the far meshes fade into it)
+// to the camera's sky colour overhead, and glows around the sun; without fog it is one colour,
+// and so it is at low quality, which keeps to the plain colour.
+TEST_F(RenderTest, TheSkyFadesFromTheFogAtTheHorizonUpToItsColourAndGlowsAroundTheSun) {
+    Node& cam_node = scene_->create_root("Camera");
+    Camera& cam = cam_node.add<Camera>();
+    cam.fov = 90;
+    cam.fog = true;
+    cam.fog_color = {0, 0.8f, 0, 1};
+    cam.clear_color = {0, 0, 0.8f, 1};
+    cam.fog_start = 50;
+    cam.fog_end = 100;
+    cam_node.look_at({0, 0.3f, 1});
+    Light& sun = scene_->create_root("Sun").add<Light>();
+    // Shining from up and to the right of the view, towards the camera.
+    sun.node().look_at(glm::normalize(glm::vec3(-0.45f, -0.3f, -1.0f)));
+    sun.color = glm::vec4(1.0f, 1.0f, 0.0f, 1.0f);
+    sun.shadows = false;
+    mesh("Box", "box", {0, -2, 5}, {1, 1, 1}, {1, 0, 0, 1});  // something lit, so the world is drawn
+    const glm::vec3 horizon = {-3.0f, 0.0f, 10.0f}, overhead = {-1.0f, 30.0f, 10.0f};
+    const glm::vec3 towards_sun = glm::normalize(glm::vec3(0.45f, 0.3f, 1.0f)) * 10.0f;
+    const glm::vec3 beside_sun = glm::normalize(glm::vec3(-0.45f, 0.3f, 1.0f)) * 10.0f;
+    for (RenderQuality q : {RenderQuality::High, RenderQuality::Medium}) {
+        renderer_->set_quality(q);
+        cam.fog = true;
+        const Pixels p = frame();
+        const char* name = Renderer::quality_name(q);
+        EXPECT_TRUE(mostly(p.at(screen_of(cam, horizon)), G)) << name << ": " << glm::to_string(p.at(screen_of(cam, horizon)));
+        EXPECT_TRUE(mostly(p.at(screen_of(cam, overhead)), B)) << name << ": " << glm::to_string(p.at(screen_of(cam, overhead)));
+        const glm::ivec3 sun_px = p.at(screen_of(cam, towards_sun)), beside = p.at(screen_of(cam, beside_sun));
+        EXPECT_GT(sun_px.r, beside.r + 60) << name << ": the glow has the sun's colour";
+        cam.fog = false;
+        const Pixels plain = frame();
+        EXPECT_EQ(plain.at(screen_of(cam, horizon)), plain.at(screen_of(cam, overhead))) << name << ": one colour without fog";
+    }
+    renderer_->set_quality(RenderQuality::Low);
+    cam.fog = true;
+    const Pixels low = frame();
+    EXPECT_EQ(low.at(screen_of(cam, horizon)), low.at(screen_of(cam, overhead))) << "low: one colour";
+    EXPECT_TRUE(mostly(low.at(screen_of(cam, horizon)), B)) << "low: the camera's sky colour";
+}
+
+}  // namespace

@@ -67,7 +67,12 @@ TEST(SceneAliases, ListsWithDuplicatesOrManyBadAliasesAreToldInAFewLines) {
         std::size_t max_errors;
     };
     std::string many = R"({"scenes": ["Boot", "Farm"], "aliases": {)";
-    for (int i = 0; i < 100000; ++i) many += (i ? "," : "") + fmt::format("\"Bad{}\": \"Nowhere\"", i);
+    // Appended piece by piece: GCC 12 at -O3 takes a string built in front of another for an
+    // overlapping copy (a false -Werror=restrict in the Release build).
+    for (int i = 0; i < 100000; ++i) {
+        if (i) many += ',';
+        many += fmt::format("\"Bad{}\": \"Nowhere\"", i);
+    }
     many += R"(, "Barn": "Farm"}})";
     const std::vector<Case> cases = {
         {"a scene listed twice",

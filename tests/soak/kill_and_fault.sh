@@ -26,6 +26,13 @@ read_counts() {  # key value lines of the unlock counts, from the store as it li
   sqlite3 -readonly "$data/save.db" "SELECT key, value FROM ints WHERE key LIKE '%UnlockLevels'" 2>/dev/null | tr '|' ' '
 }
 
+# How long a level takes here: the kills land anywhere from the start to about the end of one.
+printf 'set-int MSheep 1\nset-int SLevel 1\nload Gameplay\nframes 1\nautopilot 300\n' > "$work/time.scenario"
+start=$(date +%s%N)
+"$game" --headless --data-dir "$work/timing" --scenario "$work/time.scenario" > /dev/null 2>&1
+window_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+(( window_ms < 100 )) && window_ms=100
+
 for ((round = 1; round <= rounds; ++round)); do
   IFS=: read -r name flag level_key unlock_key <<< "${campaigns[$(( (step / 5) % 6 ))]}"
   level=$(( step % 5 + 1 ))
@@ -55,9 +62,9 @@ for ((round = 1; round <= rounds; ++round)); do
   ( ulimit -f "$limit"; trap '' XFSZ; exec "$game" --headless --data-dir "$data" --scenario "$work/play.scenario" ) \
     > "$work/run.log" 2>&1 &
   pid=$!
-  # A kill somewhere between the start-up and the end of the level (or after it; a level
-  # plays in about a fifth of a second headless).
-  sleep "0.$(printf '%03d' $((RANDOM % 260)))"
+  # A kill somewhere between the start-up and the end of the level (or after it).
+  delay=$(( (RANDOM * 32768 + RANDOM) % window_ms ))
+  sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
   if kill -9 "$pid" 2> /dev/null; then kills=$((kills + 1)); fi
   wait "$pid" 2> /dev/null
   code=$?
@@ -93,6 +100,6 @@ for ((round = 1; round <= rounds; ++round)); do
   done < <(read_counts)
 done
 
-echo "soak: $((round > rounds ? rounds : round)) runs, $kills SIGKILLs, $faults runs under a fault, $completed levels completed and saved, $played_under_fault completed under a fault, $lost values lost, $damaged damaged stores"
+echo "soak: $((round > rounds ? rounds : round)) runs (kills within ${window_ms} ms of a start), $kills SIGKILLs, $faults runs under a fault, $completed levels completed and saved, $played_under_fault completed under a fault, $lost values lost, $damaged damaged stores"
 for key in "${!best[@]}"; do echo "  $key ${best[$key]}"; done | sort
 [ "$lost" -eq 0 ] && [ "$damaged" -eq 0 ]

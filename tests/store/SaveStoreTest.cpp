@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -335,28 +336,61 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A store whose header was edited to a setting the store never writes reads fine, but writing
-// to it would damage it: its values move into a fresh store, the file itself is kept aside.
+// A store whose header was edited (a setting the store never writes, a free-page count past the
+// file) passes the checks and reads fine, but writing to it would damage it: its values move
+// into a fresh store, the file itself is kept aside.
 TEST_F(SaveStoreTest, StoreWithAnEditedHeaderIsRebuiltWithItsValues) {
-    make_store(3);
-    RawDb(file()).exec("PRAGMA auto_vacuum = FULL; VACUUM");
-    Log::clear();
-    {
-        SaveStore store(file());
-        EXPECT_EQ(store.get_int("level2"), 2);
-        EXPECT_EQ(store.get_string("note1"), std::string(300, 'b'));
-        store.set_int("coins", 3);
-        store.flush();
+    struct Edit {
+        const char* name;
+        std::function<void(const fs::path&)> edit;
+    };
+    const auto header_word = [](std::size_t at, std::uint32_t value) {
+        return [at, value](const fs::path& p) {
+            std::string bytes = read_bytes(p);
+            for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+            write_bytes(p, bytes);
+        };
+    };
+    const std::vector<Edit> edits = {
+        {"auto-vacuum turned on", [](const fs::path& p) { RawDb(p).exec("PRAGMA auto_vacuum = FULL; VACUUM"); }},
+        // A free-page list that starts past the file's end, with a count below zero: with a
+        // view in the schema the integrity check does not walk it.
+        {"free-page list past the file",
+         [header_word](const fs::path& p) {
+             RawDb(p).exec("CREATE VIEW v AS SELECT * FROM strings");
+             header_word(32, 186u)(p);
+             header_word(36, 0xffffff00u)(p);
+         }},
+        {"free-page list without free pages",
+         [header_word](const fs::path& p) {
+             RawDb(p).exec("CREATE VIEW v AS SELECT * FROM strings");
+             header_word(32, 83886080u)(p);
+         }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        make_store(3);
+        e.edit(file());
+        Log::clear();
+        {
+            SaveStore store(file());
+            EXPECT_EQ(store.get_int("level2"), 2);
+            EXPECT_EQ(store.get_string("note1"), std::string(300, 'b'));
+            store.set_int("coins", 3);
+            store.flush();
+        }
+        EXPECT_EQ(moved_aside().size(), 1u);
+        EXPECT_EQ(Log::error_count(), 1);
+        EXPECT_TRUE(Log::contains("with the 6 values it could still read"));
+        SaveStore reopened(file());
+        EXPECT_EQ(reopened.get_int("level2"), 2);
+        EXPECT_EQ(reopened.get_string("note0"), std::string(300, 'a'));
+        EXPECT_EQ(reopened.get_int("coins"), 3);
+        EXPECT_EQ(Log::error_count(), 1);
+        EXPECT_EQ(moved_aside().size(), 1u);
     }
-    EXPECT_EQ(moved_aside().size(), 1u);
-    EXPECT_EQ(Log::error_count(), 1);
-    EXPECT_TRUE(Log::contains("with the 6 values it could still read"));
-    SaveStore reopened(file());
-    EXPECT_EQ(reopened.get_int("level2"), 2);
-    EXPECT_EQ(reopened.get_string("note0"), std::string(300, 'a'));
-    EXPECT_EQ(reopened.get_int("coins"), 3);
-    EXPECT_EQ(Log::error_count(), 1);
-    EXPECT_EQ(moved_aside().size(), 1u);
 }
 
 // ---- schema objects planted in a store ----

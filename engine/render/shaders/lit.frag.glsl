@@ -14,6 +14,9 @@ uniform vec3 u_fog;     // start, end, on
 uniform vec4 u_shadow;  // on, strength, and the distance over which shadows fade out (from, to)
 uniform sampler2DShadow u_shadow_map;
 layout(location = 0) out vec4 o_color;
+// Light from the sky above and the ground below: faces turned up get a little more of the
+// ambient light (and bluer), faces turned down less (and warmer), so shapes read without shadows.
+vec3 hemisphere(vec3 n) { return mix(vec3(0.70, 0.66, 0.58), vec3(1.10, 1.13, 1.22), n.y * 0.5 + 0.5); }
 
 float light_reaching(float distance) {
     if (u_shadow.x < 0.5 || distance >= u_shadow.w) return 1.0;
@@ -39,7 +42,7 @@ void main() {
     highlight *= highlight;
     highlight *= highlight;
     float specular = diffuse > 0.0 ? highlight * 0.25 : 0.0;
-    vec3 colour = v_color.rgb * (u_ambient + u_light_color * diffuse * light) + u_light_color * specular * light;
+    vec3 colour = v_color.rgb * (u_ambient * hemisphere(n) + u_light_color * diffuse * light) + u_light_color * specular * light;
     float fog = u_fog.z * clamp((distance - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
     o_color = vec4(mix(colour, u_fog_color, fog), v_color.a);
 }

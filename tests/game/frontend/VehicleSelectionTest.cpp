@@ -90,7 +90,11 @@ TEST(HorseSelectionCH03, LocksEachEntryUntilTheHelicopterLevelThatOpensIt) {
             EXPECT_EQ(s.select->active_self(), !locked) << "Tank1 " << tank1 << " entry " << entry;
             EXPECT_EQ(s.lock->active_self(), locked) << "Tank1 " << tank1 << " entry " << entry;
             if (locked) {
-                EXPECT_EQ(s.message->text, "This Vehicle will unlock at level " + std::to_string(entry + 1));
+                // The helicopter campaign has five levels: the last two entries name none beyond them.
+                const std::string message = entry == 5   ? "This Vehicle will unlock after the last helicopter rescue"
+                                            : entry == 6 ? "This Vehicle is sold in the truck shop"
+                                                         : "This Vehicle will unlock at level " + std::to_string(entry + 1);
+                EXPECT_EQ(s.message->text, message);
             }
             // The arrows: none on the outside of the first and the last entry.
             EXPECT_EQ(s.prev->active_self(), entry > 0) << "Tank1 " << tank1 << " entry " << entry;
@@ -175,7 +179,7 @@ TEST(VehicleCarouselLocks, ReasonNamesTheHelicopterRescuesThatOpenTheEntry) {
                           Case{1, 1, "Rescue 1 animal by helicopter to unlock (0 of 1 done)"},
                           Case{3, 3, "Rescue 3 animals by helicopter to unlock (2 of 3 done)"},
                           Case{5, 5, "Rescue 5 animals by helicopter to unlock (4 of 5 done)"},
-                          Case{6, 6, "Not available yet: the 5 helicopter rescues open only the trucks before it."},
+                          Case{6, 6, "Sold in the truck shop: buy it with the money that levels pay"},
                           // Stored values no play writes (a hand-edited store).
                           Case{1, std::numeric_limits<int>::min(), "Rescue 1 animal by helicopter to unlock (0 of 1 done)"},
                           Case{5, -7, "Rescue 5 animals by helicopter to unlock (0 of 5 done)"},

@@ -1,11 +1,14 @@
 // The helicopter campaign's scene files as the game loads them from content/: they load clean,
 // carry the tags and nodes the scripts rely on, and sit where the index-based loads expect.
+#include "engine/audio/AudioSource.h"
 #include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/vehicles/HeliController.h"
+#include "engine/vehicles/RotorSpin.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/state/AppRun.h"
@@ -102,6 +105,33 @@ TEST(HeliContent, TheHelicopterIsThePlayerAndNoLevelCarriesTheEnemyStatements) {
     for (const auto& root : g.engine.scene()->roots())
         visit(*root, [&](const engine::Node& n) { statements += n.find<game::LevelStatement>() ? 1 : 0; });
     EXPECT_EQ(statements, 0);
+}
+
+// The main rotor as the player sees it: solid blades while it winds up, then a see-through
+// disc with faint blades once it turns too fast for the eye; its sound rises with it.
+TEST(HeliContent, TheRotorWindsUpAndBlursAtSpeed) {
+    Game g;
+    game::app_run().heli_level_index = 0;
+    g.load("Gameplayhelicopter");
+    engine::Node* heli = g.engine.find("Helicopter");
+    ASSERT_NE(heli, nullptr);
+    engine::Node& rotor = *heli->find_child("Rotor");
+    const auto& spin = rotor.get<engine::RotorSpin>();
+    const auto& blade = rotor.find_child("BladeA")->get<engine::MeshRenderer>();
+    const auto& sound = heli->get<engine::AudioSource>();
+    EXPECT_FALSE(spin.blurred());
+    EXPECT_FALSE(rotor.find_child("Blur")->active_self());
+    EXPECT_EQ(blade.color.a, 1.0f);
+    const float early_pitch = sound.pitch;
+    const glm::quat before = rotor.rotation();
+    g.engine.frames(180, kFrame);
+    EXPECT_FLOAT_EQ(spin.spin(), 5.0f);
+    EXPECT_TRUE(spin.blurred());
+    EXPECT_TRUE(rotor.find_child("Blur")->active_in_hierarchy());
+    EXPECT_LT(blade.color.a, 0.5f);
+    EXPECT_GT(sound.pitch, early_pitch);
+    EXPECT_FLOAT_EQ(sound.pitch, 1.0f);
+    EXPECT_LT(std::abs(glm::dot(before, rotor.rotation())), 0.999f) << "it turns";
 }
 
 }  // namespace

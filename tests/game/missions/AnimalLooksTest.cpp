@@ -59,4 +59,56 @@ TEST(AnimalLooks, EveryAnimalWalksOnFourLegsAlsoAfterAnActionIsCutShort) {
     }
 }
 
+// Every clip of every walkable animal moves what a child watches: the head and the tail in
+// each of them, and the legs too in the walk, the rear-up and the kick.
+const engine::Node* descendant(const engine::Node& n, std::string_view name) {
+    for (const auto& c : n.children()) {
+        if (c->name() == name) return c.get();
+        if (const engine::Node* d = descendant(*c, name)) return d;
+    }
+    return nullptr;
+}
+
+TEST(AnimalLooks, EveryClipMovesHeadAndTailAndTheActiveOnesTheLegs) {
+    struct Clip {
+        const char* name;
+        bool legs;
+    };
+    const Clip clips[] = {{"Idle", false}, {"Walk", true}, {"Up", true}, {"Kick", true}};
+    for (const char* animal : {"Lion", "Sheep", "Cow", "Buffalo", "Giraffe", "Camel", "Elephant"}) {
+        for (const Clip& clip : clips) {
+            SCOPED_TRACE(std::string(animal) + " " + clip.name);
+            Preview g;
+            const engine::Node& model = g.node(std::string("/Animals/") + animal + "/Model");
+            std::vector<const engine::Node*> parts = {descendant(model, "Head"), descendant(model, "Tail")};
+            for (const char* leg : {"LegFL", "LegFR", "LegBL", "LegBR"}) parts.push_back(descendant(model, leg));
+            for (const engine::Node* part : parts) ASSERT_NE(part, nullptr);
+            // The largest turn of each part, over the clip's first 1.4 s, away from where it stood.
+            // Turns are measured against the animal itself, so a head carried by a nodding neck
+            // or a rearing body counts as moving.
+            const engine::Node& animal_root = g.node(std::string("/Animals/") + animal);
+            const auto pose = [&](const engine::Node* part) {
+                return glm::inverse(animal_root.rotation()) * part->rotation();
+            };
+            std::vector<glm::quat> start;
+            for (const engine::Node* part : parts) start.push_back(pose(part));
+            g.node(std::string("/Animals/") + animal).get<engine::Animation>().cross_fade(clip.name);
+            std::vector<float> turn(parts.size(), 0.0f);
+            for (int frame = 0; frame < 84; ++frame) {
+                g.frames(1);
+                for (std::size_t i = 0; i < parts.size(); ++i) {
+                    const glm::quat now = pose(parts[i]);
+                    const float cosine = std::min(1.0f, std::abs(glm::dot(start[i], now)));
+                    turn[i] = std::max(turn[i], glm::degrees(2.0f * std::acos(cosine)));
+                }
+            }
+            EXPECT_GT(turn[0], 2.0f) << "the head";
+            EXPECT_GT(turn[1], 2.0f) << "the tail";
+            if (clip.legs) {
+                EXPECT_GT(*std::max_element(turn.begin() + 2, turn.end()), 5.0f) << "a leg";
+            }
+        }
+    }
+}
+
 }  // namespace

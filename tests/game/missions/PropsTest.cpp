@@ -89,6 +89,29 @@ TEST(GameplayProps, StripedBarriersFailTheLevel) {
 
 namespace {
 
+// The world is not still: the windmill's sails turn and the birds over the farm circle and
+// flap their wings, at the pace of game time.
+TEST(GameplayProps, TheWindmillTurnsAndTheBirdsCircleAndFlap) {
+    test::ContentGame g;
+    g.load("WorldPreview");
+    const engine::Node& sails = g.node("/World/LandlordFarm/Windmill/Rotor");
+    const engine::Node& bird = g.node("/World/LandlordFarm/Birds/Flock/Bird0");
+    const engine::Node& wing = g.node("/World/LandlordFarm/Birds/Flock/Bird0/WingL");
+    const glm::quat sails_before = sails.rotation();
+    const glm::vec3 bird_before = bird.position();
+    float flap = 0.0f;
+    const glm::quat wing_before = wing.local_rotation;
+    for (int frame = 0; frame < 120; ++frame) {
+        g.frames(1);
+        const glm::quat now = wing.local_rotation;
+        flap = std::max(flap, glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(wing_before, now))))));
+    }
+    EXPECT_LT(std::abs(glm::dot(sails_before, sails.rotation())), 0.99f) << "the sails turn";
+    EXPECT_GT(glm::length(bird.position() - bird_before), 3.0f) << "the bird flies on";
+    EXPECT_GT(bird.position().y, 20.0f) << "high over the farm";
+    EXPECT_GT(flap, 30.0f) << "its wings beat";
+}
+
 // Into a prop at a slant the truck glances off along it: it keeps moving, never stops dead.
 TEST(GameplayProps, ASlantingHitGlancesAlongThePropAndKeepsTheTruckMoving) {
     for (const char* path : {"/Environment/LandlordFarm/FrontB", "/Environment/Scenery/Hedgerows/Hedgerow0",

@@ -53,13 +53,14 @@ TEST(RiderController, AxesAndFlagsMoveAndTurnTheMount) {
     for (const Case& c : {
              Case{"V 0.3 walks at full speed", 0.3f, 0, 0, nullptr, 4, 0, true, false},
              Case{"V -1 backs", -1, 0, 0, nullptr, -4, 0, false, true},
-             Case{"forward button with V 0 moves but rests the gait", 0, 0, 0, "_forwad", 4, 0, false, false},
+             Case{"forward button with V 0 walks", 0, 0, 0, "_forwad", 4, 0, true, false},
+             Case{"backward button with V 0 backs", 0, 0, 0, "_backward", -4, 0, false, true},
              Case{"forward button with run held keeps the gait", 0, 0, 1, "_forwad", 4, 0, true, false},
              Case{"backward button with V > 0: the forward move wins", 1, 0, 0, "_backward", 4, 0, true, false},
              Case{"H -0.01 already turns left", 0, -0.01f, 0, nullptr, 0, -90, false, false},
              Case{"H 0.5 turns right", 0, 0.5f, 1, nullptr, 0, 90, true, false},
-             Case{"_left turns towards the right-hand side", 0, 0, 0, "_left", 0, 90, false, false},
-             Case{"_right turns towards the left-hand side", 0, 0, 0, "_right", 0, -90, false, false},
+             Case{"_left turns towards the right-hand side, walking", 0, 0, 0, "_left", 0, 90, true, false},
+             Case{"_right turns towards the left-hand side, walking", 0, 0, 0, "_right", 0, -90, true, false},
          }) {
         SCOPED_TRACE(c.name);
         Ride r;
@@ -169,6 +170,21 @@ TEST(RiderControllerContent, TheLevelTwoPadWalksTheElephantAndEachArrowTurnsItsO
     EXPECT_LT(heading(*elephant), facing - 10.0f);
     hold("Right", 1.0);
     EXPECT_GT(heading(*elephant), facing + 10.0f);
+
+    // While a pad button is held the elephant shows its gait, and rests once it is let go.
+    auto& gait = elephant->get<engine::Animator>();
+    std::string why;
+    for (const char* button : {"Forward", "Back", "Left"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(ui.press(pad + button, &why)) << why;
+        engine.frames(20, test::kFrame);
+        const bool backing = std::string(button) == "Back";
+        EXPECT_EQ(gait.get_bool("walk"), !backing);
+        EXPECT_EQ(gait.get_bool("back"), backing);
+        ASSERT_TRUE(ui.release(pad + button, &why)) << why;
+        engine.frames(2, test::kFrame);
+        EXPECT_FALSE(gait.get_bool("walk") || gait.get_bool("back"));
+    }
     EXPECT_EQ(engine::Log::error_count(), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/state/AppRun.h"
 #include "game/shop/TruckShop.h"
+#include "game/state/Earnings.h"
 #include "game/state/Keys.h"
 
 #include <gtest/gtest.h>
@@ -175,11 +176,61 @@ TEST(TruckShop, TheTruckBrowsedLastStaysChosenAcrossVisitsUntilThePlayerSteps) {
     s.step_to(4);
     s.load("MainMenu");
     s.load("Shop");
-    EXPECT_EQ(s.shop().vehicleindex, 0);
+    EXPECT_EQ(s.shop().vehicleindex, 4) << "the carousel comes back on the truck it works on";
+    EXPECT_TRUE(s.active("/Showroom/Turntable/Car4"));
     EXPECT_EQ(app_run().shop_index, 4);
     EXPECT_FALSE(s.shop().isLocked) << "the lock state is that of truck 4";
     s.shop().play();
     EXPECT_EQ(s.store().get_int("Gun"), 6);
+}
+
+// The road that used to lock the player in: a locked truck browsed, the shop left and entered
+// again. The screen shows the truck the shop acts on, a failed purchase raises its dialog once,
+// and OK leads back to a shop whose buttons answer.
+TEST(TruckShop, ComingBackToALockedTruckNeverTrapsThePlayer) {
+    Shop s;
+    s.click("/Canvas/Shop/Next");  // truck 1, locked, $500
+    s.frames(1);
+    s.load("MainMenu");
+    s.load("Shop");
+    EXPECT_EQ(game::app_run().shop_index, 1);
+    EXPECT_TRUE(s.active("/Showroom/Turntable/Car1"));
+    EXPECT_FALSE(s.active("/Showroom/Turntable/Car0"));
+    EXPECT_TRUE(s.active("/Canvas/Shop/Buy"));
+    EXPECT_FALSE(s.active("/Canvas/Shop/Play"));
+    EXPECT_EQ(s.text("/Canvas/Shop/NamePlate/Price"), "$500");
+    s.click("/Canvas/Shop/Buy");
+    s.frames(1);
+    EXPECT_TRUE(s.active("/Canvas/GunPenal"));
+    s.click("/Canvas/GunPenal/Dialog/Ok");
+    s.seconds(2.0);
+    EXPECT_FALSE(s.active("/Canvas/GunPenal"));
+    EXPECT_TRUE(s.active("/Canvas/Shop"));
+    s.click("/Canvas/Shop/Prev");
+    s.frames(1);
+    EXPECT_TRUE(s.active("/Canvas/Shop/Play")) << "truck 0 is owned";
+    s.click("/Canvas/Shop/Back");
+    s.frames(2);
+    EXPECT_EQ(s.scene_name(), "MainMenu");
+}
+
+// The timed bar's end acts once, even when what it plays is a purchase that cannot be made;
+// OK on the dialog clears the loading panel and the bar.
+TEST(TruckShop, AFullBarOnALockedTruckShowsTheDialogOnceAndOkReturnsToTheShop) {
+    Shop s;
+    s.click("/Canvas/Shop/Play");  // the bar starts on truck 0
+    game::app_run().shop_index = 3;  // as a stale choice would have it
+    s.shop().set_locks();
+    s.shop().lock_free();
+    s.seconds(10.2);
+    EXPECT_TRUE(s.active("/Canvas/GunPenal"));
+    s.click("/Canvas/GunPenal/Dialog/Ok");
+    s.seconds(1.0);
+    EXPECT_FALSE(s.active("/Canvas/GunPenal")) << "the dialog does not come back by itself";
+    EXPECT_FALSE(s.active("/Canvas/Loading"));
+    EXPECT_TRUE(s.active("/Canvas/Shop"));
+    EXPECT_EQ(s.scene_name(), "Shop");
+    EXPECT_EQ(s.store().get_int("Gun3"), 0);
 }
 
 TEST(TruckShop, TheTimedBarShowsHalfAfterFiveSecondsAndPlaysWhenFull) {
@@ -234,6 +285,23 @@ TEST(TruckShop, EveryStoredAmountFitsTheMoneyBoxOnOneLine) {
         EXPECT_LE(laid.size.x, box.size().x);
         EXPECT_LE(laid.size.y, box.size().y);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The money a player earns is enough for the shop's whole line-up (its prices as the scene has
+// them): every truck level finished once with three stars, or every level (30 truck levels, 10
+// herd levels and 5 helicopter rescues) with two.
+TEST(TruckShop, FinishingEveryLevelWellAffordsEveryTruck) {
+    Shop s;
+    int all_trucks = 0;
+    for (int price : s.shop().GunsPrice) all_trucks += price;
+    EXPECT_GT(all_trucks, 0);
+    EXPECT_GE(30 * game::level_pay(3, true), all_trucks);
+    EXPECT_GE(45 * game::level_pay(2, true), all_trucks);
+    EXPECT_LT(game::level_pay(3, false), game::level_pay(1, true)) << "a first finish is worth more than a replay";
 }
 
 }  // namespace
