@@ -3,6 +3,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #if AT_FRONTEND_HAS_RENDER
 #include "engine/render/Renderer.h"
@@ -149,33 +150,105 @@ void SteeringChoice::refresh() {
 
 // --- SteeringWheel ------------------------------------------------------------------------------
 
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// A point at `radius` from `centre`, `degrees` clockwise from straight up (y up).
+glm::vec2 on_circle(glm::vec2 centre, float radius, float degrees) {
+    const float a = degrees * kPi / 180.0f;
+    return centre + radius * glm::vec2(std::sin(a), std::cos(a));
+}
+
+void fill_square(engine::UiDrawContext& ctx, glm::vec2 at, float size, const glm::vec4& color) {
+    ctx.fill({at - glm::vec2(size * 0.5f), at + glm::vec2(size * 0.5f)}, color);
+}
+
+// A ring between two radii, drawn as thin horizontal strips.
+void fill_ring(engine::UiDrawContext& ctx, glm::vec2 centre, float outer, float inner, const glm::vec4& color) {
+    const int rows = std::max(8, static_cast<int>(outer / 2.0f));
+    const float h = 2.0f * outer / static_cast<float>(rows);
+    for (int i = 0; i < rows; ++i) {
+        const float y0 = centre.y - outer + h * static_cast<float>(i);
+        const float dy = std::abs(y0 + h * 0.5f - centre.y);
+        const float out = std::sqrt(std::max(0.0f, outer * outer - dy * dy));
+        const float in = dy < inner ? std::sqrt(inner * inner - dy * dy) : 0.0f;
+        if (in <= 0.0f) {
+            ctx.fill({{centre.x - out, y0}, {centre.x + out, y0 + h}}, color);
+        } else {
+            ctx.fill({{centre.x - out, y0}, {centre.x - in, y0 + h}}, color);
+            ctx.fill({{centre.x + in, y0}, {centre.x + out, y0 + h}}, color);
+        }
+    }
+}
+
+}  // namespace
+
+void SteeringWheel::update() {
+    if (pressed() || angle_ == 0.0f) return;
+    const float rate = return_seconds > 0.0f ? lock_degrees / return_seconds : 1e9f;
+    const float step = rate * static_cast<float>(engine::Time::delta_time());
+    angle_ = std::abs(angle_) <= step ? 0.0f : angle_ - std::copysign(step, angle_);
+    hold();
+}
+
+void SteeringWheel::on_disable() {
+    Selectable::on_disable();
+    angle_ = 0.0f;
+    grabbed_ = false;
+    if (engine::Input* in = engine::Input::current()) in->release_axis(this);
+}
+
+void SteeringWheel::hold() {
+    engine::Input* in = engine::Input::current();
+    if (!in) return;
+    if (angle_ == 0.0f && !pressed())
+        in->release_axis(this);
+    else
+        in->hold_axis(this, axis, steer());
+}
+
 void SteeringWheel::draw(engine::UiDrawContext& ctx, const engine::UiBox& box) {
     const glm::vec4 t = tint();
-    ctx.fill(box, rim_color * t);
-    // A centre mark, and the knob where the thumb holds it.
-    const glm::vec2 size = box.size();
-    const float mid = (box.min.x + box.max.x) * 0.5f;
-    ctx.fill({{mid - 2.0f, box.min.y + size.y * 0.1f}, {mid + 2.0f, box.max.y - size.y * 0.3f}},
-             glm::vec4(1.0f, 1.0f, 1.0f, 0.35f));
-    // The knob keeps clear of the label along the top.
-    const float knob = std::min(size.x * 0.22f, size.y * 0.6f);
-    const float x = mid + steer_ * (size.x - knob) * 0.5f;
-    ctx.fill({{x - knob * 0.5f, box.min.y + size.y * 0.1f}, {x + knob * 0.5f, box.max.y - size.y * 0.3f}},
-             knob_color * t);
+    const glm::vec2 centre = (box.min + box.max) * 0.5f;
+    const float r = std::min(box.size().x, box.size().y) * 0.5f;
+    if (r <= 0.0f) return;
+    const glm::vec4 rim = rim_color * t;
+    fill_ring(ctx, centre, r, r * 0.78f, rim);
+    // Three spokes (left, right, down) and the hub turn with the wheel.
+    const float dot = r * 0.11f;
+    for (float spoke : {90.0f, -90.0f, 180.0f})
+        for (float d = r * 0.2f; d < r * 0.8f; d += dot * 0.8f) fill_square(ctx, on_circle(centre, d, angle_ + spoke), dot, rim);
+    fill_square(ctx, centre, r * 0.32f, rim);
+    // The marker at the top of the rim shows how far it is turned.
+    fill_square(ctx, on_circle(centre, r * 0.89f, angle_), r * 0.24f, knob_color * t);
 }
 
 void SteeringWheel::drag(glm::vec2 point, const engine::UiBox& box) {
     if (!can_interact()) return;
-    const float half = box.size().x * 0.5f;
-    if (half <= 0.0f) return;
-    // Full lock a little before the edge, so the thumb need not find the rim.
-    steer_ = std::clamp((point.x - (box.min.x + half)) / (half * 0.8f), -1.0f, 1.0f);
-    if (engine::Input* in = engine::Input::current()) in->hold_axis(this, axis, steer_);
+    const glm::vec2 d = point - (box.min + box.max) * 0.5f;
+    const float r = std::min(box.size().x, box.size().y) * 0.5f;
+    // Near the hub the pointer's direction means little: the wheel keeps its turn.
+    if (r <= 0.0f || glm::length(d) < r * 0.15f) return;
+    const float pointing = std::atan2(d.x, d.y) * 180.0f / kPi;
+    if (grabbed_) {
+        // The turn since the last drag, the short way round, so the wheel can pass the bottom.
+        const float turn = std::remainder(pointing - grab_angle_, 360.0f);
+        angle_ = std::clamp(angle_ + turn, -lock_degrees, lock_degrees);
+    }
+    grabbed_ = true;
+    grab_angle_ = pointing;
+    hold();
+}
+
+void SteeringWheel::pressed_event() {
+    grabbed_ = false;
+    hold();  // catching the wheel as it springs back holds it there
 }
 
 void SteeringWheel::press_ended() {
-    steer_ = 0.0f;
-    if (engine::Input* in = engine::Input::current()) in->release_axis(this);
+    grabbed_ = false;
+    hold();
 }
 
 AT_REGISTER_AS(SettingsPanel, "SettingsPanel", s) {
@@ -204,6 +277,8 @@ AT_REGISTER_AS(SteeringChoice, "SteeringChoice", s) {
 AT_REGISTER_AS(SteeringWheel, "SteeringWheel", s) {
     s.field("axis", &SteeringWheel::axis);
     s.field("interactable", &SteeringWheel::interactable);
+    s.field("lock_degrees", &SteeringWheel::lock_degrees);
+    s.field("return_seconds", &SteeringWheel::return_seconds);
     s.field("rim_color", &SteeringWheel::rim_color);
     s.field("knob_color", &SteeringWheel::knob_color);
 }

@@ -66,23 +66,34 @@ private:
     int shown_ = -1;
 };
 
-// A steering wheel for the thumb: pressing and dragging sideways holds "Horizontal" at the
-// drag's offset from the middle (full lock at the edges); letting go centres it.
+// A round steering wheel for the thumb: grab it anywhere and turn it round its centre; the
+// turn (clockwise steers right, `lock_degrees` is full lock) holds "Horizontal" while held.
+// Let go, it springs back to the centre within `return_seconds`.
 class SteeringWheel : public engine::Selectable {
 public:
     std::string axis = "Horizontal";
-    glm::vec4 rim_color{0.1f, 0.12f, 0.16f, 0.7f};
+    float lock_degrees = 135.0f;
+    float return_seconds = 0.3f;  // from full lock back to straight ahead
+    glm::vec4 rim_color{0.1f, 0.12f, 0.16f, 0.8f};
     glm::vec4 knob_color{1.0f, 0.85f, 0.3f, 0.95f};
-    float steer() const { return steer_; }
+    // The wheel's turn in degrees, clockwise positive, and the steering it gives (-1..1).
+    float angle() const { return angle_; }
+    float steer() const { return lock_degrees > 0.0f ? angle_ / lock_degrees : 0.0f; }
 
+    void update() override;
+    void on_disable() override;
     void draw(engine::UiDrawContext& ctx, const engine::UiBox& box) override;
     void drag(glm::vec2 point, const engine::UiBox& box) override;
 
 protected:
+    void pressed_event() override;
     void press_ended() override;
 
 private:
-    float steer_ = 0.0f;
+    void hold();
+    float angle_ = 0.0f;
+    bool grabbed_ = false;    // the pointer's direction is known since the press
+    float grab_angle_ = 0.0f;  // the pointer's direction at the last drag, degrees clockwise from up
 };
 
 }  // namespace game

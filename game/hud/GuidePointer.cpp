@@ -65,10 +65,19 @@ void GuidePointer::late_update() {
     const float bob = 0.25f * static_cast<float>(std::sin(engine::Time::time() * 3.0));
     // Over an animal it floats clear of the animal's head, however tall the animal is drawn.
     const float above = walked ? std::max(walk_height, drawn_top(*focus) - focus->position().y + walk_clearance) : height;
-    const glm::vec3 at = focus->position() + glm::vec3(0.0f, above + bob, 0.0f);
-    node().set_position(at);
-    node().local_scale = glm::vec3(walked ? walk_scale : 1.0f);
+    glm::vec3 at = focus->position() + glm::vec3(0.0f, above + bob, 0.0f);
     const engine::Camera* view = engine::Camera::main();
+    // From the cab the pointer over the roof is out of sight: it floats ahead of the windscreen.
+    const engine::FollowCamera* eye = view ? view->node().find<engine::FollowCamera>() : nullptr;
+    const bool from_cab = !walked && eye && eye->effective_view() == engine::FollowCamera::Cab;
+    if (from_cab) {
+        glm::vec3 ahead = truck->rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+        ahead.y = 0.0f;
+        if (glm::length(ahead) > 1e-3f) ahead = glm::normalize(ahead);
+        at = view->node().position() + ahead * cab_ahead + glm::vec3(0.0f, cab_above + bob * 0.4f, 0.0f);
+    }
+    node().set_position(at);
+    node().local_scale = glm::vec3(walked ? walk_scale : from_cab ? cab_scale : 1.0f);
     const bool in_the_way = view && glm::distance(view->node().position(), at) < clear_near;
     for (const auto& part : node().children())
         if (part->active_self() == in_the_way) part->set_active(!in_the_way);
@@ -102,6 +111,9 @@ AT_REGISTER_AS(GuidePointer, "GuidePointer", s) {
     s.field("lead", &GuidePointer::lead);
     s.field("rise", &GuidePointer::rise);
     s.field("clear_near", &GuidePointer::clear_near);
+    s.field("cab_ahead", &GuidePointer::cab_ahead);
+    s.field("cab_above", &GuidePointer::cab_above);
+    s.field("cab_scale", &GuidePointer::cab_scale);
 }
 
 }  // namespace game

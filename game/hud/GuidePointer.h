@@ -39,6 +39,10 @@ public:
     float rise = 0.9f;               // how far the tip rises (rise over run)
     // Its children hide while the camera is closer than this, so it never fills the view.
     float clear_near = 3.0f;
+    // Seen from the cab: this far ahead of the driver's eye, this high above it, this size.
+    float cab_ahead = 9.0f;
+    float cab_above = 0.5f;
+    float cab_scale = 0.5f;
 
     void start() override;
     void late_update() override;

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -170,22 +172,97 @@ TEST(SteeringChoice, ShowsTheChosenControlAndTheWheelSteers) {
     EXPECT_FALSE(right.active_self());
     EXPECT_TRUE(wheel_node.active_self());
 
-    // A drag from the middle to three quarters of the way right steers right; letting go centres it.
-    const engine::UiBox box{{0, 0}, {200, 100}};
+    // Turning the wheel a quarter round clockwise steers right; letting go centres it.
+    const engine::UiBox box{{0, 0}, {200, 200}};
     wheel.press();
-    wheel.drag({100, 50}, box);
+    wheel.drag({100, 180}, box);
     f.frames(1);
     EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0.0f);
-    wheel.drag({150, 50}, box);
+    wheel.drag({180, 100}, box);
     f.frames(1);
-    EXPECT_NEAR(input.axis("Horizontal"), 0.625f, 1e-4);
-    wheel.drag({400, 50}, box);
-    f.frames(1);
-    EXPECT_FLOAT_EQ(input.axis("Horizontal"), 1.0f);
+    EXPECT_NEAR(input.axis("Horizontal"), 90.0f / 135.0f, 1e-4);
     wheel.release(true);
-    f.frames(1);
+    f.frames(60);
     EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0.0f);
     EXPECT_FLOAT_EQ(wheel.steer(), 0.0f);
+}
+
+// The wheel is turned by the angle the pointer goes round its centre, wherever it is grabbed.
+TEST(SteeringWheel, TheTurnRoundTheCentreSetsTheSteering) {
+    struct Case {
+        const char* what;
+        std::vector<glm::vec2> path;  // pointer positions: (degrees clockwise from up, distance from the centre)
+        float steer;
+    };
+    const Case cases[] = {
+        {"a press without a turn", {{0, 80}}, 0.0f},
+        {"an eighth clockwise", {{0, 80}, {45, 80}}, 45.0f / 135.0f},
+        {"a quarter clockwise", {{0, 80}, {45, 80}, {90, 80}}, 90.0f / 135.0f},
+        {"full lock anticlockwise", {{0, 80}, {-45, 80}, {-90, 80}, {-135, 80}}, -1.0f},
+        {"grabbed on the right, turned to the bottom", {{90, 60}, {135, 60}, {180, 60}}, 90.0f / 135.0f},
+        {"grabbed at the rim, turned near the hub", {{0, 95}, {60, 20}}, 60.0f / 135.0f},
+        {"past the bottom, the short way round", {{170, 80}, {-170, 80}}, 20.0f / 135.0f},
+        {"a turn past the lock clamps", {{0, 80}, {90, 80}, {180, 80}, {-90, 80}}, 1.0f},
+        {"turning back from the lock acts at once", {{0, 80}, {90, 80}, {180, 80}, {90, 80}}, 45.0f / 135.0f},
+        {"at the hub the direction is ignored", {{0, 80}, {60, 80}, {180, 5}}, 60.0f / 135.0f},
+        {"the sideways offset alone does not steer", {{90, 40}, {90, 90}}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FrontendFixture f("Gameplay");
+        auto& wheel = f.node("Wheel").add<game::SteeringWheel>();
+        auto& input = f.engine.system<engine::Input>();
+        f.run();
+        // A wheel of radius 100 centred at (150, 120).
+        const engine::UiBox box{{50, 20}, {250, 220}};
+        wheel.press();
+        for (glm::vec2 step : c.path) {
+            const float a = glm::radians(step.x);
+            wheel.drag(glm::vec2(150, 120) + step.y * glm::vec2(std::sin(a), std::cos(a)), box);
+        }
+        f.frames(1);
+        EXPECT_NEAR(wheel.steer(), c.steer, 1e-4);
+        EXPECT_NEAR(input.axis("Horizontal"), c.steer, 1e-4);
+    }
+}
+
+// Held, the wheel keeps its turn; let go, it springs back within a short time; caught on the way
+// back it holds where it was caught.
+TEST(SteeringWheel, HoldsWhileHeldAndSpringsBackWhenLetGo) {
+    test::FrontendFixture f("Gameplay");
+    auto& wheel = f.node("Wheel").add<game::SteeringWheel>();
+    auto& input = f.engine.system<engine::Input>();
+    f.run();
+    const engine::UiBox box{{0, 0}, {200, 200}};
+    wheel.press();
+    wheel.drag({100, 180}, box);
+    wheel.drag({180, 100}, box);  // a quarter clockwise
+    f.frames(60);
+    EXPECT_NEAR(input.axis("Horizontal"), 90.0f / 135.0f, 1e-4);
+
+    wheel.release(true);
+    f.frames(3);
+    const float returning = input.axis("Horizontal");
+    EXPECT_GT(returning, 0.0f);
+    EXPECT_LT(returning, 90.0f / 135.0f);
+
+    wheel.press();  // caught on its way back
+    f.frames(30);
+    EXPECT_FLOAT_EQ(input.axis("Horizontal"), returning);
+    wheel.release(true);
+    f.frames(static_cast<int>(wheel.return_seconds * 60) + 2);
+    EXPECT_FLOAT_EQ(wheel.angle(), 0.0f);
+    EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0.0f);
+
+    // Hidden while turned (the buttons were chosen), it lets go of the steering at once.
+    wheel.press();
+    wheel.drag({100, 180}, box);
+    wheel.drag({20, 100}, box);
+    f.frames(1);
+    EXPECT_LT(input.axis("Horizontal"), 0.0f);
+    wheel.node().set_active(false);
+    f.frames(1);
+    EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0.0f);
 }
 
 // In a window the graphics setting reaches the renderer.

@@ -1,9 +1,13 @@
 // The camera button of the Gameplay HUD: the order it cycles in, the stored choice, and the
 // choice applied at once wherever it was made.
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
 #include "game/cameras/CameraCycle.h"
 #include "game/state/Settings.h"
 #include "tests/game/ContentGame.h"
+
+#include <cmath>
 
 namespace {
 
@@ -69,6 +73,45 @@ TEST(CameraButton, AWalkedAnimalHasChaseAndHighButNoCab) {
     g.press();
     EXPECT_EQ(g.follow_view(), engine::FollowCamera::Chase);
     EXPECT_EQ(g.store().get_int(game::settings_keys::CameraView), 0);
+}
+
+// From the cab the driver sees a dashboard and a wheel that turns with the steering, and the
+// guidance pointer stays in sight; the other views show no interior.
+TEST(CabView, ShowsTheDashboardAndWheelAndKeepsThePointerInSight) {
+    Level g(1);
+    engine::Node& interior = g.node("/Truck/CabCamera/Interior");
+    EXPECT_FALSE(interior.active_in_hierarchy());  // chase view
+    game::set_camera_view(game::CameraView::Cab);
+    g.frames(2);
+    EXPECT_TRUE(interior.active_in_hierarchy());
+    EXPECT_TRUE(g.active("/Truck/CabCamera/Interior/Dashboard"));
+
+    const engine::Camera& eye = g.node("/Cameras/VehicleCamera").get<engine::Camera>();
+    const glm::vec2 screen(1280, 720);
+    const engine::Node& pointer = g.node("/Pointer");  // a root once it starts
+    const glm::vec3 p = eye.world_to_screen(pointer.position(), screen);
+    EXPECT_GT(p.z, 0.0f);
+    EXPECT_GT(p.x, 0.0f);
+    EXPECT_LT(p.x, screen.x);
+    EXPECT_GT(p.y, 0.0f);
+    EXPECT_LT(p.y, screen.y * 0.5f);  // above the dashboard
+    for (const auto& part : pointer.children()) EXPECT_TRUE(part->active_in_hierarchy()) << part->name();
+
+    // Steering right turns the wheel clockwise as the driver sees it.
+    engine::Node& wheel = g.node("/Truck/CabCamera/Interior/Steering");
+    auto& input = g.engine.system<engine::Input>();
+    input.hold_axis(&g, "Horizontal", 1.0f);
+    g.frames(30);
+    const glm::vec3 top = wheel.rotation() * glm::vec3(0, 1, 0);
+    const glm::vec3 right = g.node("/Truck").rotation() * glm::vec3(1, 0, 0);
+    EXPECT_GT(glm::dot(top, right), 0.5f);
+    input.release_axis(&g);
+    g.frames(60);
+    EXPECT_LT(std::abs(glm::dot(wheel.rotation() * glm::vec3(0, 1, 0), right)), 0.1f);
+
+    game::set_camera_view(game::CameraView::High);
+    g.frames(2);
+    EXPECT_FALSE(interior.active_in_hierarchy());
 }
 
 }  // namespace
