@@ -289,8 +289,7 @@ void run_frame(Session& s, double dt) {
 
 // What scenario commands reach: frames, UI actions, texts, input, the autopilot, screenshots.
 ScenarioHooks frame_hooks(Session& s) {
-    engine::Engine& engine = s.engine;
-    ScenarioHooks hooks;
+    ScenarioHooks hooks = engine_hooks(s.engine);
     hooks.frame = [&s](double dt) { run_frame(s, dt); };
     if (s.renderer)
         hooks.screenshot = [renderer = s.renderer](const std::string& file, std::string& why) {
@@ -299,39 +298,12 @@ ScenarioHooks frame_hooks(Session& s) {
             return false;
         };
     hooks.analytics_on = [] { game::app_run().analytics_on = true; };
-    hooks.ui_action = [&engine](const std::string& path, const std::string& action, std::string& why) {
-        auto& ui = engine.system<engine::UiSystem>();
-        if (action == "click") return ui.click(path, &why);
-        if (action == "press") return ui.press(path, &why);
-        return ui.release(path, &why);
-    };
-    hooks.text_of = [&engine](const std::string& path) -> std::optional<std::string> {
-        engine::Node* n = engine.scene() ? engine.scene()->find_path(path) : nullptr;
-        if (!n) return std::nullopt;
-        bool found = false;
-        std::string text = engine.system<engine::UiSystem>().text_of(*n, &found);
-        if (!found) return std::nullopt;
-        return text;
-    };
     hooks.autopilot = [&s](double seconds, std::string& why) {
         const game::AutopilotResult r = game::run_autopilot(s.engine, seconds, [&] { run_frame(s, s.o.dt); });
         engine::Log::infof("autopilot: {} after {:.1f} s of play", r.completed ? "level complete" : "stopped",
                            r.game_seconds);
         why = r.why;
         return r.completed;
-    };
-    hooks.set_axis = [&engine](const std::string& axis, float value) {
-        engine.system<engine::Input>().set_axis_override(axis, value);
-    };
-    hooks.leave_app = [&engine] { engine.system<engine::Input>().leave_app(); };
-    hooks.key = [&engine](const std::string& name, std::string& why) {
-        const auto key = engine::key_from_name(name);
-        if (!key) {
-            why = "unknown key \"" + name + "\"";
-            return false;
-        }
-        engine.system<engine::Input>().press_key(*key);
-        return true;
     };
     return hooks;
 }

@@ -4,8 +4,11 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Utf8.h"
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/NumberText.h"
+#include "engine/ui/UiSystem.h"
 
 #include <fmt/format.h>
 
@@ -451,6 +454,38 @@ ScenarioResult run_scenario(engine::Engine& engine, const std::vector<ScenarioLi
         if (!wrong.empty()) return ScenarioResult{false, fmt::format("{}:{}: `{}`: {}", file, l.number, l.text, wrong)};
     }
     return {};
+}
+
+ScenarioHooks engine_hooks(engine::Engine& engine) {
+    ScenarioHooks hooks;
+    hooks.ui_action = [&engine](const std::string& path, const std::string& action, std::string& why) {
+        auto& ui = engine.system<engine::UiSystem>();
+        if (action == "click") return ui.click(path, &why);
+        if (action == "press") return ui.press(path, &why);
+        return ui.release(path, &why);
+    };
+    hooks.text_of = [&engine](const std::string& path) -> std::optional<std::string> {
+        engine::Node* n = engine.scene() ? engine.scene()->find_path(path) : nullptr;
+        if (!n) return std::nullopt;
+        bool found = false;
+        std::string text = engine.system<engine::UiSystem>().text_of(*n, &found);
+        if (!found) return std::nullopt;
+        return text;
+    };
+    hooks.set_axis = [&engine](const std::string& axis, float value) {
+        engine.system<engine::Input>().set_axis_override(axis, value);
+    };
+    hooks.leave_app = [&engine] { engine.system<engine::Input>().leave_app(); };
+    hooks.key = [&engine](const std::string& name, std::string& why) {
+        const auto key = engine::key_from_name(name);
+        if (!key) {
+            why = "unknown key \"" + name + "\"";
+            return false;
+        }
+        engine.system<engine::Input>().press_key(*key);
+        return true;
+    };
+    return hooks;
 }
 
 }  // namespace app

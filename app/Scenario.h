@@ -37,6 +37,10 @@ struct ScenarioHooks {
     std::function<bool(const std::string& file, std::string& why)> screenshot;
 };
 
+// The hooks that reach the engine's own systems: UI actions and texts, input axes and keys,
+// leaving the app. Frames, the autopilot, analytics and screenshots are the caller's.
+ScenarioHooks engine_hooks(engine::Engine& engine);
+
 // Parses a scenario file; problems (unknown commands, missing arguments) are returned as
 // messages with their line numbers and nothing runs.
 std::vector<ScenarioLine> parse_scenario(const std::string& text, const std::string& file,

@@ -72,33 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return loader.load_text(kScene, "small.json", name, index, nullptr);
         });
         engine.run_scene(loader.load_text(kScene, "small.json", "Fuzz", 0, nullptr));
-        app::ScenarioHooks hooks;
-        hooks.ui_action = [&engine](const std::string& path, const std::string& action, std::string& why) {
-            auto& ui = engine.system<engine::UiSystem>();
-            if (action == "click") return ui.click(path, &why);
-            if (action == "press") return ui.press(path, &why);
-            return ui.release(path, &why);
-        };
-        hooks.text_of = [&engine](const std::string& path) -> std::optional<std::string> {
-            engine::Node* n = engine.scene() ? engine.scene()->find_path(path) : nullptr;
-            if (!n) return std::nullopt;
-            bool found = false;
-            std::string t = engine.system<engine::UiSystem>().text_of(*n, &found);
-            if (!found) return std::nullopt;
-            return t;
-        };
-        hooks.set_axis = [&engine](const std::string& axis, float value) {
-            engine.system<engine::Input>().set_axis_override(axis, value);
-        };
-        hooks.key = [&engine](const std::string& name, std::string& why) {
-            const auto key = engine::key_from_name(name);
-            if (!key) {
-                why = "unknown key";
-                return false;
-            }
-            engine.system<engine::Input>().press_key(*key);
-            return true;
-        };
+        app::ScenarioHooks hooks = app::engine_hooks(engine);
         const app::ScenarioResult r = app::run_scenario(engine, lines, "fuzz.scenario", 1.0 / 60, hooks);
         if (!r.ok && r.message.rfind("fuzz.scenario:", 0) != 0) __builtin_trap();  // a failure without its place
     }
