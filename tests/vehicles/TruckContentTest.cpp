@@ -11,6 +11,7 @@
 #include "engine/store/StoreSystem.h"
 #include "engine/vehicles/BrakeLights.h"
 #include "engine/vehicles/VehicleController.h"
+#include "tests/game/ContentGame.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +38,8 @@ TEST(TruckContent, TheTruckPrefabNamesItsEngineSoundNode) {
 // The truck's lamps at the back light while the driver brakes, and only then: a table of what
 // the driver does in turn, and whether the lamps are lit after it.
 TEST(TruckContent, TheBrakeLightsLightWhileTheDriverBrakes) {
-    engine::ClassState::reset_all();
-    engine::Log::clear();
-    engine::Platform::set_headless(true);
-    engine::Engine engine;
-    engine::SceneLoader loader{"content"};
-    loader.install(engine);
+    test::ContentGame game;
+    engine::Engine& engine = game.engine;
     engine::save_store().set_int("MSheep", 1);
     engine::save_store().set_int("SLevel", 1);
     ASSERT_TRUE(engine.load_scene("Gameplay"));

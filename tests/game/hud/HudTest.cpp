@@ -37,11 +37,18 @@ Node& road(test::GameFixture& f, Node& roads, glm::vec3 centre, float length, fl
     return roads.add_child(std::move(piece));
 }
 
+// The roads of the route tests: east-west through the origin, and north-south at x = 60 with z
+// from 0 to 100, so a way from the west to the north turns once, at (60, 0).
+Node& corner_roads(test::GameFixture& f) {
+    Node& roads = f.node("Roads");
+    road(f, roads, {0, 0, 0}, 200, 0);
+    road(f, roads, {60, 0, 50}, 100, 90);
+    return roads;
+}
+
 TEST(Minimap, ShowsTheWayAlongTheRoadsToTheArrowsGoalAndItsLength) {
     test::GameFixture f;
-    Node& roads = f.node("Roads");
-    road(f, roads, {0, 0, 0}, 200, 0);     // east-west through the origin
-    road(f, roads, {60, 0, 50}, 100, 90);  // north-south at x = 60, z from 0 to 100
+    Node& roads = corner_roads(f);
     Node& truck = f.node("Truck");
     truck.local_position = {-40, 0, 0};
     Node& market = f.node("Market");
@@ -100,9 +107,7 @@ TEST(Minimap, FollowsTheWalkedAnimalWhileTheFollowCameraIsOn) {
 
 TEST(Minimap, AWalkedAnimalsWayIsTheStraightLineToItsGoalWhileTheTrucksKeepsToTheRoads) {
     test::GameFixture f;
-    Node& roads = f.node("Roads");
-    road(f, roads, {0, 0, 0}, 200, 0);     // east-west through the origin
-    road(f, roads, {60, 0, 50}, 100, 90);  // north-south at x = 60
+    Node& roads = corner_roads(f);
     Node& truck = f.node("Truck");
     truck.local_position = {-40, 0, 0};
     Node& sheep = f.node("Sheep");
@@ -413,9 +418,7 @@ TEST(GuidePointer, FloatsClearOfATallAnimalsHead) {
 
 TEST(GuidePointer, WhileDrivingItLeadsAlongTheRoadRouteToTheGoal) {
     test::GameFixture f;
-    Node& roads = f.node("Roads");
-    road(f, roads, {0, 0, 0}, 200, 0);     // east-west through the origin
-    road(f, roads, {60, 0, 50}, 100, 90);  // north-south at x = 60
+    Node& roads = corner_roads(f);
     Node& truck = f.node("Truck");
     truck.local_position = {-40, 0, 0};
     Node& market = f.node("Market");

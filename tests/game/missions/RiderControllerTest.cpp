@@ -126,21 +126,16 @@ TEST(RiderController, ButtonsWorkBeforeTheFirstStep) {
 
 // In the game's own content the level-2 elephant is the mount: the pad's arrows hold its
 // direction flags, wired so that each arrow turns the way it points.
-#include "engine/platform/Platform.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/state/AnimalMode.h"
+#include "tests/game/ContentGame.h"
 
 namespace {
 
 TEST(RiderControllerContent, TheLevelTwoPadWalksTheElephantAndEachArrowTurnsItsOwnWay) {
-    engine::ClassState::reset_all();
-    engine::Log::clear();
-    engine::Platform::set_headless(true);
-    engine::Engine engine;
-    engine::SceneLoader loader{"content"};
-    loader.install(engine);
+    test::ContentGame game;
+    engine::Engine& engine = game.engine;
     for (const auto& m : game::kModes) engine::save_store().set_int(m.flag, m.mode == game::AnimalMode::Horse ? 1 : 0);
     engine::save_store().set_int("HLevel", 2);
     ASSERT_TRUE(engine.load_scene("Gameplay"));
