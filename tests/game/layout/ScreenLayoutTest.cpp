@@ -12,6 +12,7 @@
 #include "engine/ui/LayoutCheck.h"
 #include "game/state/AppRun.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -188,6 +189,92 @@ TEST(ScreenLayout, EveryCampaignLevel) {
             g.load("Gameplay");
             check_level(g, std::string(c.flag) + " level " + std::to_string(level));
         }
+}
+
+// Horse level 2: the elephant is ridden with the rider pad. The pad takes the walk pad's place
+// while the elephant is out, so at every shape its four buttons are live (a press on them
+// reaches them and nothing else) and clear of the level's other controls; a press of the
+// finger where each is drawn walks or turns the elephant; and the walk pad comes back when the
+// elephant has boarded.
+TEST(ScreenLayout, LevelTwoRiderPadIsLiveAndClear) {
+    Layout g;
+    for (const Campaign& other : kCampaigns) g.store().set_int(other.flag, 0);
+    g.store().set_int("MHorse", 1);
+    g.store().set_int("HLevel", 2);
+    g.load("Gameplay");
+    g.close_interstitial();
+    g.frames(30);
+    const std::string pad = "/Modes/HorseMode/Levels/Level2/Elephant/RiderPad/";
+    const char* kButtons[] = {"Left", "Right", "Forward", "Back"};
+    auto& input = g.engine.system<engine::Input>();
+    auto& ui = g.engine.system<engine::UiSystem>();
+    engine::Node& elephant = g.node("/Modes/HorseMode/Levels/Level2/Elephant");
+    auto heading = [&] {
+        const glm::vec3 f = elephant.forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        input.set_window_size(shape.width, shape.height);
+        g.frames(1);
+        const std::vector<engine::ScreenBox> live = engine::live_controls(ui);
+        auto live_box = [&](const std::string& path, engine::ScreenBox& out) {
+            for (const auto& box : live)
+                if (box.path == path) {
+                    out = box;
+                    return true;
+                }
+            return false;
+        };
+        for (const char* button : kButtons) {
+            engine::ScreenBox box;
+            EXPECT_TRUE(live_box(pad + button, box)) << button << " cannot be pressed";
+        }
+        for (const char* arrow : kButtons) {
+            engine::ScreenBox box;
+            EXPECT_FALSE(live_box(std::string("/Canvas/AnimalControls/Horse/") + arrow, box))
+                << "the walk pad's " << arrow << " is live beside the rider pad";
+        }
+        // A finger on each button where it is drawn (window pixels, y down).
+        for (const char* button : kButtons) {
+            engine::ScreenBox box;
+            if (!live_box(pad + button, box)) continue;
+            const glm::vec2 centre = (box.min + box.max) * 0.5f;
+            const glm::vec3 start = elephant.position();
+            const glm::vec3 ahead = elephant.forward();
+            const float facing = heading();
+            input.press_pointer({centre.x, static_cast<float>(shape.height) - centre.y});
+            g.seconds(0.5);
+            input.release_pointer();
+            g.frames(2);
+            const std::string b = button;
+            const float moved = glm::dot(elephant.position() - start, ahead);
+            const float turned = heading() - facing;
+            if (b == "Forward") {
+                EXPECT_GT(moved, 0.5f) << b;
+            }
+            if (b == "Back") {
+                EXPECT_LT(moved, -0.5f) << b;
+            }
+            if (b == "Left") {
+                EXPECT_LT(turned, -10.0f) << b;
+            }
+            if (b == "Right") {
+                EXPECT_GT(turned, 10.0f) << b;
+            }
+        }
+    }
+    input.set_window_size(1280, 720);
+    g.check("horse level 2 riding");
+    g.tap("/Canvas/PauseButton");
+    g.check("horse level 2 paused");
+    g.tap("/Canvas/PausePanel/Resume");
+    g.check("horse level 2 after resuming");
+
+    // Boarded: the elephant and its pad go, the walk pad is back.
+    elephant.set_active(false);
+    g.frames(2);
+    for (const char* arrow : kButtons) EXPECT_TRUE(g.active(std::string("/Canvas/AnimalControls/Horse/") + arrow)) << arrow;
 }
 
 TEST(ScreenLayout, EveryHerdLevel) {
