@@ -287,6 +287,36 @@ TEST(ScreenLayout, EveryHerdLevel) {
     }
 }
 
+// The herd's "1 of 2 in the pen" stands clear of the texts that come and go in the middle of
+// the screen: the bay hint, the first-time hints and the traffic warning.
+TEST(ScreenLayout, HerdCountStandsClearOfTheHints) {
+    Layout g;
+    g.store().set_int("MHerd", 1);
+    g.store().set_int("LeveNo", 1);
+    g.load("Gameplay");
+    g.close_interstitial();
+    g.frames(5);
+    const char* kTexts[] = {"/Canvas/BayHint/Box", "/Canvas/Guide/DriveHint/Panel", "/Canvas/Guide/WalkHint/Panel",
+                            "/Canvas/TrafficWarning/Box"};
+    for (const char* path : kTexts) g.node(path).set_active(true);
+    g.frames(1);
+    auto& input = g.engine.system<engine::Input>();
+    auto& ui = g.engine.system<engine::UiSystem>();
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        input.set_window_size(shape.width, shape.height);
+        g.frames(1);
+        engine::ScreenBox count;
+        ASSERT_TRUE(engine::screen_box(ui, g.node("/Modes/HerdMode/Hud/Count"), count));
+        for (const char* path : kTexts) {
+            engine::ScreenBox other;
+            if (!engine::screen_box(ui, g.node(path), other)) continue;
+            EXPECT_FALSE(engine::boxes_overlap(count, other)) << "the herd count lies under " << path;
+        }
+    }
+    input.set_window_size(1280, 720);
+}
+
 TEST(ScreenLayout, EveryHelicopterLevel) {
     for (int level = 0; level < 5; ++level) {
         Layout g;
