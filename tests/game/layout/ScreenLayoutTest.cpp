@@ -69,6 +69,26 @@ struct Layout : test::ContentGame {
         }
         input.set_window_size(1280, 720);
     }
+    // A panel's card (its texts, not only its buttons) is clear of the banner at every shape.
+    void expect_clear_of_banner(const std::string& card, const std::string& what) {
+        auto& input = engine.system<engine::Input>();
+        auto& ui = engine.system<engine::UiSystem>();
+        for (const Shape& shape : kShapes) {
+            input.set_window_size(shape.width, shape.height);
+            engine::ScreenBox box;
+            if (!engine::screen_box(ui, node(card), box)) continue;
+            if (engine::Node* root = overlay())
+                if (engine::Node* banners = root->find_child("Banners"))
+                    for (const auto& strip : banners->children()) {
+                        engine::ScreenBox cover;
+                        if (strip->active_in_hierarchy() && engine::screen_box(ui, *strip, cover)) {
+                            EXPECT_FALSE(engine::boxes_overlap(box, cover))
+                                << what << " at " << shape.name << ": the banner lies over " << card;
+                        }
+                    }
+        }
+        input.set_window_size(1280, 720);
+    }
     // An interstitial is a full-screen page of its own: the player closes it first.
     void close_interstitial() {
         if (engine::AdService::interstitial_showing()) engine::AdService::close_interstitial();
@@ -153,6 +173,7 @@ void check_level(Layout& g, const std::string& what, const std::string& hud = "/
     if (g.engine.scene()->find_path(hud + "/PausePanel/Settings")) {
         g.tap(hud + "/PausePanel/Settings");
         g.check(what + " settings");
+        g.expect_clear_of_banner("/Canvas/SettingsPanel/Panel/Card", what + " settings");
         g.engine.scene()->find_path("/Canvas/SettingsPanel")->find_child("Panel")->set_active(false);
         g.frames(1);
     }
