@@ -338,6 +338,41 @@ TEST(ScreenLayout, HerdCountStandsClearOfTheHints) {
     input.set_window_size(1280, 720);
 }
 
+// Horse levels 1 and 2: the coat column's caption and buttons stand clear of the DRIVE and WALK
+// labels above CAM.
+TEST(ScreenLayout, CoatColumnStandsClearOfTheModeLabels) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        Layout g;
+        for (const Campaign& other : kCampaigns) g.store().set_int(other.flag, 0);
+        g.store().set_int("MHorse", 1);
+        g.store().set_int("HLevel", level);
+        g.load("Gameplay");
+        g.close_interstitial();
+        g.frames(5);
+        for (const char* label : {"/Canvas/Back", "/Canvas/Backk"}) g.node(label).set_active(true);
+        g.frames(1);
+        auto& input = g.engine.system<engine::Input>();
+        auto& ui = g.engine.system<engine::UiSystem>();
+        const std::string picker = "/Modes/HorseMode/Levels/Level" + std::to_string(level) + "/CoatPicker/";
+        for (const Shape& shape : kShapes) {
+            SCOPED_TRACE(shape.name);
+            input.set_window_size(shape.width, shape.height);
+            g.frames(1);
+            for (const char* label : {"/Canvas/Back", "/Canvas/Backk"}) {
+                engine::ScreenBox mode;
+                ASSERT_TRUE(engine::screen_box(ui, g.node(label), mode));
+                for (const char* part : {"Caption", "Coat1", "Coat5"}) {
+                    engine::ScreenBox box;
+                    ASSERT_TRUE(engine::screen_box(ui, g.node(picker + part), box));
+                    EXPECT_FALSE(engine::boxes_overlap(mode, box)) << label << " lies over " << part;
+                }
+            }
+        }
+        input.set_window_size(1280, 720);
+    }
+}
+
 TEST(ScreenLayout, EveryHelicopterLevel) {
     for (int level = 0; level < 5; ++level) {
         Layout g;
