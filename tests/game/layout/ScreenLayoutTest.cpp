@@ -139,6 +139,16 @@ TEST(ScreenLayout, MenusAndTheirPanels) {
         m.close_interstitial();
         m.check(std::string(campaign) + " level panel");
     }
+    // A level chosen: the loading bar runs beside the big banner, not under it.
+    m.load("LevelSelection");
+    m.close_interstitial();
+    m.tap("/Canvas/ModeScrol/Dog");
+    m.close_interstitial();
+    m.click("/Canvas/DogPanel/Levels/Level1");
+    m.frames(1);
+    m.close_interstitial();
+    ASSERT_TRUE(m.active("/Canvas/DogPanel/Loading/Bar"));
+    m.expect_clear_of_banner("/Canvas/DogPanel/Loading/Bar", "loading screen");
 }
 
 TEST(ScreenLayout, Shop) {
