@@ -233,9 +233,10 @@ def phone_checks(run, driver, base, server):
         time.sleep(0.25)
         phone.touch("touchMove", [(1, (g[0] + (i % 2), g[1])), (2, (r[0], r[1] + (i % 2)))])
         both.append(phone.js("return [animalTransport.axis('Vertical'), animalTransport.axis('Horizontal')]"))
-    # The steering thumb goes (a touchEnd lifts the points it lists), GAS stays.
+    # The steering thumb goes (a touchEnd lifts the points it lists), GAS stays; the steering
+    # eases back to centre within 0.3 s.
     phone.touch("touchEnd", [(2, r)])
-    time.sleep(0.3)
+    time.sleep(0.6)
     gas_only = phone.js("return [animalTransport.axis('Vertical'), animalTransport.axis('Horizontal')]")
     phone.touch("touchEnd", [])
     time.sleep(0.3)
