@@ -23,7 +23,15 @@ void AxisButton::let_go() {
 
 void AxisButton::pressed_event() {
     latch_ = Latch::None;
-    hold(value, true);
+    // Rising from where it is: a tap still easing back keeps its share.
+    const bool same_side = held_ * value > 0.0f;
+    hold(rise_seconds > 0.0f ? (same_side ? held_ : 0.0f) : value, true);
+}
+
+void AxisButton::rise() {
+    const float step = static_cast<float>(Time::unscaled_delta_time()) / rise_seconds * std::fabs(value);
+    const float next = std::fabs(value - held_) <= step ? value : held_ + std::copysign(step, value - held_);
+    hold(next, true);
 }
 
 void AxisButton::press_ended() {
@@ -43,7 +51,10 @@ void AxisButton::press_ended() {
 }
 
 void AxisButton::update() {
-    if (pressed()) return;
+    if (pressed()) {
+        if (rise_seconds > 0.0f && held_ != value) rise();
+        return;
+    }
     Input* in = Input::current();
     if (!in) return;
     if (latch_ != Latch::None) {
@@ -52,7 +63,7 @@ void AxisButton::update() {
             return;
         }
         if (in->axis_touched(latch_with, this)) {
-            if (latch_ != Latch::On) hold(value, false);
+            if (latch_ != Latch::On) hold(value * latch_share, false);
             latch_ = Latch::On;
         } else if (latch_ == Latch::On) {
             // Steering let go: coast, and take the cruise up again if the pointer goes on
@@ -89,7 +100,9 @@ glm::vec4 AxisButton::tint() const {
 AT_REGISTER(AxisButton, s) {
     s.field("axis", &AxisButton::axis);
     s.field("value", &AxisButton::value);
+    s.field("rise_seconds", &AxisButton::rise_seconds);
     s.field("return_seconds", &AxisButton::return_seconds);
+    s.field("latch_share", &AxisButton::latch_share);
     s.field("latch_with", &AxisButton::latch_with);
     s.field("latch_grace", &AxisButton::latch_grace);
     s.field("slide", &AxisButton::slide);

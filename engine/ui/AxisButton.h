@@ -6,6 +6,8 @@
 //
 // For play with one pointer (one thumb, or a mouse), which cannot hold a pedal and a
 // steering button together:
+//   rise_seconds    pressed, the value grows to `value` over this time, so a short tap is a
+//                   small correction and not a full swerve; 0 is full at once
 //   return_seconds  let go, the value eases back to 0 over this time (from full) instead of
 //                   snapping, so the wheels keep some lock while the pointer moves on to GAS;
 //                   0 snaps back
@@ -13,7 +15,8 @@
 //                   pointer slides off it onto another pad) and, within `latch_grace`
 //                   seconds, a button holding the axis `latch_with` is pressed, this one
 //                   holds its value again for as long as that press lasts (gas kept while
-//                   steering), and again for a steering press that follows within the grace.
+//                   steering) at `latch_share` of its value (gentle gas through a turn), and
+//                   again for a steering press that follows within the grace.
 //                   It shows pressed meanwhile. Another button on this axis (BRAKE)
 //                   ends it at once. A second pointer already steering when GAS is let go
 //                   does not latch: with two thumbs, lifting GAS still means coasting.
@@ -29,9 +32,11 @@ class AxisButton : public Selectable {
 public:
     std::string axis = "Horizontal";
     float value = 1.0f;
+    float rise_seconds = 0.0f;
     float return_seconds = 0.0f;
     std::string latch_with;
     float latch_grace = 0.6f;
+    float latch_share = 1.0f;
     bool slide = false;
 
     bool slides() const override { return slide; }
@@ -50,6 +55,7 @@ protected:
 private:
     enum class Latch { None, Waiting, On };
     void hold(float v, bool touching);
+    void rise();
     void let_go();
     float held_ = 0.0f;
     Latch latch_ = Latch::None;

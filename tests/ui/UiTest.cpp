@@ -375,8 +375,10 @@ TEST_F(UiScreen, DrivingPadsForOnePointerAndForTwo) {
     AxisButton& right = pad("Right", kRight, "Horizontal", 1);
     pad("Brake", kBrake, "Vertical", -1);
     AxisButton& gas = pad("Gas", kGas, "Vertical", 1);
+    left.rise_seconds = right.rise_seconds = 0.25f;
     left.return_seconds = right.return_seconds = 0.3f;
     gas.latch_with = "Horizontal";  // grace 0.6 s
+    gas.latch_share = 0.4f;
     start();
 
     enum Op { MouseDown, MouseDrag, MouseUp, FingerDown, FingerUp, KeyDown, KeyUp, Wait };
@@ -392,34 +394,40 @@ TEST_F(UiScreen, DrivingPadsForOnePointerAndForTwo) {
         const char* name;
         std::vector<Step> steps;
     };
-    // After a release the steering loses 1/18 per frame (0.3 s from full at 60 frames/s).
+    // Pressed, the steering gains 1/15 a frame (0.25 s to full at 60 frames/s); let go, it
+    // loses 1/18 a frame (0.3 s from full). Cruise holds GAS at 0.4.
     const std::vector<Row> rows = {
-        {"mouse: left held, then let go eases back over 0.3 s",
-         {{MouseDown, kLeft, 0, 0, -1, 0}, {MouseUp, kLeft, 0, 0, -0.944f, 0}, {Wait, {}, 0.15f, 0, -0.444f, 0},
-          {Wait, {}, 0.2f, 0, 0, 0}}},
-        {"mouse: GAS, then LEFT within the grace keeps the gas while steering",
+        {"mouse: left rises over 0.25 s while held, and eases back over 0.3 s when let go",
+         {{MouseDown, kLeft, 0, 0, -0.067f, 0}, {Wait, {}, 0.1f, 0, -0.467f, 0}, {Wait, {}, 0.2f, 0, -1, 0},
+          {MouseUp, kLeft, 0, 0, -0.944f, 0}, {Wait, {}, 0.15f, 0, -0.444f, 0}, {Wait, {}, 0.2f, 0, 0, 0}}},
+        {"mouse: a short tap is a small correction",
+         {{MouseDown, kLeft, 0, 0, -0.067f, 0}, {Wait, {}, 4.0f / 60, 0, -0.333f, 0}, {MouseUp, kLeft, 0, 0, -0.278f, 0},
+          {Wait, {}, 0.1f, 0, 0, 0}}},
+        {"mouse: GAS, then LEFT within the grace keeps gentle gas while steering",
          {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {Wait, {}, 0.3f, 0, 0, 0},
-          {MouseDown, kLeft, 0, 0, -1, 1}, {Wait, {}, 3.0f, 0, -1, 1}, {MouseUp, kLeft, 0, 0, -0.944f, 0}}},
+          {MouseDown, kLeft, 0, 0, -0.067f, 0.4f}, {Wait, {}, 3.0f, 0, -1, 0.4f}, {MouseUp, kLeft, 0, 0, -0.944f, 0}}},
         {"mouse: cruise goes on from LEFT to RIGHT tapped within the grace",
-         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {MouseDown, kLeft, 0, 0, -1, 1},
-          {MouseUp, kLeft, 0, 0, -0.944f, 0}, {Wait, {}, 0.3f, 0, 0, 0}, {MouseDown, kRight, 0, 0, 1, 1}}},
+         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {MouseDown, kLeft, 0, 0, -0.067f, 0.4f},
+          {Wait, {}, 0.25f, 0, -1, 0.4f}, {MouseUp, kLeft, 0, 0, -0.944f, 0}, {Wait, {}, 0.3f, 0, 0, 0},
+          {MouseDown, kRight, 0, 0, 0.067f, 0.4f}}},
         {"mouse: steering after the grace gets no gas",
          {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {Wait, {}, 0.7f, 0, 0, 0},
-          {MouseDown, kLeft, 0, 0, -1, 0}}},
+          {MouseDown, kLeft, 0, 0, -0.067f, 0}}},
         {"mouse: cruise ends once steering is let go for longer than the grace",
-         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {MouseDown, kLeft, 0, 0, -1, 1},
-          {MouseUp, kLeft, 0, 0, -0.944f, 0}, {Wait, {}, 0.7f, 0, 0, 0}, {MouseDown, kRight, 0, 0, 1, 0}}},
+         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {MouseDown, kLeft, 0, 0, -0.067f, 0.4f},
+          {MouseUp, kLeft, 0, 0, 0, 0}, {Wait, {}, 0.7f, 0, 0, 0}, {MouseDown, kRight, 0, 0, 0.067f, 0}}},
         {"mouse: dragged from GAS onto LEFT steers with the gas on, back onto GAS eases the steering",
-         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseDrag, kLeft, 0, 0, -1, 1}, {Wait, {}, 1.0f, 0, -1, 1},
+         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseDrag, kLeft, 0, 0, -0.067f, 0.4f}, {Wait, {}, 1.0f, 0, -1, 0.4f},
           {MouseDrag, kGas, 0, 0, -0.944f, 1}, {Wait, {}, 0.4f, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}}},
         {"mouse: cruising, dragged from LEFT onto BRAKE brakes",
-         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {MouseDown, kLeft, 0, 0, -1, 1},
-          {MouseDrag, kBrake, 0, 0, -0.944f, -1}, {MouseUp, kBrake, 0, 0, -0.889f, 0}, {Wait, {}, 1.0f, 0, 0, 0}}},
+         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {MouseDown, kLeft, 0, 0, -0.067f, 0.4f},
+          {Wait, {}, 0.25f, 0, -1, 0.4f}, {MouseDrag, kBrake, 0, 0, -0.944f, -1}, {MouseUp, kBrake, 0, 0, -0.889f, 0},
+          {Wait, {}, 1.0f, 0, 0, 0}}},
         {"two fingers: GAS and LEFT together, as before",
-         {{FingerDown, kGas, 0, 1, 0, 1}, {FingerDown, kLeft, 0, 2, -1, 1}, {FingerUp, kLeft, 0, 2, -0.944f, 1},
-          {FingerUp, kGas, 0, 1, -0.889f, 0}}},
+         {{FingerDown, kGas, 0, 1, 0, 1}, {FingerDown, kLeft, 0, 2, -0.067f, 1}, {Wait, {}, 0.25f, 0, -1, 1},
+          {FingerUp, kLeft, 0, 2, -0.944f, 1}, {FingerUp, kGas, 0, 1, -0.889f, 0}}},
         {"two fingers: GAS lifted while still steering coasts (no cruise)",
-         {{FingerDown, kLeft, 0, 2, -1, 0}, {FingerDown, kGas, 0, 1, -1, 1}, {FingerUp, kGas, 0, 1, -1, 0},
+         {{FingerDown, kLeft, 0, 2, -0.067f, 0}, {FingerDown, kGas, 0, 1, -0.133f, 1}, {FingerUp, kGas, 0, 1, -0.2f, 0},
           {Wait, {}, 1.0f, 0, -1, 0}, {FingerUp, kLeft, 0, 2, -0.944f, 0}}},
         {"keyboard: keys snap as before",
          {{KeyDown, {}, 0, 0, 1, 0}, {KeyUp, {}, 0, 0, 0, 0}}},
@@ -454,7 +462,7 @@ TEST_F(UiScreen, DrivingPadsForOnePointerAndForTwo) {
                 frame();
             EXPECT_NEAR(Input::get_axis("Horizontal"), st.h, 0.02f) << row.name << ", step " << i;
             EXPECT_NEAR(Input::get_axis("Vertical"), st.v, 0.02f) << row.name << ", step " << i;
-            EXPECT_EQ(gas.tint() == gas.pressed_color, st.v > 0.5f) << row.name << ", step " << i << ": GAS shown pressed";
+            EXPECT_EQ(gas.tint() == gas.pressed_color, st.v > 0.1f) << row.name << ", step " << i << ": GAS shown pressed";
             ++i;
         }
         // back to rest before the next row
@@ -471,7 +479,7 @@ TEST_F(UiScreen, DrivingPadsForOnePointerAndForTwo) {
     frame();
     input_->press_pointer(window(kLeft));
     frame();
-    ASSERT_FLOAT_EQ(Input::get_axis("Vertical"), 1.0f);
+    ASSERT_FLOAT_EQ(Input::get_axis("Vertical"), 0.4f);
     gas.node().set_active(false);
     left.node().set_active(false);
     EXPECT_FLOAT_EQ(Input::get_axis("Vertical"), 0.0f);
