@@ -17,7 +17,8 @@
 //                   holds its value again for as long as that press lasts (gas kept while
 //                   steering) at `latch_share` of its value (gentle gas through a turn), and
 //                   again for a steering press that follows within the grace.
-//                   It shows pressed meanwhile. Another button on this axis (BRAKE)
+//                   It shows pressed meanwhile. On BRAKE it lets one pointer reverse (or
+//                   brake) while steering. Another button on this axis (BRAKE)
 //                   ends it at once. A second pointer already steering when GAS is let go
 //                   does not latch: with two thumbs, lifting GAS still means coasting.
 //   slide           a pointer held on this button that slides onto another sliding button

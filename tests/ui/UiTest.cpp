@@ -373,12 +373,14 @@ TEST_F(UiScreen, DrivingPadsForOnePointerAndForTwo) {
     };
     AxisButton& left = pad("Left", kLeft, "Horizontal", -1);
     AxisButton& right = pad("Right", kRight, "Horizontal", 1);
-    pad("Brake", kBrake, "Vertical", -1);
+    AxisButton& brake = pad("Brake", kBrake, "Vertical", -1);
     AxisButton& gas = pad("Gas", kGas, "Vertical", 1);
     left.rise_seconds = right.rise_seconds = 0.25f;
     left.return_seconds = right.return_seconds = 0.3f;
     gas.latch_with = "Horizontal";  // grace 0.6 s
     gas.latch_share = 0.4f;
+    brake.latch_with = "Horizontal";
+    brake.latch_share = 0.5f;
     start();
 
     enum Op { MouseDown, MouseDrag, MouseUp, FingerDown, FingerUp, KeyDown, KeyUp, Wait };
@@ -395,7 +397,7 @@ TEST_F(UiScreen, DrivingPadsForOnePointerAndForTwo) {
         std::vector<Step> steps;
     };
     // Pressed, the steering gains 1/15 a frame (0.25 s to full at 60 frames/s); let go, it
-    // loses 1/18 a frame (0.3 s from full). Cruise holds GAS at 0.4.
+    // loses 1/18 a frame (0.3 s from full). Cruise holds GAS at 0.4, BRAKE at 0.5.
     const std::vector<Row> rows = {
         {"mouse: left rises over 0.25 s while held, and eases back over 0.3 s when let go",
          {{MouseDown, kLeft, 0, 0, -0.067f, 0}, {Wait, {}, 0.1f, 0, -0.467f, 0}, {Wait, {}, 0.2f, 0, -1, 0},
@@ -423,6 +425,9 @@ TEST_F(UiScreen, DrivingPadsForOnePointerAndForTwo) {
          {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {MouseDown, kLeft, 0, 0, -0.067f, 0.4f},
           {Wait, {}, 0.25f, 0, -1, 0.4f}, {MouseDrag, kBrake, 0, 0, -0.944f, -1}, {MouseUp, kBrake, 0, 0, -0.889f, 0},
           {Wait, {}, 1.0f, 0, 0, 0}}},
+        {"mouse: BRAKE, then RIGHT within the grace keeps half of it (reversing or braking while steering)",
+         {{MouseDown, kBrake, 0, 0, 0, -1}, {MouseUp, kBrake, 0, 0, 0, 0}, {MouseDown, kRight, 0, 0, 0.067f, -0.5f},
+          {Wait, {}, 0.5f, 0, 1, -0.5f}, {MouseUp, kRight, 0, 0, 0.944f, 0}}},
         {"two fingers: GAS and LEFT together, as before",
          {{FingerDown, kGas, 0, 1, 0, 1}, {FingerDown, kLeft, 0, 2, -0.067f, 1}, {Wait, {}, 0.25f, 0, -1, 1},
           {FingerUp, kLeft, 0, 2, -0.944f, 1}, {FingerUp, kGas, 0, 1, -0.889f, 0}}},
