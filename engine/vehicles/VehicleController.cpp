@@ -215,16 +215,22 @@ void VehicleController::drive(float dt) {
 
     float engine = 0.0f;
     float brake = brake_in * max_brake;
+    if (throttle >= 0.0f) reverse_wait_ = 0.0f;
     if (throttle > 0.0f) {
         if (speed_kmh_ < -kStandstillKmh)
             brake = std::max(brake, throttle * max_brake);
         else
             engine = throttle * max_engine_force * std::clamp((top_speed - speed_kmh_) / 5.0f, 0.0f, 1.0f);
     } else if (throttle < 0.0f) {
+        // Pulling back brakes; at a standstill the truck waits reverse_delay with the pedal
+        // held before it backs away, so braking to a stop at a crawl does not roll it back.
+        if (speed_kmh_ <= kStandstillKmh) reverse_wait_ += dt;
         if (speed_kmh_ > kStandstillKmh)
             brake = std::max(brake, -throttle * max_brake);
-        else
+        else if (speed_kmh_ < -kStandstillKmh || reverse_wait_ >= reverse_delay)
             engine = throttle * max_engine_force * std::clamp((reverse_speed + speed_kmh_) / 5.0f, 0.0f, 1.0f);
+        else
+            brake = std::max(brake, -throttle * max_brake);
     } else if (brake == 0.0f) {
         brake = kRollingResistance * max_brake;
     }
@@ -301,6 +307,7 @@ AT_REGISTER(VehicleController, s) {
     s.field("max_steer_angle", &VehicleController::max_steer_angle);
     s.field("top_speed", &VehicleController::top_speed);
     s.field("reverse_speed", &VehicleController::reverse_speed);
+    s.field("reverse_delay", &VehicleController::reverse_delay);
     s.field("steer_speed", &VehicleController::steer_speed);
     s.field("low_speed_steer_angle", &VehicleController::low_speed_steer_angle);
     s.field("full_lock_speed", &VehicleController::full_lock_speed);

@@ -62,6 +62,7 @@ public:
     float low_speed_range = 10.0f;
     float top_speed = 70.0f;              // km/h
     float reverse_speed = 20.0f;          // km/h
+    float reverse_delay = 0.6f;           // s held at a standstill before pulling back reverses
     float steer_speed = 120.0f;           // degrees per second the wheels turn
     float body_friction = 0.05f;          // of the body against what it hits (the wheels grip on their own)
     Array<Ref<Node>> wheels;
@@ -112,6 +113,7 @@ private:
     bool missing_body_reported_ = false;
     float speed_kmh_ = 0.0f;
     float steer_deg_ = 0.0f;
+    float reverse_wait_ = 0.0f;  // how long pulling back has been held at a standstill
     float engine_ = 0.0f;
     float brake_ = 0.0f;
     bool braking_ = false;
