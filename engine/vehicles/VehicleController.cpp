@@ -205,6 +205,10 @@ void VehicleController::before_step(PhysicsWorld& world, float dt) {
     drive(dt);
 }
 
+float VehicleController::limit(float speed, float pedal) const {
+    return part_pedal_limits_speed ? speed * std::clamp(pedal, 0.0f, 1.0f) : speed;
+}
+
 void VehicleController::drive(float dt) {
     btRaycastVehicle& v = *bullet_->vehicle;
     const Node* gate = controls.try_get();
@@ -220,7 +224,7 @@ void VehicleController::drive(float dt) {
         if (speed_kmh_ < -kStandstillKmh)
             brake = std::max(brake, throttle * max_brake);
         else
-            engine = throttle * max_engine_force * std::clamp((top_speed - speed_kmh_) / 5.0f, 0.0f, 1.0f);
+            engine = throttle * max_engine_force * std::clamp((limit(top_speed, throttle) - speed_kmh_) / 5.0f, 0.0f, 1.0f);
     } else if (throttle < 0.0f) {
         // Pulling back brakes; at a standstill the truck waits reverse_delay with the pedal
         // held before it backs away, so braking to a stop at a crawl does not roll it back.
@@ -228,7 +232,8 @@ void VehicleController::drive(float dt) {
         if (speed_kmh_ > kStandstillKmh)
             brake = std::max(brake, -throttle * max_brake);
         else if (speed_kmh_ < -kStandstillKmh || reverse_wait_ >= reverse_delay)
-            engine = throttle * max_engine_force * std::clamp((reverse_speed + speed_kmh_) / 5.0f, 0.0f, 1.0f);
+            engine = throttle * max_engine_force *
+                     std::clamp((limit(reverse_speed, -throttle) + speed_kmh_) / 5.0f, 0.0f, 1.0f);
         else
             brake = std::max(brake, -throttle * max_brake);
     } else if (brake == 0.0f) {
@@ -308,6 +313,7 @@ AT_REGISTER(VehicleController, s) {
     s.field("top_speed", &VehicleController::top_speed);
     s.field("reverse_speed", &VehicleController::reverse_speed);
     s.field("reverse_delay", &VehicleController::reverse_delay);
+    s.field("part_pedal_limits_speed", &VehicleController::part_pedal_limits_speed);
     s.field("steer_speed", &VehicleController::steer_speed);
     s.field("low_speed_steer_angle", &VehicleController::low_speed_steer_angle);
     s.field("full_lock_speed", &VehicleController::full_lock_speed);

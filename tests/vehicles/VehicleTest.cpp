@@ -109,6 +109,23 @@ TEST(Vehicle, ATapOfTheBrakeAtACrawlStopsWithoutReversing) {
     }
 }
 
+// With part_pedal_limits_speed a part pedal is a speed: 0.4 of GAS holds 0.4 of the top speed,
+// half of BRAKE backs away at half the reverse speed; a full pedal reaches the top as before.
+TEST(Vehicle, APartPedalHoldsThatPartOfTheSpeed) {
+    struct Case {
+        float pedal;
+        float share;  // of top_speed (forward) or reverse_speed (backward)
+    };
+    for (const Case& c : {Case{0.4f, 0.4f}, Case{1.0f, 1.0f}, Case{-0.5f, 0.5f}}) {
+        Truck t;
+        t.vehicle.part_pedal_limits_speed = true;
+        t.axis("Vertical", c.pedal);
+        t.seconds(10);
+        const float want = c.pedal > 0 ? c.share * t.vehicle.top_speed : -c.share * t.vehicle.reverse_speed;
+        EXPECT_NEAR(t.vehicle.speed_kmh(), want, c.pedal == 1.0f ? 8.0f : 2.0f) << c.pedal;
+    }
+}
+
 TEST(Vehicle, SpeedStaysUnderTopSpeed) {
     Truck t;
     t.axis("Vertical", 1);

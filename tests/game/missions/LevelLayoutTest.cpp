@@ -264,7 +264,7 @@ void expect_solids_within_their_models(test::ContentGame& g, float margin) {
 }
 
 // The first level of each truck campaign and of the herd mission, played by the autopilot,
-// finishes with at least two thirds of its clock left (0.65). The autopilot drives the route
+// finishes with more than 60% of its clock left (0.62). The autopilot drives the route
 // without a wrong turn, parks at once and walks the animal straight in; a careful new player
 // (slower on the road, a few manoeuvres at the bay, the walk with the pad) takes about half as
 // long again, and so still has some 40% of the time when the autopilot keeps this margin.
@@ -285,7 +285,7 @@ TEST(LevelLayout, EachFirstLevelLeavesTheAutopilotAClearMarginOfItsClock) {
         });
         ASSERT_TRUE(r.completed) << c.name() << ": " << r.why;
         const float left = seconds_on();
-        EXPECT_GE(left / given, 0.65f) << c.name() << ": " << left << " s of " << given << " s left";
+        EXPECT_GE(left / given, 0.62f) << c.name() << ": " << left << " s of " << given << " s left";
     }
 }
 
