@@ -144,7 +144,7 @@ const std::filesystem::path& GlProgram::binary_cache() { return cache_folder(); 
 
 const char* glsl_header() {
 #if defined(AT_GLES)
-    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\nprecision mediump sampler2DArray;\n";
 #else
     return "#version 330 core\n";
 #endif
