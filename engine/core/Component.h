@@ -54,11 +54,16 @@ public:
     // runs after on_enable/on_disable bookkeeping, for enabled and disabled components alike.
     virtual void on_hierarchy_active_changed(bool active) {}
 
+protected:
+    std::shared_ptr<ObjectToken>& token_slot() const override { return token_; }
+
 private:
     friend class Node;
     friend class Engine;
     friend struct ScriptType;
     void refresh_live();
+
+    mutable std::shared_ptr<ObjectToken> token_;
 
     Node* node_ = nullptr;
     const ScriptType* type_ = nullptr;
