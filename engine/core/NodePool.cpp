@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <mutex>
 #include <vector>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#include <vector>
 
 // Under AddressSanitizer every node gets memory of its own, so a use after free still shows.
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,12 +44,7 @@ public:
             free_ = b->next;
             return b;
         }
-        if (next_ == end_) {
-            next_ = static_cast<char*>(std::aligned_alloc(alignof(Node), kBlock * kBlocksPerChunk));
-            if (!next_) throw std::bad_alloc();
-            chunks_.push_back(next_);
-            end_ = next_ + kBlock * kBlocksPerChunk;
-        }
+        if (next_ == end_) new_chunk();
         void* b = next_;
         next_ += kBlock;
         return b;
@@ -56,6 +55,24 @@ public:
     }
 
 private:
+    // Small chunks while the nodes fit in a few megabytes (every level of the game); past that,
+    // chunks of one huge page each where the system offers them, so a scene of 100,000 nodes
+    // does not miss the address cache on every node.
+    void new_chunk() {
+        std::size_t bytes = kBlock * kBlocksPerChunk;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        constexpr std::size_t kHuge = std::size_t{2} << 20;
+        if (chunks_.size() * bytes >= 2 * kHuge) bytes = kHuge;
+        next_ = static_cast<char*>(std::aligned_alloc(bytes == kHuge ? kHuge : alignof(Node), bytes));
+        if (next_ && bytes == kHuge) madvise(next_, bytes, MADV_HUGEPAGE);
+#else
+        next_ = static_cast<char*>(std::aligned_alloc(alignof(Node), bytes));
+#endif
+        if (!next_) throw std::bad_alloc();
+        chunks_.push_back(next_);
+        end_ = next_ + bytes;
+    }
+
     std::mutex mutex_;
     FreeBlock* free_ = nullptr;
     char* next_ = nullptr;
