@@ -13,6 +13,10 @@ constexpr std::size_t kSmallChunk = 64 * 1024;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 }  // namespace
 
+BlockPool::~BlockPool() {
+    for (char* c : chunks_) std::free(c);
+}
+
 void* BlockPool::take() {
     std::lock_guard lock(mutex_);
     if (free_) {

@@ -15,6 +15,9 @@ class BlockPool {
 public:
     // block: the size of each block, a multiple of align; align: a power of two up to 4096.
     BlockPool(std::size_t block, std::size_t align) : block_(block), align_(align) {}
+    // Frees the chunks: every block must have been given back (the pools of nodes and components
+    // are never destroyed).
+    ~BlockPool();
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
 
