@@ -43,14 +43,24 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         except OSError:
             self.send_error(404)
             return None
-        self.send_response(200)
+        st = os.fstat(f.fileno())
+        # A validator per file and encoding: a browser (or the service worker) checking its copy
+        # gets "not modified" instead of the file again.
+        tag = f'"{st.st_mtime_ns:x}-{st.st_size:x}-{encoding or "identity"}"'
+        name = os.path.basename(self.path.split("?")[0]) or "index.html"
+        fresh = tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]
+        self.send_response(304 if fresh else 200)
+        self.send_header("ETag", tag)
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Cache-Control", "no-cache" if name in NOT_CACHED else "max-age=3600")
+        if fresh:
+            f.close()
+            self.end_headers()
+            return None
         self.send_header("Content-Type", content_type)
         if encoding:
             self.send_header("Content-Encoding", encoding)
-        self.send_header("Vary", "Accept-Encoding")
-        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
-        name = os.path.basename(self.path.split("?")[0]) or "index.html"
-        self.send_header("Cache-Control", "no-cache" if name in NOT_CACHED else "max-age=3600")
+        self.send_header("Content-Length", str(st.st_size))
         self.end_headers()
         return f
 

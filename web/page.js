@@ -15,7 +15,7 @@
   // What the page knows about the run, for people and for the browser test.
   var stats = window.animalTransport = {
     started: false, frames: 0, frameTimes: [], firstFrameMs: null, scenario: null, syncs: 0, syncing: false, syncErrors: 0,
-    scene: null, scenes: [],
+    scene: null, scenes: [], marks: {},
     // Where a UI node shows on the page (CSS pixels from the page's top left), or null: the
     // browser tests tap there as a player would.
     pointOf: function (path) {
@@ -194,6 +194,66 @@
     if (audio.node) { audio.node.port.postMessage('clear'); resetQueueClock(); }
   }
 
+  // The game's sound files come as Opus (a tenth of their WAV size), listed on the page's
+  // script tag. The browser decodes them (an OfflineAudioContext needs no tap) while the
+  // program downloads and compiles, and they are written as the 16-bit WAV files the game
+  // reads, at the rate and channel count they were made with (the Opus header keeps them).
+  var soundNames = ((document.currentScript && document.currentScript.getAttribute('data-sounds')) || '')
+    .split(' ').filter(function (n) { return n; });
+  stats.sounds = {};
+  function opusFormat(bytes) {
+    // "OpusHead" in the first Ogg page: channel count at +9, the input's rate at +12.
+    for (var i = 0; i + 16 <= Math.min(bytes.length, 128); ++i) {
+      if (bytes[i] === 0x4f && bytes[i + 1] === 0x70 && bytes[i + 4] === 0x48 && bytes[i + 7] === 0x64) {
+        var rate = bytes[i + 12] | (bytes[i + 13] << 8) | (bytes[i + 14] << 16) | (bytes[i + 15] << 24);
+        return { channels: bytes[i + 9] || 1, rate: rate >= 8000 && rate <= 96000 ? rate : 48000 };
+      }
+    }
+    return { channels: 1, rate: 48000 };
+  }
+  function wavFile(buffer) {
+    var channels = buffer.numberOfChannels, frames = buffer.length, rate = buffer.sampleRate;
+    var bytes = new ArrayBuffer(44 + frames * channels * 2), v = new DataView(bytes);
+    function text(at, s) { for (var i = 0; i < s.length; ++i) v.setUint8(at + i, s.charCodeAt(i)); }
+    text(0, 'RIFF'); v.setUint32(4, 36 + frames * channels * 2, true); text(8, 'WAVE');
+    text(12, 'fmt '); v.setUint32(16, 16, true); v.setUint16(20, 1, true); v.setUint16(22, channels, true);
+    v.setUint32(24, rate, true); v.setUint32(28, rate * channels * 2, true); v.setUint16(32, channels * 2, true);
+    v.setUint16(34, 16, true); text(36, 'data'); v.setUint32(40, frames * channels * 2, true);
+    var data = [];
+    for (var c = 0; c < channels; ++c) data.push(buffer.getChannelData(c));
+    for (var f = 0, at = 44; f < frames; ++f) {
+      for (c = 0; c < channels; ++c, at += 2) {
+        var x = Math.max(-1, Math.min(1, data[c][f]));
+        v.setInt16(at, Math.round(x * 32767), true);
+      }
+    }
+    return new Uint8Array(bytes);
+  }
+  function decodeSound(name) {
+    return fetch('sounds/' + name + '.opus').then(function (response) {
+      if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+      return response.arrayBuffer();
+    }).then(function (data) {
+      var format = opusFormat(new Uint8Array(data));
+      var OfflineContext = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+      var ctx = new OfflineContext(format.channels, 1, format.rate);
+      return new Promise(function (resolve, reject) {
+        var p = ctx.decodeAudioData(data, resolve, reject);
+        if (p && p.catch) p.catch(reject);
+      });
+    }).then(function (buffer) {
+      stats.sounds[name] = { frames: buffer.length, rate: buffer.sampleRate };
+      stats.marks.sounds = performance.now();
+      return { name: name, wav: wavFile(buffer) };
+    }).catch(function (e) {
+      // The game makes do without it (a built-in stand-in or silence).
+      console.info('animal-transport: sound ' + name + ' not decoded: ' + e);
+      return null;
+    });
+  }
+  var soundsReady = typeof (window.OfflineAudioContext || window.webkitOfflineAudioContext) === 'undefined'
+    ? Promise.resolve([]) : Promise.all(soundNames.map(decodeSound));
+
   // A phone gets the whole screen, held sideways, where the browser allows it.
   var touchSeen = false;
   window.addEventListener('touchstart', function () { touchSeen = true; }, { capture: true, passive: true });
@@ -260,13 +320,21 @@
   window.addEventListener('focus', function () { soundAway(false); });
   window.addEventListener('pagehide', function () { if (stats.started) syncSaves(); });
 
-  // The files are kept for offline play by the service worker (shipped page only).
-  if ('serviceWorker' in navigator && document.querySelector('link[rel="manifest"]')) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('service-worker.js').then(function () {
-        stats.serviceWorker = true;
-      }, function (e) { console.info('animal-transport: no offline copy: ' + e); });
-    });
+  // The files are kept for offline play by the service worker (shipped page only). It is
+  // registered once the game shows its first frame: by then the page has every file in the
+  // browser's cache, which the worker's install revalidates rather than downloads a second
+  // time, and it takes nothing from the start.
+  // The browser offers to install the page by itself (its own prompt or menu entry); the
+  // page only notes that it did.
+  window.addEventListener('beforeinstallprompt', function () { stats.installOffered = true; });
+  window.addEventListener('appinstalled', function () { stats.installed = true; });
+  var workerAsked = false;
+  function keepForOffline() {
+    if (workerAsked || !('serviceWorker' in navigator) || !document.querySelector('link[rel="manifest"]')) return;
+    workerAsked = true;
+    navigator.serviceWorker.register('service-worker.js').then(function () {
+      stats.serviceWorker = true;
+    }, function (e) { console.info('animal-transport: no offline copy: ' + e); });
   }
 
   // The loading bar: bytes of the program and the content package together.
@@ -326,6 +394,7 @@
         progress('wasm', 0, 1);
         WebAssembly.instantiateStreaming(fetch('animal-transport.wasm'), imports).then(function (result) {
           progress('wasm', 1, 1);
+          stats.marks.compiled = performance.now();
           receive(result.instance, result.module);
         }).catch(function (e) {
           showError('The game cannot start', 'animal-transport.wasm did not load: ' + e);
@@ -342,7 +411,11 @@
       });
       return {};
     },
+    // Where the start goes (ms since the page was opened), for the benchmark: the program
+    // compiled, every download and the saves in, main called, then the frames.
+    onRuntimeInitialized: function () { stats.marks.main = performance.now(); },
     monitorRunDependencies: function (left) {
+      if (left === 0 && !stats.marks.ready) stats.marks.ready = performance.now();
       if (left === 0) { fill.style.width = '100%'; loadingText.textContent = 'Starting…'; }
     },
     preRun: [function () {
@@ -352,6 +425,12 @@
       FS.syncfs(true, function (err) {
         if (err) console.error('animal-transport: reading saves from IndexedDB failed: ' + err);
         Module.removeRunDependency('saves');
+      });
+      Module.addRunDependency('sounds');
+      soundsReady.then(function (sounds) {
+        FS.mkdirTree('/content/sounds');
+        sounds.forEach(function (s) { if (s) FS.writeFile('/content/sounds/' + s.name + '.wav', s.wav); });
+        Module.removeRunDependency('sounds');
       });
     }],
     syncSaves: syncSaves,
@@ -364,6 +443,7 @@
       if (stats.frames !== 1) return;
       stats.firstFrameMs = performance.now();
       loading.hidden = true;
+      setTimeout(keepForOffline, 0);
       if (!audioRunning()) soundHint.hidden = false;
     },
     sceneShown: function (name) { stats.scene = name; stats.scenes.push(name); },
@@ -387,6 +467,7 @@
 
   var script = document.createElement('script');
   script.src = 'animal-transport.js';
+  script.onload = function () { stats.marks.script = performance.now(); };
   script.onerror = function () { showError('The game cannot start', 'animal-transport.js did not load.'); };
   document.body.appendChild(script);
 })();

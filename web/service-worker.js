@@ -8,7 +8,9 @@ const CACHE = 'animal-transport-' + VERSION;
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      // Checked with the server, so what the page has just downloaded is not fetched again
+      // (the server answers "not modified") and nothing stale gets in.
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
       .then(() => self.skipWaiting()));
 });
 

@@ -3,8 +3,8 @@
 at device pixel ratio 3, touch), side by side in one run; each timing is the min/median of 3
 runs, each run on a fresh browser profile:
 
-  - download: every file the shipped page fetches (build-web/game/web), raw, gzipped and
-    brotli-compressed (the precompressed copies the server hands out);
+  - download: every file the shipped page fetches (build-web/game/web), its service worker's
+    list included, raw, gzipped and brotli-compressed (the precompressed copies the server hands out);
   - first menu frame, cold: from navigation start to the first frame drawn with the main menu
     (?scene=MainMenu, the frame after the one that loads it) on the fresh profile;
   - first menu frame, warm: the same on a reload in that profile (service worker, caches);
@@ -31,13 +31,14 @@ import browser_test  # noqa: E402  (the page server and browser set-up)
 
 RUNS = 3
 MEASURE_S = 8
-SHIPPED = ["index.html", "page.js", "page.css", "audio-worklet.js", "animal-transport.js", "animal-transport.wasm",
-           "animal-transport.data", "manifest.webmanifest", "service-worker.js", "icons/icon-192.png"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
+import finish_site  # noqa: E402  (the list of files the service worker keeps)
 
 
 def sizes(web):
+    """Every file a first visit fetches: the page's own and what the service worker keeps."""
     rows = []
-    for name in SHIPPED:
+    for name in finish_site.kept_files(web) + ["service-worker.js"]:
         path = os.path.join(web, name)
         raw = open(path, "rb").read()
         br = os.path.getsize(path + ".br") if os.path.exists(path + ".br") else len(raw)
