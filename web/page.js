@@ -47,13 +47,28 @@
       return false;
     }
   }
-  if (!hasWebGL2()) {
+  function noWebGL2() {
     showError('This browser cannot show the game',
       'Animal Transport draws with WebGL 2, which this browser or device does not offer ' +
       '(or has switched off). Try a current Chrome, Firefox, Edge or Safari, or turn on ' +
       'hardware acceleration in the browser settings.');
     console.error('animal-transport: no WebGL 2');
+  }
+  // A trial context costs a few tens of milliseconds, so it is made only until the game has
+  // once drawn in this browser (noted in localStorage); should the game then fail to start,
+  // the page checks again.
+  var WEBGL2_NOTE = 'animal-transport-webgl2';
+  var webgl2Known = false;
+  try { webgl2Known = window.localStorage.getItem(WEBGL2_NOTE) === '1'; } catch (e) { /* no storage */ }
+  if (!webgl2Known && !hasWebGL2()) {
+    noWebGL2();
     return;
+  }
+  function noteWebGL2(ok) {
+    try {
+      if (ok) window.localStorage.setItem(WEBGL2_NOTE, '1');
+      else window.localStorage.removeItem(WEBGL2_NOTE);
+    } catch (e) { /* no storage */ }
   }
 
   // The game is landscape. A window at least 4:3 wide gets the whole of it; a narrower one (a
@@ -196,35 +211,38 @@
 
   // The game's sound files come as Opus (a tenth of their WAV size), listed on the page's
   // script tag. The browser decodes them (an OfflineAudioContext needs no tap) while the
-  // program downloads and compiles, and they are written as the 16-bit WAV files the game
-  // reads, at the rate and channel count they were made with (the Opus header keeps them).
+  // program downloads and compiles, and they are written as the WAV files the game reads: at
+  // the game's mixing rate (AudioClip::kSampleRate) in 32-bit floats, which the game takes as
+  // they are, with the channel count they were made with (from the Opus header).
   var soundNames = ((document.currentScript && document.currentScript.getAttribute('data-sounds')) || '')
     .split(' ').filter(function (n) { return n; });
   stats.sounds = {};
-  function opusFormat(bytes) {
-    // "OpusHead" in the first Ogg page: channel count at +9, the input's rate at +12.
-    for (var i = 0; i + 16 <= Math.min(bytes.length, 128); ++i) {
-      if (bytes[i] === 0x4f && bytes[i + 1] === 0x70 && bytes[i + 4] === 0x48 && bytes[i + 7] === 0x64) {
-        var rate = bytes[i + 12] | (bytes[i + 13] << 8) | (bytes[i + 14] << 16) | (bytes[i + 15] << 24);
-        return { channels: bytes[i + 9] || 1, rate: rate >= 8000 && rate <= 96000 ? rate : 48000 };
-      }
+  function opusChannels(bytes) {
+    // "OpusHead" in the first Ogg page, its channel count 9 bytes on.
+    for (var i = 0; i + 10 <= Math.min(bytes.length, 128); ++i) {
+      if (bytes[i] === 0x4f && bytes[i + 1] === 0x70 && bytes[i + 4] === 0x48 && bytes[i + 7] === 0x64) return bytes[i + 9] || 1;
     }
-    return { channels: 1, rate: 48000 };
+    return 1;
   }
+  var MIX_RATE = 44100;
   function wavFile(buffer) {
     var channels = buffer.numberOfChannels, frames = buffer.length, rate = buffer.sampleRate;
-    var bytes = new ArrayBuffer(44 + frames * channels * 2), v = new DataView(bytes);
+    var size = frames * channels * 4;
+    var bytes = new ArrayBuffer(44 + size), v = new DataView(bytes);
     function text(at, s) { for (var i = 0; i < s.length; ++i) v.setUint8(at + i, s.charCodeAt(i)); }
-    text(0, 'RIFF'); v.setUint32(4, 36 + frames * channels * 2, true); text(8, 'WAVE');
-    text(12, 'fmt '); v.setUint32(16, 16, true); v.setUint16(20, 1, true); v.setUint16(22, channels, true);
-    v.setUint32(24, rate, true); v.setUint32(28, rate * channels * 2, true); v.setUint16(32, channels * 2, true);
-    v.setUint16(34, 16, true); text(36, 'data'); v.setUint32(40, frames * channels * 2, true);
-    var data = [];
-    for (var c = 0; c < channels; ++c) data.push(buffer.getChannelData(c));
-    for (var f = 0, at = 44; f < frames; ++f) {
-      for (c = 0; c < channels; ++c, at += 2) {
-        var x = Math.max(-1, Math.min(1, data[c][f]));
-        v.setInt16(at, Math.round(x * 32767), true);
+    text(0, 'RIFF'); v.setUint32(4, 36 + size, true); text(8, 'WAVE');
+    // Format 3: IEEE floats.
+    text(12, 'fmt '); v.setUint32(16, 16, true); v.setUint16(20, 3, true); v.setUint16(22, channels, true);
+    v.setUint32(24, rate, true); v.setUint32(28, rate * channels * 4, true); v.setUint16(32, channels * 4, true);
+    v.setUint16(34, 32, true); text(36, 'data'); v.setUint32(40, size, true);
+    // WAV is little-endian, as is every browser's Float32Array in practice.
+    var samples = new Float32Array(bytes, 44, frames * channels);
+    if (channels === 1) {
+      samples.set(buffer.getChannelData(0));
+    } else {
+      for (var c = 0; c < channels; ++c) {
+        var data = buffer.getChannelData(c);
+        for (var f = 0; f < frames; ++f) samples[f * channels + c] = data[f];
       }
     }
     return new Uint8Array(bytes);
@@ -234,9 +252,9 @@
       if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
       return response.arrayBuffer();
     }).then(function (data) {
-      var format = opusFormat(new Uint8Array(data));
+      var channels = opusChannels(new Uint8Array(data));
       var OfflineContext = window.OfflineAudioContext || window.webkitOfflineAudioContext;
-      var ctx = new OfflineContext(format.channels, 1, format.rate);
+      var ctx = new OfflineContext(channels, 1, MIX_RATE);
       return new Promise(function (resolve, reject) {
         var p = ctx.decodeAudioData(data, resolve, reject);
         if (p && p.catch) p.catch(reject);
@@ -372,6 +390,23 @@
     });
   }
 
+  // The program compiles as it streams in, from the page's start: compiling needs none of
+  // what the loader script brings, which downloads meanwhile and instantiates it when it runs.
+  // The content package downloads from the start too (the loader asks for it when it runs).
+  var preload = document.createElement('link');
+  preload.rel = 'preload';
+  preload.as = 'fetch';
+  preload.crossOrigin = 'anonymous';
+  preload.href = 'animal-transport.data';
+  document.head.appendChild(preload);
+  var early = null;
+  if (WebAssembly.compileStreaming) {
+    progress('wasm', 0, 1);
+    early = WebAssembly.compileStreaming(fetch('animal-transport.wasm'));
+    // Reported where the program is instantiated; this keeps an early failure from being unhandled.
+    early.catch(function () {});
+  }
+
   window.Module = {
     canvas: canvas,
     arguments: args,
@@ -390,6 +425,18 @@
     // browser keeps the compiled code, and a later visit skips compiling; where streaming is
     // missing it is downloaded first (and the bar counts its bytes too).
     instantiateWasm: function (imports, receive) {
+      if (early) {
+        early.then(function (module) {
+          return WebAssembly.instantiate(module, imports).then(function (instance) {
+            progress('wasm', 1, 1);
+            stats.marks.compiled = performance.now();
+            receive(instance, module);
+          });
+        }).catch(function (e) {
+          showError('The game cannot start', 'animal-transport.wasm did not load: ' + e);
+        });
+        return {};
+      }
       if (WebAssembly.instantiateStreaming) {
         progress('wasm', 0, 1);
         WebAssembly.instantiateStreaming(fetch('animal-transport.wasm'), imports).then(function (result) {
@@ -418,6 +465,14 @@
       if (left === 0 && !stats.marks.ready) stats.marks.ready = performance.now();
       if (left === 0) { fill.style.width = '100%'; loadingText.textContent = 'Starting…'; }
     },
+    // As soon as the loader script runs, while the program still compiles: the save folder's
+    // IndexedDB database is opened (files can be written only once the program's memory is
+    // there, below).
+    preInit: [function () {
+      if (IDBFS.getDB) IDBFS.getDB('/data', function () {});
+    }],
+    // Once the program is there: the saves are read from IndexedDB and the decoded sounds
+    // written where the game reads them; main waits for both.
     preRun: [function () {
       FS.mkdir('/data');
       FS.mount(IDBFS, {}, '/data');
@@ -443,6 +498,7 @@
       if (stats.frames !== 1) return;
       stats.firstFrameMs = performance.now();
       loading.hidden = true;
+      noteWebGL2(true);
       setTimeout(keepForOffline, 0);
       if (!audioRunning()) soundHint.hidden = false;
     },
@@ -453,6 +509,8 @@
       stats.scenario = { done: true, code: code };
     },
     gameFailed: function (code) {
+      noteWebGL2(false);
+      if (webgl2Known && !hasWebGL2()) { noWebGL2(); return; }
       showError('The game stopped', 'It could not start (code ' + code + '); the browser console says why.');
     },
     onAbort: function (what) {
