@@ -22,6 +22,13 @@ self.addEventListener('activate', (event) => {
       .then(() => self.clients.claim()));
 });
 
+// The cache, opened once for all of a page's requests.
+let keptCache = null;
+function kept() {
+  if (!keptCache) keptCache = caches.open(CACHE).catch((e) => { keptCache = null; throw e; });
+  return keptCache;
+}
+
 // The kept files come from the cache (the page's query string does not matter); anything else
 // from the network.
 self.addEventListener('fetch', (event) => {
@@ -30,7 +37,7 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
   event.respondWith(
-    caches.open(CACHE)
+    kept()
       .then((cache) => cache.match(request, { ignoreSearch: true }))
       .then((hit) => hit || fetch(request)));
 });

@@ -8,6 +8,8 @@ runs, each run on a fresh browser profile:
   - first menu frame, cold: from navigation start to the first frame drawn with the main menu
     (?scene=MainMenu, the frame after the one that loads it) on the fresh profile;
   - first menu frame, warm: the same on a reload in that profile (service worker, caches);
+    with where each start went (the page's own marks: loader script, program compiled, sounds
+    decoded, downloads in, main, the first two frames);
   - sheep level 1 at its start and driving (GAS held by touch): frames per second over 8 s
     in the browser's own frame loop, "before" at the device's ratio with no pixel budget
     (?ratio=3&pixels=0: a 2532x1170 canvas, the 3D part at all its pixels) and "after" with
@@ -80,6 +82,17 @@ def level_fps(driver, page, pixels):
     return start, driving
 
 
+# Where a start goes (page.js notes the times): the loader script run, the program compiled,
+# the last download in (all run dependencies met), main called, then the first two frames.
+MARKS = ("script", "compiled", "sounds", "ready", "main", "frame 1", "frame 2")
+
+
+def start_marks(st):
+    marks = dict(st.get("marks") or {})
+    marks["frame 1"], marks["frame 2"] = st["frameTimes"][0], st["frameTimes"][1]
+    return [marks.get(m, float("nan")) for m in MARKS]
+
+
 def one_run(origin, autopilot):
     web, scenarios = origin + "/web", origin + "/web-scenarios"
     profile = tempfile.mkdtemp(prefix="at-bench-")
@@ -88,6 +101,7 @@ def one_run(origin, autopilot):
         driver.get(web + "/index.html?scene=MainMenu")
         st = wait_for(driver, lambda s: len(s.get("frameTimes", [])) >= 2, 120)
         cold_ms = st["frameTimes"][1]
+        starts = [start_marks(st)]
         # The service worker has the files once it is active.
         wait_for(driver, lambda s: driver.execute_script(
             "return !!(navigator.serviceWorker && navigator.serviceWorker.controller)"), 120)
@@ -95,6 +109,7 @@ def one_run(origin, autopilot):
         driver.get(web + "/index.html?scene=MainMenu")
         st = wait_for(driver, lambda s: len(s.get("frameTimes", [])) >= 2, 120)
         warm_ms = st["frameTimes"][1]
+        starts.append(start_marks(st))
 
         driver.get(scenarios + "/index.html?scenario=web/select_sheep_level1")
         wait_for(driver, lambda s: s.get("scenario") and not s.get("syncing"), 120)
@@ -112,7 +127,7 @@ def one_run(origin, autopilot):
                 raise RuntimeError("sheep level 1 did not pass in the page")
             first = st.get("firstFrameMs") or 0
             autopilot_fps = st["frames"] / max(1e-3, (t1 - t0) - first / 1000.0)
-        return cold_ms, warm_ms, before[0], after[0], before[1], after[1], autopilot_fps
+        return (cold_ms, warm_ms, before[0], after[0], before[1], after[1], autopilot_fps), starts
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
@@ -132,8 +147,13 @@ def main():
     print(f"download all {'':20s} {total_raw / 1e6:6.2f} MB raw {total_gz / 1e6:6.2f} MB gzipped {total_br / 1e6:6.2f} MB brotli")
     server = browser_test.serve(os.path.dirname(web))
     origin = f"http://127.0.0.1:{server.server_address[1]}"
-    runs = [one_run(origin, autopilot) for _ in range(RUNS)]
+    results = [one_run(origin, autopilot) for _ in range(RUNS)]
     server.shutdown()
+    runs = [r[0] for r in results]
+    for i, what in enumerate(("cold", "warm")):
+        medians = [statistics.median(r[1][i][k] for r in results) for k in range(len(MARKS))]
+        print(f"start, {what} (median ms from opening the page): "
+              + ", ".join(f"{m} {v:.0f}" for m, v in zip(MARKS, medians)))
     names = [("first menu frame, cold", "ms"), ("first menu frame, warm", "ms"),
              ("sheep level 1 start, before", "fps"), ("sheep level 1 start, after", "fps"),
              ("sheep level 1 driving, before", "fps"), ("sheep level 1 driving, after", "fps"),
