@@ -73,6 +73,12 @@ const engine::Node* WalkGoalMarkers::nearest(const glm::vec3& from) const {
     return best;
 }
 
+const engine::Node* WalkGoalMarkers::zone_for(const engine::Node* goal) const {
+    for (std::size_t i = 0; i < copies_.size() && i < marked_.size(); ++i)
+        if (copies_[i].try_get() == goal) return marked_[i].try_get();
+    return goal;
+}
+
 void WalkGoalMarkers::update() {
     const bool walk_on = std::any_of(walking.begin(), walking.end(), [](const auto& w) {
         const engine::Node* n = w.try_get();

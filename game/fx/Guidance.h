@@ -48,10 +48,13 @@ public:
     // the foot or on the ramp.
     const engine::Node* nearest(const glm::vec3& from) const;
     const std::vector<engine::Ref<engine::Node>>& markers() const { return copies_; }
-
-private:
+    // The zone a goal given by nearest() stands for: the goal itself when it is a zone, the
+    // zone it marks when it is a shown marker.
+    const engine::Node* zone_for(const engine::Node* goal) const;
     // The foot of the lowered ramp when `zone` lies on the truck's bed, otherwise nullptr.
     const engine::Node* foot_for(const engine::Node& zone) const;
+
+private:
 
     std::vector<engine::Ref<engine::Node>> zones_;
     std::vector<engine::Ref<engine::Node>> copies_;

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/UiElement.h"
 #include "game/hud/RoadMap.h"
+#include "game/hud/WalkWay.h"
 
 #include <glm/glm.hpp>
 
@@ -40,6 +41,12 @@ public:
     // A metre off the road counts this many on it when the way is chosen: high enough that the
     // way keeps to the roads rather than cutting across fields into hedges and fences.
     float off_road = 5.0f;
+    // What an animal walks on rather than round (the truck's ramp).
+    engine::Array<engine::Ref<engine::Node>> walkable;
+    // A sudden change of the way's length for the same goal (another road chosen) is shown over
+    // this long, so the readout eases from the old length to the new one instead of jumping.
+    float ease_seconds = 1.0f;
+    float ease_jump = 3.0f;  // m in one frame that count as a change of way, not progress
 
     void start() override;
     void update() override;
@@ -54,12 +61,22 @@ public:
     bool walking() const { return walking_; }
     // The place `metres` along the route from the player (the goal when the route is shorter).
     glm::vec2 lead_point(float metres) const;
+    // The length the readout shows: the route's, eased after a change of way.
+    float shown_length() const { return shown_length_; }
 
     // "85 m", "1.2 km".
     static std::string distance_label(float metres);
 
 private:
+    void walk_route(const engine::Node& truck, const engine::Node& goal, const engine::Node* zone);
+    void ease_length(const engine::Node* destination);
+
     RoadMap map_;
+    WalkWay way_;
+    const engine::Node* way_goal_ = nullptr;
+    const engine::Node* eased_goal_ = nullptr;
+    float shown_length_ = 0.0f;
+    float ease_rate_ = 0.0f;  // m/s while easing, 0 when the readout shows the route's length
     RoadMap::Route route_;
     bool has_goal_ = false;
     bool walking_ = false;
