@@ -64,6 +64,7 @@ void Minimap::update() {
         goal = a ? a->_target.try_get() : nullptr;
     }
     has_goal_ = goal != nullptr;
+    goal_ = goal;
     if (!has_goal_) {
         route_ = {};
         eased_goal_ = nullptr;
@@ -84,9 +85,13 @@ void Minimap::update() {
 
 void Minimap::walk_route(const engine::Node& truck, const engine::Node& goal, const engine::Node* zone) {
     // An animal walks round what is solid (fences, walls, the parked truck) and in at the
-    // opening; the way is worked out again only when its goal moves.
+    // opening; the way is worked out again when its goal moves, and every `rebuild_seconds` for
+    // what moves meanwhile (a cage door swinging open).
     const glm::vec2 to = ground(goal.position());
-    if (!way_.built() || way_goal_ != &goal || glm::distance(way_.goal(), to) > 0.3f) {
+    const double now = engine::Time::time();
+    if (!way_.built() || way_goal_ != &goal || glm::distance(way_.goal(), to) > 0.3f ||
+        now - way_built_at_ >= rebuild_seconds) {
+        way_built_at_ = now;
         std::vector<const engine::Node*> skip;
         for (const auto& w : walkable)
             if (const engine::Node* n = w.try_get()) skip.push_back(n);
@@ -106,8 +111,10 @@ void Minimap::walk_route(const engine::Node& truck, const engine::Node& goal, co
 
 void Minimap::ease_length(const engine::Node* destination) {
     const float target = route_.length;
-    if (destination != eased_goal_) {  // a new goal: its length at once
+    const engine::Node* focus = walking_ ? follow_camera->target.try_get() : player.try_get();
+    if (destination != eased_goal_ || focus != eased_focus_) {  // a new goal or a new walker: at once
         eased_goal_ = destination;
+        eased_focus_ = focus;
         shown_length_ = target;
         ease_rate_ = 0.0f;
         return;
@@ -234,6 +241,7 @@ AT_REGISTER_AS(Minimap, "Minimap", s) {
     s.field("walkable", &Minimap::walkable);
     s.field("ease_seconds", &Minimap::ease_seconds);
     s.field("ease_jump", &Minimap::ease_jump);
+    s.field("rebuild_seconds", &Minimap::rebuild_seconds);
 }
 
 AT_REGISTER_AS(MinimapView, "MinimapView", s) {
