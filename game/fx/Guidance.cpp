@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
 #include "game/state/Registration.h"
@@ -24,6 +25,7 @@ const engine::Node* controlled_node(const engine::Node& truck, const engine::Fol
 
 void WalkGoalMarkers::start() {
     marker->set_active(false);
+    if (const engine::Node* ring = marker->find_child("Ring")) ring_size_ = {ring->local_scale.x, ring->local_scale.z};
     for (engine::Component* c : engine::Engine::current().ordered_components())
         if (std::find(goal_types.begin(), goal_types.end(), c->type_name()) != goal_types.end())
             if (std::none_of(zones_.begin(), zones_.end(), [&](const auto& z) { return z == &c->node(); }))
@@ -39,6 +41,14 @@ int WalkGoalMarkers::shown() const {
 
 namespace {
 float ground_distance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// The middle of the bottom of a zone's box (where it meets the ground), or the zone's place.
+glm::vec3 ground_centre(const engine::Node& zone) {
+    const auto* box = zone.find<engine::BoxCollider>();
+    if (!box) return zone.position();
+    const glm::vec3 bottom(box->center.x, box->center.y - box->size.y * 0.5f, box->center.z);
+    return glm::vec3(zone.world_matrix() * glm::vec4(bottom, 1.0f));
+}
 }  // namespace
 
 const engine::Node* WalkGoalMarkers::foot_for(const engine::Node& zone) const {
@@ -79,12 +89,26 @@ const engine::Node* WalkGoalMarkers::zone_for(const engine::Node* goal) const {
     return goal;
 }
 
+void WalkGoalMarkers::outline(engine::Node& copy, const engine::Node* zone) const {
+    engine::Node* ring = copy.find_child("Ring");
+    engine::Node* inner = copy.find_child("Inner");
+    const engine::BoxCollider* box = zone ? zone->find<engine::BoxCollider>() : nullptr;
+    glm::vec2 size = ring_size_;
+    if (box) {
+        const glm::vec3 s = box->size * glm::abs(zone->lossy_scale());
+        size = {s.x, s.z};
+    }
+    if (ring) ring->local_scale = glm::vec3(size.x, ring->local_scale.y, size.y);
+    if (inner) inner->local_scale = glm::vec3(std::max(size.x - 2.0f * rim, 0.1f), inner->local_scale.y, std::max(size.y - 2.0f * rim, 0.1f));
+}
+
 void WalkGoalMarkers::update() {
     const bool walk_on = std::any_of(walking.begin(), walking.end(), [](const auto& w) {
         const engine::Node* n = w.try_get();
         return n && n->active_in_hierarchy();
     });
-    const float beat = 1.0f + 0.18f * static_cast<float>(std::sin(engine::Time::time() * pulse * 6.2831853));
+    // The outline pulses inwards, so at its widest it is the zone's own outline.
+    const float beat = 1.0f - 0.04f * (1.0f + static_cast<float>(std::sin(engine::Time::time() * pulse * 6.2831853)));
     std::size_t used = 0;
     if (walk_on)
         for (const auto& z : zones_) {
@@ -100,8 +124,10 @@ void WalkGoalMarkers::update() {
             engine::Node* m = copies_[used++].try_get();
             if (!m) continue;
             const engine::Node* foot = foot_for(*zone);
-            m->set_position(foot ? foot->position() : zone->position());
+            m->set_position(foot ? foot->position() : ground_centre(*zone));
+            m->set_rotation(foot ? foot->parent()->rotation() : zone->rotation());
             m->local_scale = glm::vec3(beat, 1.0f, beat);
+            outline(*m, foot ? nullptr : zone);
             m->set_active(true);
             const engine::Camera* cam = engine::Camera::main();
             const bool near = cam && ground_distance(cam->node().position(), m->position()) < clear_near;
@@ -122,6 +148,7 @@ AT_REGISTER_AS(WalkGoalMarkers, "WalkGoalMarkers", s) {
     s.field("foot_radius", &WalkGoalMarkers::foot_radius);
     s.field("ramp_half_width", &WalkGoalMarkers::ramp_half_width);
     s.field("clear_near", &WalkGoalMarkers::clear_near);
+    s.field("rim", &WalkGoalMarkers::rim);
 }
 
 }  // namespace game

@@ -1,9 +1,9 @@
 #pragma once
 // Guidance in the world, for a player who does not know the map yet: WalkGoalMarkers puts a
-// pulsing ring and beacon on every goal zone of the level (the ramp, the pen entry) while an
-// animal is being walked. A zone on the truck's bed is reached up the ramp, so while the ramp is
-// down its marker stands at the ramp's foot, and the way leads there first. (The floating
-// pointer is game/hud/GuidePointer.)
+// pulsing outline (the zone's own: where the zone takes the animal) and a beacon on every goal
+// zone of the level (the ramp, the pen entry) while an animal is being walked. A zone on the
+// truck's bed is reached up the ramp, so while the ramp is down its marker stands at the ramp's
+// foot, and the way leads there first. (The floating pointer is game/hud/GuidePointer.)
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -37,6 +37,9 @@ public:
     // The tall parts of a marker (children named Beam and Chevron) hide while the camera is this
     // close to it, so a walk that passes the marker never looks through a pole.
     float clear_near = 5.0f;
+    // The marker's Ring is the zone's outline as the zone takes an animal (its box seen from
+    // above), with a darker Inner this far inside it.
+    float rim = 0.25f;
 
     void start() override;
     void update() override;
@@ -55,7 +58,9 @@ public:
     const engine::Node* foot_for(const engine::Node& zone) const;
 
 private:
+    void outline(engine::Node& copy, const engine::Node* zone) const;
 
+    glm::vec2 ring_size_{3.4f, 3.4f};  // the template's, for a marker at the ramp's foot
     std::vector<engine::Ref<engine::Node>> zones_;
     std::vector<engine::Ref<engine::Node>> copies_;
     std::vector<engine::Ref<engine::Node>> marked_;  // the zone each shown copy stands for

@@ -138,3 +138,65 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, Walks, ::testing::ValuesIn(test::every_leve
                          });
 
 }  // namespace
+
+namespace {
+
+// The outline of every goal zone of every level, where it is drawn on the ground (four strips, or
+// the walk marker's ring), is the box within which the zone takes the animal.
+TEST(GoalZones, EachIsDrawnAsTheBoxThatTakesTheAnimal) {
+    int outlined = 0, marked = 0;
+    for (const test::LevelCase& c : test::every_level()) {
+        SCOPED_TRACE(c.name());
+        test::LevelGame g(c);
+        std::vector<engine::Node*> zones;
+        std::vector<engine::Node*> stack{&g.node(c.level_path())};
+        while (!stack.empty()) {
+            engine::Node* n = stack.back();
+            stack.pop_back();
+            for (std::size_t i = 0; i < n->child_count(); ++i) stack.push_back(&n->child(i));
+            for (const auto& comp : n->components())
+                for (const char* type : {"detectanimal", "levecomletee", "dogpoint", "detectanimal1"})
+                    if (comp->type_name() == std::string(type)) zones.push_back(n);
+        }
+        for (engine::Node* zone : zones) {
+            SCOPED_TRACE(zone->path());
+            const auto& box = zone->get<engine::BoxCollider>();
+            const glm::vec3 half = box.size * glm::abs(zone->lossy_scale()) * 0.5f;
+            const glm::vec3 mid = box.center * glm::abs(zone->lossy_scale());
+            // Strips drawn along the box's edges: each strip's middle line is the edge.
+            const struct {
+                const char* name;
+                int axis;
+                float sign;
+            } strips[] = {{"StripN", 2, 1}, {"StripS", 2, -1}, {"StripE", 0, 1}, {"StripW", 0, -1}};
+            for (const auto& s : strips)
+                if (const engine::Node* strip = zone->find_child(s.name)) {
+                    ++outlined;
+                    EXPECT_NEAR(strip->local_position[s.axis], mid[s.axis] + s.sign * half[s.axis], 0.05f) << s.name;
+                    const int along = s.axis == 0 ? 2 : 0;
+                    EXPECT_NEAR(strip->local_scale[along], 2.0f * half[along], 0.3f) << s.name;
+                }
+        }
+        // While walked, the marker's ring is the zone's box (pulsing a little inside it).
+        auto& goals = g.node("/Canvas/Guide").get<game::WalkGoalMarkers>();
+        for (engine::Node* zone : zones) {
+            if (!zone->active_in_hierarchy() || goals.foot_for(*zone)) continue;
+            for (const auto& copy : goals.markers()) {
+                const engine::Node* m = copy.try_get();
+                if (!m || !m->active_self() || goals.zone_for(m) != zone) continue;
+                ++marked;
+                const auto& box = zone->get<engine::BoxCollider>();
+                const glm::vec3 size = box.size * glm::abs(zone->lossy_scale());
+                const glm::vec3 ring = m->find_child("Ring")->lossy_scale();
+                EXPECT_LE(ring.x, size.x + 0.01f);
+                EXPECT_GE(ring.x, size.x * 0.9f);
+                EXPECT_LE(ring.z, size.z + 0.01f);
+                EXPECT_GE(ring.z, size.z * 0.9f);
+            }
+        }
+    }
+    EXPECT_GT(outlined, 0);
+    EXPECT_GT(marked, 0);
+}
+
+}  // namespace
