@@ -151,13 +151,13 @@ TEST(Minimap, AChangeOfWayForTheSameGoalEasesTheReadoutOverASecond) {
     EXPECT_EQ(text.text, "154 m");
     // Driving on towards the goal, the readout is the way's length frame by frame.
     for (int i = 0; i < 10; ++i) {
-        truck.local_position.x += 0.5f;
+        truck.local_position = truck.local_position + glm::vec3(0.5f, 0, 0);
         f.frames(1);
         EXPECT_FLOAT_EQ(map.shown_length(), map.route().length);
     }
     // The way grows by 104 m at once (another road): the readout climbs to it over a second.
     const float before = map.shown_length();
-    truck.local_position.x -= 104.0f;
+    truck.local_position = truck.local_position - glm::vec3(104.0f, 0, 0);
     f.frames(1);
     EXPECT_LT(map.shown_length(), before + 5.0f);
     f.frames(29);
