@@ -71,8 +71,8 @@ const engine::Node* WalkGoalMarkers::nearest(const glm::vec3& from) const {
             const glm::vec3 foot_local = foot->local_position;
             const bool on_ramp = local.z >= foot_local.z - foot_radius && local.z <= 0.0f &&
                                  std::abs(local.x - foot_local.x) <= ramp_half_width;
-            if (on_ramp || ground_distance(from, foot->position()) <= foot_radius)
-                n = zone;  // at the foot or on the ramp: up onto the bed
+            // To the foot first; at the foot or on the ramp, up onto the bed.
+            n = on_ramp || ground_distance(from, foot->position()) <= foot_radius ? zone : foot;
         }
         const float d = ground_distance(n->position(), from);
         if (!best || d < best_d) {
@@ -84,8 +84,12 @@ const engine::Node* WalkGoalMarkers::nearest(const glm::vec3& from) const {
 }
 
 const engine::Node* WalkGoalMarkers::zone_for(const engine::Node* goal) const {
-    for (std::size_t i = 0; i < copies_.size() && i < marked_.size(); ++i)
-        if (copies_[i].try_get() == goal) return marked_[i].try_get();
+    for (std::size_t i = 0; i < copies_.size() && i < marked_.size(); ++i) {
+        const engine::Node* n = copies_[i].try_get();
+        if (!n || !n->active_self()) continue;
+        const engine::Node* zone = marked_[i].try_get();
+        if (n == goal || (zone && goal && goal == foot_for(*zone))) return zone;
+    }
     return goal;
 }
 
@@ -93,7 +97,7 @@ void WalkGoalMarkers::outline(engine::Node& copy, const engine::Node* zone) cons
     engine::Node* ring = copy.find_child("Ring");
     engine::Node* inner = copy.find_child("Inner");
     const engine::BoxCollider* box = zone ? zone->find<engine::BoxCollider>() : nullptr;
-    glm::vec2 size = ring_size_;
+    glm::vec2 size = ring_size_;  // a zone without a box: the template's own
     if (box) {
         const glm::vec3 s = box->size * glm::abs(zone->lossy_scale());
         size = {s.x, s.z};
@@ -123,11 +127,12 @@ void WalkGoalMarkers::update() {
             marked_[used] = z;
             engine::Node* m = copies_[used++].try_get();
             if (!m) continue;
-            const engine::Node* foot = foot_for(*zone);
-            m->set_position(foot ? foot->position() : ground_centre(*zone));
-            m->set_rotation(foot ? foot->parent()->rotation() : zone->rotation());
+            // The outline stands where the zone takes the animal (on the bed, too: the way
+            // leads round to the ramp's foot and up, but the goal is drawn where it is).
+            m->set_position(ground_centre(*zone));
+            m->set_rotation(zone->rotation());
             m->local_scale = glm::vec3(beat, 1.0f, beat);
-            outline(*m, foot ? nullptr : zone);
+            outline(*m, zone);
             m->set_active(true);
             const engine::Camera* cam = engine::Camera::main();
             const bool near = cam && ground_distance(cam->node().position(), m->position()) < clear_near;

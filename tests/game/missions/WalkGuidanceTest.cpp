@@ -9,6 +9,7 @@
 #include "game/autopilot/Autopilot.h"
 #include "game/fx/Guidance.h"
 #include "game/hud/Minimap.h"
+#include "game/hud/WalkTrail.h"
 #include "tests/game/EveryLevel.h"
 #include "tests/game/SolidProps.h"
 
@@ -94,6 +95,35 @@ TEST_P(Walks, GuidanceLeadsRoundSolidsShrinkingAndTheWalkEndsInsideTheDrawnZone)
             std::string way_text;
             for (const glm::vec2& q : points) way_text += " (" + std::to_string(q.x) + ", " + std::to_string(q.y) + ")";
             EXPECT_EQ(hit, "") << "the guidance leads through a solid:" << way_text;
+            // The chevrons on the ground ahead of the animal lie on its way, clear of solids, and
+            // point along it.
+            const auto& trail = g.node("/Canvas/Guide/WalkTrail").get<game::WalkTrail>();
+            if (map.route().length > 6.0f) {
+                EXPECT_GE(trail.shown(), 1);
+            }
+            for (const auto& copy : trail.chevrons()) {
+                const engine::Node* ch = copy.try_get();
+                if (!ch || !ch->active_self()) continue;
+                const glm::vec3 at = ch->position();
+                EXPECT_EQ(solid_on(props, {{at.x, at.z}, {at.x, at.z}}), "") << "a chevron in a solid";
+                // The direction of the way's piece the chevron stands on.
+                const std::vector<glm::vec2>& route = map.route().points;
+                float best = 1e9f;
+                glm::vec2 along{0.0f};
+                for (std::size_t k = 1; k < route.size(); ++k) {
+                    const glm::vec2 a = route[k - 1], b = route[k];
+                    if (glm::distance(a, b) < 1e-3f) continue;
+                    const float t = glm::clamp(glm::dot(glm::vec2(at.x, at.z) - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+                    const float d = glm::distance(a + (b - a) * t, glm::vec2(at.x, at.z));
+                    if (d < best) {
+                        best = d;
+                        along = glm::normalize(b - a);
+                    }
+                }
+                EXPECT_LT(best, 0.05f) << "a chevron off the way";
+                const glm::vec3 f = ch->forward();
+                EXPECT_GT(glm::dot(glm::normalize(glm::vec2(f.x, f.z)), along), 0.7f) << "a chevron pointing off the way";
+            }
             float before = way.way(points.front()).length;
             for (std::size_t i = 1; i < points.size(); ++i) {
                 const float len = glm::distance(points[i - 1], points[i]);
