@@ -9,6 +9,7 @@
 #include "game/autopilot/AutopilotRoute.h"
 #include "game/hud/Timers.h"
 #include "tests/game/ContentGame.h"
+#include "tests/game/EveryLevel.h"
 #include "tests/game/SolidProps.h"
 
 #include <glm/glm.hpp>
@@ -20,32 +21,11 @@
 
 namespace {
 
-struct LevelCase {
-    const char* flag;
-    const char* level_key;
-    const char* mode_node;
-    int level;
-    std::string name() const { return std::string(mode_node) + " level " + std::to_string(level); }
-    std::string level_path() const { return std::string("/Modes/") + mode_node + "/Levels/Level" + std::to_string(level); }
-};
+using test::every_level;
+using test::LevelCase;
 
-std::vector<LevelCase> every_level() {
-    std::vector<LevelCase> levels;
-    const LevelCase campaigns[] = {{"MHorse", "HLevel", "HorseMode", 0}, {"MLion", "LLevel", "LionMode", 0},
-                                   {"MSheep", "SLevel", "SheepMode", 0}, {"MCow", "CLevel", "CowMode", 0},
-                                   {"MDeer", "DLevel", "DeerMode", 0},   {"MDog", "DogLevel", "DogMode", 0}};
-    for (const LevelCase& c : campaigns)
-        for (int level = 1; level <= 5; ++level) levels.push_back({c.flag, c.level_key, c.mode_node, level});
-    for (int level = 1; level <= 10; ++level) levels.push_back({"MHerd", "LeveNo", "HerdMode", level});
-    return levels;
-}
-
-struct LevelGame : test::ContentGame {
-    explicit LevelGame(const LevelCase& c) {
-        store().set_int(c.flag, 1);
-        store().set_int(c.level_key, c.level);
-        load("Gameplay");
-    }
+struct LevelGame : test::LevelGame {
+    explicit LevelGame(const LevelCase& c) : test::LevelGame(c) {}
     std::vector<engine::Node*> tagged_in(const engine::Node& level, const char* tag) const {
         std::vector<engine::Node*> found;
         for (engine::Node* n : engine.find_all_with_tag(tag))
