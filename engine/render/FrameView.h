@@ -59,6 +59,7 @@ struct FrameView {
     int shadow_map_size = 0;
     bool per_vertex_light = false;
     bool sky_gradient = true;
+    float time = 0.0f;  // scaled seconds: moving water
 };
 
 FrameView frame_view(const Camera& camera, const Light* light, int width, int height, bool shadows_allowed,

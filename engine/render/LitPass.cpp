@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace engine {
@@ -49,8 +50,14 @@ void Renderer::Gpu::collect(const std::vector<MeshRenderer*>& meshes_in_scene, c
         // At low quality a mesh wholly beyond the shadow distance skips the shadow lookup.
         const bool unshadowed =
             f.per_vertex_light && (!f.shadows || glm::length(centre - f.eye) - radius > f.shadow.distance);
+        // The surface rides in the model matrix's bottom row (always 0, 0, 0, 1 otherwise).
+        glm::mat4 drawn = model;
+        if (m->surface != Surface::None) {
+            drawn[0][3] = static_cast<float>(m->surface);
+            drawn[1][3] = 1.0f / surface_repeat_metres(m->surface);
+        }
         buckets[bucket_of(mesh_index(k, detail), unshadowed, mirrored, m->color.a < 0.999f)].push_back(
-            {depth, {model, m->color}});
+            {depth, {drawn, m->color}});
     }
 }
 
@@ -103,7 +110,36 @@ void Renderer::Gpu::use_lit(bool per_vertex) {
              glGetUniformLocation(p, "u_fog_color"),
              glGetUniformLocation(p, "u_fog"),
              glGetUniformLocation(p, "u_shadow"),
-             glGetUniformLocation(p, "u_shadow_map")};
+             glGetUniformLocation(p, "u_shadow_map"),
+             glGetUniformLocation(p, "u_surfaces"),
+             glGetUniformLocation(p, "u_water")};
+}
+
+void Renderer::Gpu::bind_surfaces(bool cheap) {
+    glActiveTexture(GL_TEXTURE2);
+    if (!surface_tex) {
+        glGenTextures(1, &surface_tex);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, surface_tex);
+        const int n = kSurfaceTextureSize;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_R8, n, n, kSurfaceLayers, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        for (int layer = 0; layer < kSurfaceLayers; ++layer) {
+            const std::vector<std::uint8_t> texels = surface_texels(static_cast<Surface>(layer + 1));
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, n, n, 1, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        surface_filter = 0;
+    }
+    glBindTexture(GL_TEXTURE_2D_ARRAY, surface_tex);
+    const int filter = cheap ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    if (filter != surface_filter) {
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, filter);
+        surface_filter = filter;
+    }
 }
 
 void Renderer::Gpu::draw_meshes(const FrameView& f, Renderer::Stats& stats) {
@@ -131,6 +167,13 @@ void Renderer::Gpu::draw_meshes(const FrameView& f, Renderer::Stats& stats) {
         if (!shadow_tex) shadow_map(1);  // the sampler needs a texture even with shadows off
         glBindTexture(GL_TEXTURE_2D, shadow_tex);
         glUniform1i(lit_u.shadow_map, 1);
+        bind_surfaces(f.per_vertex_light);
+        glUniform1i(lit_u.surfaces, 2);
+        // The water's two copies drift apart slowly (repeats per second), wrapped in double
+        // precision so a long game keeps its texels sharp.
+        const double t = f.time;
+        const auto drift = [t](double speed) { return static_cast<float>(t * speed - std::floor(t * speed)); };
+        glUniform4f(lit_u.water, drift(0.021), drift(0.013), drift(-0.017), drift(0.024));
         glActiveTexture(GL_TEXTURE0);
     };
 

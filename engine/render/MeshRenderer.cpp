@@ -41,6 +41,7 @@ AT_REGISTER(MeshRenderer, s) {
     s.field("mesh", &MeshRenderer::mesh);
     s.field("color", &MeshRenderer::color);
     s.field("cast_shadows", &MeshRenderer::cast_shadows);
+    s.field("surface", &MeshRenderer::surface);
 }
 
 }  // namespace engine

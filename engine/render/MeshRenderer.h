@@ -4,9 +4,12 @@
 //   mesh          "box", "cylinder", "sphere", "capsule", "plane", "cone" or "wheel"
 //   color         RGBA; alpha below 1 draws see-through after the opaque meshes
 //   cast_shadows  whether it darkens what lies beneath it
+//   surface       a texture that shades the colour: "asphalt", "grass", "dirt", "wood", "roof",
+//                 "water" or none (the default; see Surface.h)
 // Turning the component off (enabled) or the node inactive hides it.
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Surface.h"
 
 #include <glm/glm.hpp>
 
@@ -34,6 +37,7 @@ public:
     std::optional<MeshKind> kind() const;
 
     bool cast_shadows = true;
+    Surface surface = Surface::None;
 
 private:
     friend class RenderScene;

@@ -30,6 +30,7 @@ Renderer::Gpu::~Gpu() {
     glDeleteRenderbuffers(1, &depth_rb);
     glDeleteFramebuffers(1, &shadow_fbo);
     glDeleteTextures(1, &shadow_tex);
+    glDeleteTextures(1, &surface_tex);
     glDeleteVertexArrays(1, &ui_vao);
     glDeleteBuffers(1, &ui_vbo);
     glDeleteBuffers(1, &ui_ibo);

@@ -124,7 +124,7 @@ struct Renderer::Gpu {
     } sky_u{};
     struct {
         GLint view_projection, shadow_matrix, normal_offset, light_direction, light_color, ambient, camera_position,
-            fog_color, fog, shadow, shadow_map;
+            fog_color, fog, shadow, shadow_map, surfaces, water;
     } lit_u{};
     InstanceUniforms lit_instances, depth_instances;
     GLuint lit_program = 0;  // whose uniform locations lit_u holds
@@ -145,6 +145,11 @@ struct Renderer::Gpu {
     GLuint fbo = 0, color_tex = 0, depth_rb = 0;
     GLuint upscale_vao = 0;  // no attributes: the corners come from the vertex index
     int fb_width = 0, fb_height = 0;
+    // The surfaces' textures: one mipmapped array of grey layers (Surface.h), made when a
+    // surface is first drawn; its filtering follows the quality (bilinear at low).
+    GLuint surface_tex = 0;
+    int surface_filter = 0;
+    void bind_surfaces(bool cheap);
     GLuint shadow_fbo = 0, shadow_tex = 0;
     int shadow_size = 0;
     // What the shadow map holds: its casters (model matrices; colours do not matter) and the
@@ -160,6 +165,7 @@ struct Renderer::Gpu {
     int atlas_version = -1;
 
     bool error_reported = false;
+    unsigned frames_since_error_check = 0;
 
     // Scratch reused every frame.
     std::array<std::vector<Drawn>, kBuckets> buckets;

@@ -134,6 +134,7 @@ void Renderer::draw_frame() {
     bool lit = false;
     if (camera) {
         view = frame_view(*camera, scene->main_light(), width3d, height3d, shadows_, settings_);
+        view.time = static_cast<float>(engine_->time());
         g.collect(scene->meshes(), view, stats_);
         // With no casters the shadow map would only be cleared and every surface lit: the same
         // picture as no shadows. A pass with nothing to draw is left out, so a frame of UI over
@@ -180,7 +181,16 @@ void Renderer::draw_frame() {
 #endif
     drawn_ = true;
 
-    if (const GLenum err = glGetError(); err != GL_NO_ERROR && !g.error_reported) {
+    // In a browser glGetError waits for the GPU process to finish what it was given, a stall
+    // each frame: there the (sticky) error flag is read every few seconds instead.
+#if defined(__EMSCRIPTEN__)
+    constexpr unsigned kErrorCheckEvery = 256;
+#else
+    constexpr unsigned kErrorCheckEvery = 1;
+#endif
+    if (++g.frames_since_error_check < kErrorCheckEvery || g.error_reported) return;
+    g.frames_since_error_check = 0;
+    if (const GLenum err = glGetError(); err != GL_NO_ERROR) {
         g.error_reported = true;
         Log::errorf("renderer: OpenGL error 0x{:x}", static_cast<unsigned>(err));
     }

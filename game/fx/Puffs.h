@@ -5,9 +5,15 @@
 // on this node or above it, `busy_rate` while its engine pulls. The pool is `count` spheres,
 // made at start-up as scene roots so they trail behind a moving vehicle.
 //
+// Dust and splashes are puffs too: with `surface` set they come only while the emitter is over
+// ground of that surface (dust behind a wheel on dirt, spray where something meets water), with
+// `min_speed` only while it moves at least that fast (m/s), and `spread` scatters where each
+// one starts (m, across the ground), for spray over a pond.
+//
 // Cheap by design: nothing at all without a renderer (headless runs), and nothing at low
 // quality unless `at_low` is set, so the two-core frame keeps its time.
 #include "engine/core/Behaviour.h"
+#include "engine/render/Surface.h"
 
 #include <glm/glm.hpp>
 
@@ -31,6 +37,9 @@ public:
     float end_size = 0.7f;
     glm::vec4 color{0.42f, 0.42f, 0.44f, 0.45f};
     bool at_low = false;
+    engine::Surface surface = engine::Surface::None;
+    float min_speed = 0.0f;
+    float spread = 0.0f;
 
     void start() override;
     void update() override;
@@ -47,11 +56,18 @@ private:
         float age = -1.0f;  // seconds; below 0 when waiting to be let out
     };
     bool wanted() const;
+    // Whether the emitter stands over (or in, at most 1.5 m above) a mesh of `surface`.
+    bool over_surface() const;
     void hide_all();
 
     std::vector<Puff> pool_;
     engine::VehicleController* vehicle_ = nullptr;
     float due_ = 0.0f;  // seconds until the next puff
+    glm::vec3 last_position_{0.0f};
+    bool has_last_ = false;
+    float check_due_ = 0.0f;  // seconds until the ground is looked at again
+    bool over_ = false;
+    std::uint32_t seed_ = 0x9e3779b9u;
 };
 
 }  // namespace game

@@ -770,3 +770,81 @@ TEST_F(RenderTest, TheSkyFadesFromTheFogAtTheHorizonUpToItsColourAndGlowsAroundT
 }
 
 }  // namespace
+
+// A surface shades a material's own colour: a textured plane shows its pattern (many levels
+// where a plain one is flat) while its average colour stays that of the plain one, at every
+// quality. The plain plane is the untextured reference and stays one flat colour.
+TEST_F(RenderTest, SurfacesShowTheirPatternAndKeepTheMaterialsColour) {
+    Node& cam_node = scene_->create_root("Camera");
+    cam_node.local_position = {0, 8, -4};
+    Camera& cam = cam_node.add<Camera>();
+    cam.fog = false;
+    cam_node.look_at({0, 0, 0});
+    Light& sun = scene_->create_root("Sun").add<Light>();
+    sun.node().set_local_euler_angles({70, 0, 0});
+    sun.shadows = false;
+    const glm::vec4 colour{0.55f, 0.4f, 0.25f, 1};
+    Node& ground = mesh("Ground", "plane", {0, 0, 0}, {60, 1, 60}, colour);
+    MeshRenderer& r = ground.get<MeshRenderer>();
+    // The middle of the picture: its mean colour and the mean step in brightness between
+    // neighbouring pixels (a plain material changes only slowly, with the light).
+    const auto stats = [](const Pixels& p) {
+        glm::dvec3 sum{0};
+        double steps = 0;
+        int n = 0;
+        for (int y = kHeight / 4; y < kHeight * 3 / 4; ++y)
+            for (int x = kWidth / 4; x < kWidth * 3 / 4; ++x, ++n) {
+                const glm::ivec3 c = p.at(x, y), right = p.at(x + 1, y), below = p.at(x, y + 1);
+                sum += glm::dvec3(c);
+                steps += std::abs((c.r + c.g + c.b) - (right.r + right.g + right.b)) +
+                         std::abs((c.r + c.g + c.b) - (below.r + below.g + below.b));
+            }
+        return std::make_pair(sum / static_cast<double>(n), steps / n);
+    };
+    for (RenderQuality q : {RenderQuality::High, RenderQuality::Medium, RenderQuality::Low}) {
+        renderer_->set_quality(q);
+        r.surface = Surface::None;
+        const auto [plain, plain_steps] = stats(frame());
+        EXPECT_LT(plain_steps, 2.0) << Renderer::quality_name(q) << ": a plain material is one smooth colour";
+        for (Surface s : {Surface::Asphalt, Surface::Grass, Surface::Dirt, Surface::Wood, Surface::Roof, Surface::Water}) {
+            SCOPED_TRACE(std::string(Renderer::quality_name(q)) + " " + surface_name(s));
+            r.surface = s;
+            const auto [mean, steps] = stats(frame());
+            EXPECT_GT(steps, plain_steps * 2 + 2) << "the surface's pattern shows";
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(mean[c], plain[c], plain[c] * 0.14 + 3) << "channel " << c;
+            EXPECT_GT(mean.r, mean.g) << "the colour's hue is kept";
+            EXPECT_GT(mean.g, mean.b);
+        }
+    }
+}
+
+// Water moves: two frames a second apart differ on the water and nowhere else.
+TEST_F(RenderTest, WaterMovesAndTheGroundBesideItStaysStill) {
+    Node& cam_node = scene_->create_root("Camera");
+    cam_node.local_position = {0, 8, -4};
+    Camera& cam = cam_node.add<Camera>();
+    cam.fog = false;
+    cam_node.look_at({0, 0, 0});
+    Light& sun = scene_->create_root("Sun").add<Light>();
+    sun.node().set_local_euler_angles({70, 0, 0});
+    sun.shadows = false;
+    mesh("Water", "plane", {-10, 0, 0}, {20, 1, 40}, {0.25f, 0.5f, 0.8f, 1}).get<MeshRenderer>().surface = Surface::Water;
+    mesh("Grass", "plane", {10, 0, 0}, {20, 1, 40}, {0.35f, 0.6f, 0.3f, 1}).get<MeshRenderer>().surface = Surface::Grass;
+    for (RenderQuality q : {RenderQuality::High, RenderQuality::Low}) {
+        SCOPED_TRACE(Renderer::quality_name(q));
+        renderer_->set_quality(q);
+        const Pixels before = frame();
+        for (int i = 0; i < 60; ++i) engine_.frame(1.0 / 60);
+        const Pixels after = frame();
+        const glm::vec3 water = screen_of(cam, {-4, 0, 0}), grass = screen_of(cam, {4, 0, 0});
+        int water_changed = 0, grass_changed = 0;
+        for (int dy = -20; dy <= 20; ++dy)
+            for (int dx = -20; dx <= 20; ++dx) {
+                const auto at = [&](const Pixels& p, glm::vec3 s) { return p.at(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy); };
+                water_changed += at(before, water) != at(after, water) ? 1 : 0;
+                grass_changed += at(before, grass) != at(after, grass) ? 1 : 0;
+            }
+        EXPECT_GT(water_changed, 41 * 41 / 2);
+        EXPECT_EQ(grass_changed, 0);
+    }
+}

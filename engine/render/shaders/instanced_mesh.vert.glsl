@@ -9,7 +9,22 @@ layout(std140) uniform Instances {
 uniform int u_first;
 uniform int u_copies;
 int instance_index() { return (u_first + gl_InstanceID * u_copies + int(a_copy)) * 5; }
-mat4 instance_model(int i) { return mat4(u_instances[i], u_instances[i + 1], u_instances[i + 2], u_instances[i + 3]); }
+// The model matrix's bottom row is always 0, 0, 0, 1: its first two places carry the surface
+// (texture layer + 1, 0 for none) and the texture's repeats per metre.
+mat4 instance_model(int i) {
+    return mat4(vec4(u_instances[i].xyz, 0.0), vec4(u_instances[i + 1].xyz, 0.0), vec4(u_instances[i + 2].xyz, 0.0),
+                u_instances[i + 3]);
+}
+vec2 instance_surface(int i) { return vec2(u_instances[i].w, u_instances[i + 1].w); }
+// A surface's texture coordinates: the mesh's own axes scaled to metres, on the plane across
+// the axis its normal points along most.
+vec2 surface_uv(mat4 model, float per_metre) {
+    vec3 p = a_position * vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz)) * per_metre;
+    vec3 a = abs(a_normal);
+    if (a.y >= a.x && a.y >= a.z) return p.xz;
+    if (a.x >= a.z) return p.zy;
+    return p.xy;
+}
 // Normals through the cofactor matrix: right under any scale, with no inverse.
 vec3 world_normal(mat4 model) {
     vec3 c0 = model[0].xyz;

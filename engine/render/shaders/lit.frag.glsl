@@ -5,6 +5,10 @@ in vec3 v_world;
 in vec3 v_shadow;
 in vec3 v_normal;
 flat in vec4 v_color;
+in vec2 v_uv;
+flat in vec2 v_surface;
+uniform mediump sampler2DArray u_surfaces;
+uniform vec4 u_water;  // where the water's two copies have drifted to
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
@@ -27,6 +31,20 @@ float light_reaching(float distance) {
     return mix(1.0, lit, u_shadow.y * fade);
 }
 
+const float kWater = 5.0;  // its layer
+const float kGrass = 1.0, kDirt = 2.0;
+// What the surface's texture makes of the colour: 1 on average. Water is two copies drifting
+// across each other; grass and dirt get a broad second look that hides the repeats.
+float surface_tone() {
+    if (v_surface.x < 0.5) return 1.0;
+    float layer = v_surface.x - 1.0;
+    if (layer > kWater - 0.5)
+        return texture(u_surfaces, vec3(v_uv + u_water.xy, layer)).r + texture(u_surfaces, vec3(v_uv * 0.73 + u_water.zw, layer)).r;
+    float t = 0.5 + texture(u_surfaces, vec3(v_uv, layer)).r;
+    if (layer > kGrass - 0.5 && layer < kDirt + 0.5) t *= 0.8 + 0.4 * texture(u_surfaces, vec3(v_uv.yx * 0.13 + 0.31, layer)).r;
+    return t;
+}
+
 void main() {
     vec3 n = normalize(v_normal);
     vec3 to_light = -u_light_direction;
@@ -42,7 +60,7 @@ void main() {
     highlight *= highlight;
     highlight *= highlight;
     float specular = diffuse > 0.0 ? highlight * 0.25 : 0.0;
-    vec3 colour = v_color.rgb * (u_ambient * hemisphere(n) + u_light_color * diffuse * light) + u_light_color * specular * light;
+    vec3 colour = v_color.rgb * surface_tone() * (u_ambient * hemisphere(n) + u_light_color * diffuse * light) + u_light_color * specular * light;
     float fog = u_fog.z * clamp((distance - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
     o_color = vec4(mix(colour, u_fog_color, fog), v_color.a);
 }

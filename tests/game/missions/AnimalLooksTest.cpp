@@ -6,6 +6,8 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,8 +61,9 @@ TEST(AnimalLooks, EveryAnimalWalksOnFourLegsAlsoAfterAnActionIsCutShort) {
     }
 }
 
-// Every clip of every walkable animal moves what a child watches: the head and the tail in
-// each of them, and the legs too in the walk, the rear-up and the kick.
+// Every clip of every animal moves what a child watches: the head and the tail in each of them,
+// and the legs too in the walk, the rear-up and the kick. The walkable animals have all four
+// clips; the helicopter's animals (no walking controller) an idle and a walk.
 const engine::Node* descendant(const engine::Node& n, std::string_view name) {
     for (const auto& c : n.children()) {
         if (c->name() == name) return c.get();
@@ -74,9 +77,14 @@ TEST(AnimalLooks, EveryClipMovesHeadAndTailAndTheActiveOnesTheLegs) {
         const char* name;
         bool legs;
     };
-    const Clip clips[] = {{"Idle", false}, {"Walk", true}, {"Up", true}, {"Kick", true}};
-    for (const char* animal : {"Lion", "Sheep", "Cow", "Buffalo", "Giraffe", "Camel", "Elephant"}) {
-        for (const Clip& clip : clips) {
+    const std::vector<Clip> walkable = {{"Idle", false}, {"Walk", true}, {"Up", true}, {"Kick", true}};
+    const std::vector<Clip> carried = {{"Idle", false}, {"Walk", true}};
+    const std::pair<const char*, const std::vector<Clip>*> animals[] = {
+        {"Lion", &walkable},     {"Sheep", &walkable}, {"Cow", &walkable},      {"Buffalo", &walkable},
+        {"Giraffe", &walkable},  {"Camel", &walkable}, {"Elephant", &walkable}, {"Tiger", &carried},
+        {"HeliElephant", &carried}, {"Hippo", &carried}, {"Crocodile", &carried}, {"Fawn", &carried}};
+    for (const auto& [animal, clips] : animals) {
+        for (const Clip& clip : *clips) {
             SCOPED_TRACE(std::string(animal) + " " + clip.name);
             Preview g;
             const engine::Node& model = g.node(std::string("/Animals/") + animal + "/Model");
@@ -108,6 +116,26 @@ TEST(AnimalLooks, EveryClipMovesHeadAndTailAndTheActiveOnesTheLegs) {
                 EXPECT_GT(*std::max_element(turn.begin() + 2, turn.end()), 5.0f) << "a leg";
             }
         }
+    }
+}
+
+// The helicopter's animals walk while they are moved (carried under the helicopter, their
+// legs paddle) and stand again once they stop.
+TEST(AnimalLooks, HelicopterAnimalsWalkWhileMovedAndStandWhenStill) {
+    for (const char* animal : {"Tiger", "HeliElephant", "Hippo", "Crocodile", "Fawn"}) {
+        SCOPED_TRACE(animal);
+        Preview g;
+        engine::Node& a = g.node(std::string("/Animals/") + animal);
+        const auto& animation = a.get<engine::Animation>();
+        g.frames(10);
+        EXPECT_EQ(animation.current_clip(), "Idle");
+        for (int frame = 0; frame < 60; ++frame) {
+            a.set_position(a.position() + glm::vec3(0.0f, 0.0f, 0.05f));  // 3 m/s
+            g.frames(1);
+        }
+        EXPECT_EQ(animation.current_clip(), "Walk");
+        g.frames(60);
+        EXPECT_EQ(animation.current_clip(), "Idle");
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,59 @@ TEST(TruckLook, TheBodyTheTruckWearsLeavesItsPhysicsAsTheyAre) {
         return std::pair{v.mass, t.node("/Truck").components().size()};
     };
     EXPECT_EQ(tuning(0), tuning(11));
+}
+
+}  // namespace
+
+namespace {
+
+// Every vehicle of the catalogue is itself by its shape, not only its colours: each shows one
+// group of parts of its own (racks, rails, bars, ladders, trims, units), no two the same.
+TEST(TruckLook, EveryCatalogueVehicleShowsPartsOfItsOwn) {
+    std::set<std::string> groups;
+    for (int index = 0; index < 10; ++index) {
+        SCOPED_TRACE(index);
+        TruckLook t;
+        t.store().set_int("Gun", index + 2);
+        t.build();
+        std::vector<const engine::Node*> shown;
+        for (const auto& child : t.node("/Truck/ShopBody").children())
+            if (child->active_in_hierarchy()) shown.push_back(child.get());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(groups.insert(shown[0]->name()).second) << shown[0]->name() << " is another vehicle's";
+        int meshes = 0;
+        const std::function<void(const engine::Node&)> count = [&](const engine::Node& n) {
+            meshes += n.find<engine::MeshRenderer>() ? 1 : 0;
+            for (const auto& c : n.children()) count(*c);
+        };
+        count(*shown[0]);
+        EXPECT_GE(meshes, 3) << shown[0]->name();
+    }
+}
+
+// The cab has windows to look through: see-through glass at the front, sides and back, with
+// the steering wheel and the seat inside, above the cab's lower body; mirrors with their glass.
+TEST(TruckLook, TheCabShowsItsSteeringWheelThroughTheWindowsAndHasMirrors) {
+    TruckLook t;
+    t.build();
+    for (const char* glass : {"/Truck/Windscreen", "/Truck/WindowL", "/Truck/WindowR", "/Truck/BackWindow"})
+        EXPECT_LT(t.colour(glass).a, 0.8f) << glass;
+    const engine::Node& cab = t.node("/Truck/Cab");
+    const glm::vec3 cab_at = cab.local_position, cab_size = cab.local_scale;
+    const float cab_top = cab_at.y + cab_size.y / 2;
+    const engine::Node& screen = t.node("/Truck/Windscreen");
+    const glm::vec3 screen_at = screen.local_position, screen_size = screen.local_scale;
+    const float glass_bottom = screen_at.y - screen_size.y / 2;
+    EXPECT_LE(cab_top, glass_bottom + 0.01f) << "the cab's body stays below the windows";
+    for (const char* inside : {"/Truck/SteeringWheel", "/Truck/SeatBack"}) {
+        const glm::vec3 p = t.node(inside).local_position;
+        EXPECT_GT(p.y, cab_top) << inside << " shows above the body";
+        EXPECT_LT(std::abs(p.x), 1.1f) << inside;
+        EXPECT_GT(p.z, 1.46f) << inside << " behind the back window";
+        EXPECT_LT(p.z, 3.16f) << inside << " behind the windscreen";
+    }
+    for (const char* part : {"/Truck/MirrorGlassL", "/Truck/MirrorGlassR", "/Truck/MirrorArmL", "/Truck/MirrorArmR"})
+        EXPECT_TRUE(t.active(part)) << part;
 }
 
 }  // namespace
