@@ -90,6 +90,7 @@ void Engine::end_scene(Scene& scene) {
     compact_routines();
     std::erase_if(invokes_, [](const InvokeSlot& s) { return s.dead; });
     order_dirty_ = true;
+    ++tree_version_;
 }
 
 void Engine::start_scene(std::unique_ptr<Scene> scene) {
@@ -105,6 +106,7 @@ void Engine::start_scene(std::unique_ptr<Scene> scene) {
     auto& roots = scene_->roots_;
     roots.insert(roots.begin(), std::make_move_iterator(persistent.begin()), std::make_move_iterator(persistent.end()));
     order_dirty_ = true;
+    ++tree_version_;
     const std::size_t first_new = persistent.size();
     for (std::size_t i = 0; i < roots.size(); ++i) roots[i]->attach_to(this);
     // Creation and enabling, in scene order, once every node's activity is known; an
@@ -279,15 +281,18 @@ std::vector<Component*> Engine::ordered_components() const { return order(); }
 
 // --- finding --------------------------------------------------------------------------------
 
+// Walks of the whole tree run every frame for some scripts (cars by tag): the test is inlined.
 namespace {
-Node* find_by(Node& n, const std::function<bool(const Node&)>& pred) {
+template <typename Pred>
+Node* find_by(Node& n, const Pred& pred) {
     if (!n.active_in_hierarchy()) return nullptr;
     if (pred(n)) return &n;
     for (auto& ch : n.children())
         if (Node* f = find_by(*ch, pred)) return f;
     return nullptr;
 }
-void find_all_by(Node& n, const std::function<bool(const Node&)>& pred, std::vector<Node*>& out) {
+template <typename Pred>
+void find_all_by(Node& n, const Pred& pred, std::vector<Node*>& out) {
     if (!n.active_in_hierarchy()) return;
     if (pred(n)) out.push_back(&n);
     for (auto& ch : n.children()) find_all_by(*ch, pred, out);
@@ -313,9 +318,14 @@ Node* Engine::find_with_tag(std::string_view tag) const {
 }
 
 std::vector<Node*> Engine::find_all_with_tag(std::string_view tag) const {
+    // Scripts ask for the same tag every frame (the cars): the last answer is kept until a node
+    // joins, leaves, moves in the tree, changes its activity or its tag.
+    if (tag_search_.version == tree_version_ && tag_search_.scene == scene_.get() && tag_search_.tag == tag)
+        return tag_search_.found;
     std::vector<Node*> out;
     if (scene_)
         for (auto& r : scene_->roots_) find_all_by(*r, [&](const Node& n) { return n.tag() == tag; }, out);
+    tag_search_ = {tree_version_, scene_.get(), std::string(tag), out};
     return out;
 }
 
@@ -503,6 +513,7 @@ void Engine::destroy_subtree(Node& node) {
         c->on_hierarchy_active_changed(false);
     }
     node.active_in_hierarchy_ = false;
+    ++tree_version_;
 }
 
 void Engine::destroy_pending() {
@@ -526,6 +537,7 @@ void Engine::destroy_pending() {
         if (parent) parent->children_changed();
     }
     order_dirty_ = true;
+    ++tree_version_;
 }
 
 }  // namespace engine

@@ -104,10 +104,16 @@ void Node::missing_component(const char* type) const {
 
 // --- activity and lifecycle -------------------------------------------------------------
 
+void Node::set_tag(std::string tag) {
+    details_->tag = std::move(tag);
+    if (details_->engine) details_->engine->mark_tree_changed();
+}
+
 void Node::set_active(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
-    if (!details_->engine) return;  // still being built: the engine wakes it when the scene starts
+    if (!details_->engine) return;
+    details_->engine->mark_tree_changed();  // still being built: the engine wakes it when the scene starts
     const bool parent_active = parent_ ? parent_->active_in_hierarchy_ : true;
     propagate_active(parent_active);
 }
@@ -116,6 +122,7 @@ void Node::propagate_active(bool parent_active) {
     const bool now = parent_active && active_self_;
     if (now != active_in_hierarchy_) {
         active_in_hierarchy_ = now;
+        if (details_->engine) details_->engine->mark_tree_changed();
         if (!now && details_->engine)
             for (auto& c : details_->components)
                 if (c->routines_ > 0) details_->engine->stop_routines_of(*c);
@@ -149,6 +156,7 @@ void Node::wake_subtree() {
 
 void Node::mark_hierarchy(bool parent_active) {
     active_in_hierarchy_ = parent_active && active_self_;
+    if (details_->engine) details_->engine->mark_tree_changed();
     for (auto& ch : details_->children) ch->mark_hierarchy(active_in_hierarchy_);
 }
 

@@ -145,7 +145,7 @@ public:
     const std::string& name() const;
     void set_name(std::string name);
     const std::string& tag() const;
-    void set_tag(std::string tag);
+    void set_tag(std::string tag);  // engine/core/Node.cpp
     bool compare_tag(std::string_view other) const { return tag() == other; }
 
     bool active_self() const { return active_self_; }
@@ -268,11 +268,12 @@ private:
 
 // What a node holds beside its transform: read when content, scripts or the engine's
 // bookkeeping ask, not by the frame's transform work.
+// Children and tag first: a walk of the tree by tag reads only the start of each.
 struct NodeDetails {
     explicit NodeDetails(std::string n) : name(std::move(n)) {}
-    std::string name;
-    std::string tag = "Untagged";
     std::vector<std::unique_ptr<Node>> children;
+    std::string tag = "Untagged";
+    std::string name;
     std::vector<std::unique_ptr<Component>> components;
     Engine* engine = nullptr;
     mutable std::shared_ptr<ObjectToken> token;
@@ -283,7 +284,6 @@ struct NodeDetails {
 inline const std::string& Node::name() const { return details_->name; }
 inline void Node::set_name(std::string name) { details_->name = std::move(name); }
 inline const std::string& Node::tag() const { return details_->tag; }
-inline void Node::set_tag(std::string tag) { details_->tag = std::move(tag); }
 inline Engine* Node::engine() const { return details_->engine; }
 inline const std::vector<std::unique_ptr<Node>>& Node::children() const { return details_->children; }
 inline const std::vector<std::unique_ptr<Component>>& Node::components() const { return details_->components; }

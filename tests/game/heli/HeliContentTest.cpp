@@ -210,4 +210,21 @@ TEST(HeliContent, TheChaseCameraTurnsWithTheHelicopter) {
     EXPECT_LT(lag(), 3.0f) << "half a second after the turn";
 }
 
+// The how-to line comes up with the flight controls the first time and goes after 20 s of
+// play, so later it no longer covers the ground spot under a high load; it shows once a store.
+TEST(HeliContent, TheHowToLineShowsOnceForTwentySeconds) {
+    Game g;
+    game::app_run().heli_level_index = 0;
+    g.load("Gameplayhelicopter");
+    g.frames(2);
+    EXPECT_TRUE(g.active("/Canvas/Tip"));
+    g.seconds(19.0);
+    EXPECT_TRUE(g.active("/Canvas/Tip"));
+    g.seconds(1.5);
+    EXPECT_FALSE(g.active("/Canvas/Tip"));
+    g.load("Gameplayhelicopter");
+    g.frames(2);
+    EXPECT_FALSE(g.active("/Canvas/Tip")) << "once a store";
+}
+
 }  // namespace

@@ -5,10 +5,15 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
+#include "engine/ui/LayoutCheck.h"
+#include "engine/ui/UiSystem.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/fx/Guidance.h"
 #include "game/hud/Minimap.h"
+#include "game/state/Settings.h"
 #include "game/hud/WalkTrail.h"
 #include "tests/game/EveryLevel.h"
 #include "tests/game/SolidProps.h"
@@ -227,6 +232,127 @@ TEST(GoalZones, EachIsDrawnAsTheBoxThatTakesTheAnimal) {
     }
     EXPECT_GT(outlined, 0);
     EXPECT_GT(marked, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What the walk camera shows, at a phone's and a tablet's screen shape and in the chase and high
+// views, every second of every walk: the animal and the outline of its goal (when in view) lie
+// clear of every live control and of the minimap, so neither hides under a thumb or the map.
+struct ViewCase {
+    test::LevelCase level;
+    const char* shape;
+    int width, height;
+    int view;  // 0 chase, 1 high
+};
+
+std::vector<ViewCase> every_view() {
+    std::vector<ViewCase> out;
+    for (const test::LevelCase& l : test::every_level())
+        for (int view : {0, 1}) {
+            out.push_back({l, "16x9", 1280, 720, view});
+            out.push_back({l, "4x3", 960, 720, view});
+        }
+    return out;
+}
+
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.level.name() << " " << c.shape << " view " << c.view; }
+
+class WalkView : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(WalkView, TheAnimalAndItsGoalAreClearOfTheControlsAndTheMinimap) {
+    const ViewCase& c = GetParam();
+    test::ContentGame g;
+    g.store().set_int(c.level.flag, 1);
+    g.store().set_int(c.level.level_key, c.level.level);
+    auto& input = g.engine.system<engine::Input>();
+    input.set_window_size(c.width, c.height);
+    g.load("Gameplay");
+    game::set_camera_view(c.view ? game::CameraView::High : game::CameraView::Chase);
+    const auto& map = g.node("/Canvas/Guide/Minimap").get<game::Minimap>();
+    const auto& goals = g.node("/Canvas/Guide").get<game::WalkGoalMarkers>();
+    const auto& follow = g.node("/Cameras/FollowCamera").get<engine::FollowCamera>();
+    const auto& eye = g.node("/Cameras/FollowCamera").get<engine::Camera>();
+    auto& ui = g.engine.system<engine::UiSystem>();
+    const glm::vec2 screen(c.width, c.height);
+    double next = 0.0;
+    int looks = 0;
+    const engine::Node* last = nullptr;
+    std::vector<std::string> faults;
+    game::run_autopilot(g.engine, 300, [&] {
+        g.engine.frame(test::ContentGame::kFrame);
+        const engine::Node* walked = map.walking() && engine::Time::time_scale() > 0 ? follow.target.try_get() : nullptr;
+        if (walked != last) next = engine::Time::time() + 1.0;  // a second into each walk, then every second
+        last = walked;
+        if (!walked) return;
+        if (engine::Time::time() < next) return;
+        next = engine::Time::time() + 1.0;
+        const engine::Node* goal = goals.nearest(walked->position());
+        const engine::Node* zone = goal ? goals.zone_for(goal) : nullptr;
+        const engine::Node* ring = nullptr;
+        for (const auto& m : goals.markers())
+            if (m.try_get() && m->active_self() && goals.zone_for(m.try_get()) == zone) ring = m.try_get();
+        ++looks;
+        std::vector<engine::ScreenBox> boxes;
+        // The first walk's hint is up for a few seconds only, once per player: left out.
+        for (const engine::ScreenBox& b : engine::live_controls(ui))
+            if (b.path.rfind("/Canvas/Guide/WalkHint", 0) != 0) boxes.push_back(b);
+        engine::ScreenBox minimap;
+        if (engine::screen_box(ui, g.node("/Canvas/Guide/Minimap"), minimap)) boxes.push_back(minimap);
+        auto check = [&](const char* what, const glm::vec3& world, bool must_show) {
+            const glm::vec3 p = eye.world_to_screen(world, screen);
+            const glm::vec2 up(p.x, screen.y - p.y);  // the boxes count y up
+            const bool on_screen = p.z > 0 && up.x >= 0 && up.x <= screen.x && up.y >= 0 && up.y <= screen.y;
+            if (!on_screen) {
+                if (must_show) faults.push_back(std::string(what) + " off the screen");
+                return;
+            }
+            for (const engine::ScreenBox& b : boxes)
+                if (up.x > b.min.x && up.x < b.max.x && up.y > b.min.y && up.y < b.max.y) {
+                    faults.push_back(std::string(what) + " under " + b.path + " at t " + std::to_string(engine::Time::time()) + " px " +
+                                     std::to_string(up.x) + ", " + std::to_string(up.y));
+                    return;
+                }
+        };
+        check("the animal", walked->position() + glm::vec3(0, 0.6f, 0), true);
+        if (ring) check("the goal", ring->position(), false);
+    });
+    input.set_window_size(1280, 720);
+    for (const std::string& f : faults) ADD_FAILURE() << f;
+    if (looks == 0) GTEST_SKIP() << "no walk";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, WalkView, ::testing::ValuesIn(every_view()),
+                         [](const ::testing::TestParamInfo<ViewCase>& i) {
+                             return std::string(i.param.level.mode_node) + std::to_string(i.param.level.level) + "_" +
+                                    i.param.shape + "_" + (i.param.view ? "high" : "chase");
+                         });
+
+}  // namespace
+
+namespace {
+
+// The chase view of a walk keeps up with the animal's turns: 0.3 s after a quarter turn the
+// camera is within 6 degrees of the animal's new heading, so which way it faces is clear.
+TEST(WalkCamera, ChaseFollowsAQuarterTurnQuickly) {
+    test::LevelCase sheep2{"MSheep", "SLevel", "SheepMode", 2};
+    test::LevelGame g(sheep2);
+    game::set_camera_view(game::CameraView::Chase);
+    g.seconds(1.0);
+    const auto& follow = g.node("/Cameras/FollowCamera").get<engine::FollowCamera>();
+    ASSERT_NE(follow.target.try_get(), nullptr);
+    engine::Node& animal = g.node(follow.target->path());
+    auto yaw_of = [](const glm::vec3& f) { return glm::degrees(std::atan2(f.x, f.z)); };
+    const float before = yaw_of(animal.forward());
+    animal.set_rotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) * animal.rotation());
+    ASSERT_NEAR(std::abs(yaw_of(animal.forward()) - before), 90.0f, 1.0f);
+    g.seconds(0.3);
+    float off = yaw_of(g.node("/Cameras/FollowCamera").forward()) - yaw_of(animal.forward());
+    while (off > 180.0f) off -= 360.0f;
+    while (off < -180.0f) off += 360.0f;
+    EXPECT_LT(std::abs(off), 6.0f) << "animal " << yaw_of(animal.forward()) << " camera " << yaw_of(g.node("/Cameras/FollowCamera").forward());
 }
 
 }  // namespace
