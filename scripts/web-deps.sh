@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the web toolchain (Debian's emscripten, brotli and fonttools for the shipped files,
+# Installs the web toolchain (Debian's emscripten; brotli, fonttools and opus-tools for the shipped files,
 # plus chromium, chromedriver and selenium for the browser test) and builds the game's libraries for WebAssembly from Debian's own source
 # packages into a prefix under the web build folder: scripts/web-deps.sh [BUILD_DIR]
 # (default build-web; the prefix is BUILD_DIR/deps/prefix).
@@ -21,7 +21,7 @@ jobs="$(nproc)"
 # single-file source. The game's header-only libraries come from the desktop packages.
 packages=(
   emscripten node-acorn binaryen dpkg-dev tcl
-  chromium chromium-driver python3-selenium python3-pil brotli python3-fonttools
+  chromium chromium-driver python3-selenium python3-pil brotli python3-fonttools opus-tools
   cmake ninja-build libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
 )
 missing=()

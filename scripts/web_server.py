@@ -5,6 +5,7 @@ the right types for WebAssembly and the manifest, and no caching of the page's e
 service worker keeps the game for offline play).
 
 usage: web_server.py DIR [PORT]   (the browser test imports Handler and serve())"""
+import email.utils
 import functools
 import http.server
 import os
@@ -43,16 +44,40 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         except OSError:
             self.send_error(404)
             return None
-        self.send_response(200)
+        st = os.fstat(f.fileno())
+        # Validators per file and encoding: a browser (or the service worker) checking its copy
+        # gets "not modified" instead of the file again. The server speaks HTTP/1.0, whose
+        # responses browsers revalidate by their date (Last-Modified), not by ETag.
+        tag = f'"{st.st_mtime_ns:x}-{st.st_size:x}-{encoding or "identity"}"'
+        modified = int(st.st_mtime)
+        name = os.path.basename(self.path.split("?")[0]) or "index.html"
+        if "If-None-Match" in self.headers:
+            fresh = tag in [t.strip() for t in self.headers["If-None-Match"].split(",")]
+        else:
+            fresh = modified <= http_date_seconds(self.headers.get("If-Modified-Since"))
+        self.send_response(304 if fresh else 200)
+        self.send_header("ETag", tag)
+        self.send_header("Last-Modified", email.utils.formatdate(modified, usegmt=True))
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Cache-Control", "no-cache" if name in NOT_CACHED else "max-age=3600")
+        if fresh:
+            f.close()
+            self.end_headers()
+            return None
         self.send_header("Content-Type", content_type)
         if encoding:
             self.send_header("Content-Encoding", encoding)
-        self.send_header("Vary", "Accept-Encoding")
-        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
-        name = os.path.basename(self.path.split("?")[0]) or "index.html"
-        self.send_header("Cache-Control", "no-cache" if name in NOT_CACHED else "max-age=3600")
+        self.send_header("Content-Length", str(st.st_size))
         self.end_headers()
         return f
+
+
+def http_date_seconds(text):
+    """An HTTP date as seconds since the epoch; -1 when missing or unreadable."""
+    try:
+        return int(email.utils.parsedate_to_datetime(text).timestamp()) if text else -1
+    except (TypeError, ValueError, IndexError, OverflowError):
+        return -1
 
 
 def serve(directory, port=0):

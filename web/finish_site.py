@@ -16,6 +16,15 @@ import sys
 KEPT = ["index.html", "page.js", "page.css", "audio-worklet.js", "animal-transport.js",
         "animal-transport.wasm", "animal-transport.data", "manifest.webmanifest",
         "icons/icon-192.png", "icons/icon-512.png", "icons/icon.svg"]
+
+
+def kept_files(web):
+    """KEPT and the page's sound files (sounds/NAME.opus, which the page decodes)."""
+    folder = os.path.join(web, "sounds")
+    sounds = sorted(f for f in os.listdir(folder) if f.endswith(".opus")) if os.path.isdir(folder) else []
+    return KEPT + ["sounds/" + f for f in sounds]
+
+
 COMPRESSED = (".html", ".js", ".css", ".wasm", ".data", ".webmanifest", ".svg")
 
 
@@ -46,15 +55,16 @@ def main():
         print(__doc__)
         return 2
     web, template = sys.argv[1], sys.argv[2]
+    kept = kept_files(web)
     digest = hashlib.sha256()
-    for name in KEPT:
+    for name in kept:
         digest.update(name.encode() + b"\0")
         digest.update(open(os.path.join(web, name), "rb").read())
     text = open(template).read()
-    text = text.replace("'@VERSION@'", json.dumps(digest.hexdigest()[:16])).replace("@FILES@", json.dumps(KEPT))
+    text = text.replace("'@VERSION@'", json.dumps(digest.hexdigest()[:16])).replace("@FILES@", json.dumps(kept))
     with open(os.path.join(web, "service-worker.js"), "w") as f:
         f.write(text)
-    for name in KEPT + ["service-worker.js"]:
+    for name in kept + ["service-worker.js"]:
         if name.endswith(COMPRESSED):
             compress(os.path.join(web, name))
     return 0

@@ -15,7 +15,7 @@
   // What the page knows about the run, for people and for the browser test.
   var stats = window.animalTransport = {
     started: false, frames: 0, frameTimes: [], firstFrameMs: null, scenario: null, syncs: 0, syncing: false, syncErrors: 0,
-    scene: null, scenes: [],
+    scene: null, scenes: [], marks: {},
     // Where a UI node shows on the page (CSS pixels from the page's top left), or null: the
     // browser tests tap there as a player would.
     pointOf: function (path) {
@@ -47,13 +47,28 @@
       return false;
     }
   }
-  if (!hasWebGL2()) {
+  function noWebGL2() {
     showError('This browser cannot show the game',
       'Animal Transport draws with WebGL 2, which this browser or device does not offer ' +
       '(or has switched off). Try a current Chrome, Firefox, Edge or Safari, or turn on ' +
       'hardware acceleration in the browser settings.');
     console.error('animal-transport: no WebGL 2');
+  }
+  // A trial context costs a few tens of milliseconds, so it is made only until the game has
+  // once drawn in this browser (noted in localStorage); should the game then fail to start,
+  // the page checks again.
+  var WEBGL2_NOTE = 'animal-transport-webgl2';
+  var webgl2Known = false;
+  try { webgl2Known = window.localStorage.getItem(WEBGL2_NOTE) === '1'; } catch (e) { /* no storage */ }
+  if (!webgl2Known && !hasWebGL2()) {
+    noWebGL2();
     return;
+  }
+  function noteWebGL2(ok) {
+    try {
+      if (ok) window.localStorage.setItem(WEBGL2_NOTE, '1');
+      else window.localStorage.removeItem(WEBGL2_NOTE);
+    } catch (e) { /* no storage */ }
   }
 
   // The game is landscape. A window at least 4:3 wide gets the whole of it; a narrower one (a
@@ -194,6 +209,69 @@
     if (audio.node) { audio.node.port.postMessage('clear'); resetQueueClock(); }
   }
 
+  // The game's sound files come as Opus (a tenth of their WAV size), listed on the page's
+  // script tag. The browser decodes them (an OfflineAudioContext needs no tap) while the
+  // program downloads and compiles, and they are written as the WAV files the game reads: at
+  // the game's mixing rate (AudioClip::kSampleRate) in 32-bit floats, which the game takes as
+  // they are, with the channel count they were made with (from the Opus header).
+  var soundNames = ((document.currentScript && document.currentScript.getAttribute('data-sounds')) || '')
+    .split(' ').filter(function (n) { return n; });
+  stats.sounds = {};
+  function opusChannels(bytes) {
+    // "OpusHead" in the first Ogg page, its channel count 9 bytes on.
+    for (var i = 0; i + 10 <= Math.min(bytes.length, 128); ++i) {
+      if (bytes[i] === 0x4f && bytes[i + 1] === 0x70 && bytes[i + 4] === 0x48 && bytes[i + 7] === 0x64) return bytes[i + 9] || 1;
+    }
+    return 1;
+  }
+  var MIX_RATE = 44100;
+  function wavFile(buffer) {
+    var channels = buffer.numberOfChannels, frames = buffer.length, rate = buffer.sampleRate;
+    var size = frames * channels * 4;
+    var bytes = new ArrayBuffer(44 + size), v = new DataView(bytes);
+    function text(at, s) { for (var i = 0; i < s.length; ++i) v.setUint8(at + i, s.charCodeAt(i)); }
+    text(0, 'RIFF'); v.setUint32(4, 36 + size, true); text(8, 'WAVE');
+    // Format 3: IEEE floats.
+    text(12, 'fmt '); v.setUint32(16, 16, true); v.setUint16(20, 3, true); v.setUint16(22, channels, true);
+    v.setUint32(24, rate, true); v.setUint32(28, rate * channels * 4, true); v.setUint16(32, channels * 4, true);
+    v.setUint16(34, 32, true); text(36, 'data'); v.setUint32(40, size, true);
+    // WAV is little-endian, as is every browser's Float32Array in practice.
+    var samples = new Float32Array(bytes, 44, frames * channels);
+    if (channels === 1) {
+      samples.set(buffer.getChannelData(0));
+    } else {
+      for (var c = 0; c < channels; ++c) {
+        var data = buffer.getChannelData(c);
+        for (var f = 0; f < frames; ++f) samples[f * channels + c] = data[f];
+      }
+    }
+    return new Uint8Array(bytes);
+  }
+  function decodeSound(name) {
+    return fetch('sounds/' + name + '.opus').then(function (response) {
+      if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+      return response.arrayBuffer();
+    }).then(function (data) {
+      var channels = opusChannels(new Uint8Array(data));
+      var OfflineContext = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+      var ctx = new OfflineContext(channels, 1, MIX_RATE);
+      return new Promise(function (resolve, reject) {
+        var p = ctx.decodeAudioData(data, resolve, reject);
+        if (p && p.catch) p.catch(reject);
+      });
+    }).then(function (buffer) {
+      stats.sounds[name] = { frames: buffer.length, rate: buffer.sampleRate };
+      stats.marks.sounds = performance.now();
+      return { name: name, wav: wavFile(buffer) };
+    }).catch(function (e) {
+      // The game makes do without it (a built-in stand-in or silence).
+      console.info('animal-transport: sound ' + name + ' not decoded: ' + e);
+      return null;
+    });
+  }
+  var soundsReady = typeof (window.OfflineAudioContext || window.webkitOfflineAudioContext) === 'undefined'
+    ? Promise.resolve([]) : Promise.all(soundNames.map(decodeSound));
+
   // A phone gets the whole screen, held sideways, where the browser allows it.
   var touchSeen = false;
   window.addEventListener('touchstart', function () { touchSeen = true; }, { capture: true, passive: true });
@@ -260,13 +338,21 @@
   window.addEventListener('focus', function () { soundAway(false); });
   window.addEventListener('pagehide', function () { if (stats.started) syncSaves(); });
 
-  // The files are kept for offline play by the service worker (shipped page only).
-  if ('serviceWorker' in navigator && document.querySelector('link[rel="manifest"]')) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('service-worker.js').then(function () {
-        stats.serviceWorker = true;
-      }, function (e) { console.info('animal-transport: no offline copy: ' + e); });
-    });
+  // The files are kept for offline play by the service worker (shipped page only). It is
+  // registered once the game shows its first frame: by then the page has every file in the
+  // browser's cache, which the worker's install revalidates rather than downloads a second
+  // time, and it takes nothing from the start.
+  // The browser offers to install the page by itself (its own prompt or menu entry); the
+  // page only notes that it did.
+  window.addEventListener('beforeinstallprompt', function () { stats.installOffered = true; });
+  window.addEventListener('appinstalled', function () { stats.installed = true; });
+  var workerAsked = false;
+  function keepForOffline() {
+    if (workerAsked || !('serviceWorker' in navigator) || !document.querySelector('link[rel="manifest"]')) return;
+    workerAsked = true;
+    navigator.serviceWorker.register('service-worker.js').then(function () {
+      stats.serviceWorker = true;
+    }, function (e) { console.info('animal-transport: no offline copy: ' + e); });
   }
 
   // The loading bar: bytes of the program and the content package together.
@@ -304,6 +390,23 @@
     });
   }
 
+  // The program compiles as it streams in, from the page's start: compiling needs none of
+  // what the loader script brings, which downloads meanwhile and instantiates it when it runs.
+  // The content package downloads from the start too (the loader asks for it when it runs).
+  var preload = document.createElement('link');
+  preload.rel = 'preload';
+  preload.as = 'fetch';
+  preload.crossOrigin = 'anonymous';
+  preload.href = 'animal-transport.data';
+  document.head.appendChild(preload);
+  var early = null;
+  if (WebAssembly.compileStreaming) {
+    progress('wasm', 0, 1);
+    early = WebAssembly.compileStreaming(fetch('animal-transport.wasm'));
+    // Reported where the program is instantiated; this keeps an early failure from being unhandled.
+    early.catch(function () {});
+  }
+
   window.Module = {
     canvas: canvas,
     arguments: args,
@@ -322,10 +425,23 @@
     // browser keeps the compiled code, and a later visit skips compiling; where streaming is
     // missing it is downloaded first (and the bar counts its bytes too).
     instantiateWasm: function (imports, receive) {
+      if (early) {
+        early.then(function (module) {
+          return WebAssembly.instantiate(module, imports).then(function (instance) {
+            progress('wasm', 1, 1);
+            stats.marks.compiled = performance.now();
+            receive(instance, module);
+          });
+        }).catch(function (e) {
+          showError('The game cannot start', 'animal-transport.wasm did not load: ' + e);
+        });
+        return {};
+      }
       if (WebAssembly.instantiateStreaming) {
         progress('wasm', 0, 1);
         WebAssembly.instantiateStreaming(fetch('animal-transport.wasm'), imports).then(function (result) {
           progress('wasm', 1, 1);
+          stats.marks.compiled = performance.now();
           receive(result.instance, result.module);
         }).catch(function (e) {
           showError('The game cannot start', 'animal-transport.wasm did not load: ' + e);
@@ -342,9 +458,21 @@
       });
       return {};
     },
+    // Where the start goes (ms since the page was opened), for the benchmark: the program
+    // compiled, every download and the saves in, main called, then the frames.
+    onRuntimeInitialized: function () { stats.marks.main = performance.now(); },
     monitorRunDependencies: function (left) {
+      if (left === 0 && !stats.marks.ready) stats.marks.ready = performance.now();
       if (left === 0) { fill.style.width = '100%'; loadingText.textContent = 'Starting…'; }
     },
+    // As soon as the loader script runs, while the program still compiles: the save folder's
+    // IndexedDB database is opened (files can be written only once the program's memory is
+    // there, below).
+    preInit: [function () {
+      if (IDBFS.getDB) IDBFS.getDB('/data', function () {});
+    }],
+    // Once the program is there: the saves are read from IndexedDB and the decoded sounds
+    // written where the game reads them; main waits for both.
     preRun: [function () {
       FS.mkdir('/data');
       FS.mount(IDBFS, {}, '/data');
@@ -352,6 +480,12 @@
       FS.syncfs(true, function (err) {
         if (err) console.error('animal-transport: reading saves from IndexedDB failed: ' + err);
         Module.removeRunDependency('saves');
+      });
+      Module.addRunDependency('sounds');
+      soundsReady.then(function (sounds) {
+        FS.mkdirTree('/content/sounds');
+        sounds.forEach(function (s) { if (s) FS.writeFile('/content/sounds/' + s.name + '.wav', s.wav); });
+        Module.removeRunDependency('sounds');
       });
     }],
     syncSaves: syncSaves,
@@ -364,6 +498,8 @@
       if (stats.frames !== 1) return;
       stats.firstFrameMs = performance.now();
       loading.hidden = true;
+      noteWebGL2(true);
+      setTimeout(keepForOffline, 0);
       if (!audioRunning()) soundHint.hidden = false;
     },
     sceneShown: function (name) { stats.scene = name; stats.scenes.push(name); },
@@ -373,6 +509,8 @@
       stats.scenario = { done: true, code: code };
     },
     gameFailed: function (code) {
+      noteWebGL2(false);
+      if (webgl2Known && !hasWebGL2()) { noWebGL2(); return; }
       showError('The game stopped', 'It could not start (code ' + code + '); the browser console says why.');
     },
     onAbort: function (what) {
@@ -387,6 +525,7 @@
 
   var script = document.createElement('script');
   script.src = 'animal-transport.js';
+  script.onload = function () { stats.marks.script = performance.now(); };
   script.onerror = function () { showError('The game cannot start', 'animal-transport.js did not load.'); };
   document.body.appendChild(script);
 })();

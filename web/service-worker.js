@@ -8,7 +8,9 @@ const CACHE = 'animal-transport-' + VERSION;
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      // Checked with the server, so what the page has just downloaded is not fetched again
+      // (the server answers "not modified") and nothing stale gets in.
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
       .then(() => self.skipWaiting()));
 });
 
@@ -20,6 +22,13 @@ self.addEventListener('activate', (event) => {
       .then(() => self.clients.claim()));
 });
 
+// The cache, opened once for all of a page's requests.
+let keptCache = null;
+function kept() {
+  if (!keptCache) keptCache = caches.open(CACHE).catch((e) => { keptCache = null; throw e; });
+  return keptCache;
+}
+
 // The kept files come from the cache (the page's query string does not matter); anything else
 // from the network.
 self.addEventListener('fetch', (event) => {
@@ -28,7 +37,7 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
   event.respondWith(
-    caches.open(CACHE)
+    kept()
       .then((cache) => cache.match(request, { ignoreSearch: true }))
       .then((hit) => hit || fetch(request)));
 });

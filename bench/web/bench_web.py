@@ -3,11 +3,13 @@
 at device pixel ratio 3, touch), side by side in one run; each timing is the min/median of 3
 runs, each run on a fresh browser profile:
 
-  - download: every file the shipped page fetches (build-web/game/web), raw, gzipped and
-    brotli-compressed (the precompressed copies the server hands out);
+  - download: every file the shipped page fetches (build-web/game/web), its service worker's
+    list included, raw, gzipped and brotli-compressed (the precompressed copies the server hands out);
   - first menu frame, cold: from navigation start to the first frame drawn with the main menu
     (?scene=MainMenu, the frame after the one that loads it) on the fresh profile;
   - first menu frame, warm: the same on a reload in that profile (service worker, caches);
+    with where each start went (the page's own marks: loader script, program compiled, sounds
+    decoded, downloads in, main, the first two frames);
   - sheep level 1 at its start and driving (GAS held by touch): frames per second over 8 s
     in the browser's own frame loop, "before" at the device's ratio with no pixel budget
     (?ratio=3&pixels=0: a 2532x1170 canvas, the 3D part at all its pixels) and "after" with
@@ -31,13 +33,14 @@ import browser_test  # noqa: E402  (the page server and browser set-up)
 
 RUNS = 3
 MEASURE_S = 8
-SHIPPED = ["index.html", "page.js", "page.css", "audio-worklet.js", "animal-transport.js", "animal-transport.wasm",
-           "animal-transport.data", "manifest.webmanifest", "service-worker.js", "icons/icon-192.png"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
+import finish_site  # noqa: E402  (the list of files the service worker keeps)
 
 
 def sizes(web):
+    """Every file a first visit fetches: the page's own and what the service worker keeps."""
     rows = []
-    for name in SHIPPED:
+    for name in finish_site.kept_files(web) + ["service-worker.js"]:
         path = os.path.join(web, name)
         raw = open(path, "rb").read()
         br = os.path.getsize(path + ".br") if os.path.exists(path + ".br") else len(raw)
@@ -79,6 +82,17 @@ def level_fps(driver, page, pixels):
     return start, driving
 
 
+# Where a start goes (page.js notes the times): the loader script run, the program compiled,
+# the last download in (all run dependencies met), main called, then the first two frames.
+MARKS = ("script", "compiled", "sounds", "ready", "main", "frame 1", "frame 2")
+
+
+def start_marks(st):
+    marks = dict(st.get("marks") or {})
+    marks["frame 1"], marks["frame 2"] = st["frameTimes"][0], st["frameTimes"][1]
+    return [marks.get(m, float("nan")) for m in MARKS]
+
+
 def one_run(origin, autopilot):
     web, scenarios = origin + "/web", origin + "/web-scenarios"
     profile = tempfile.mkdtemp(prefix="at-bench-")
@@ -87,6 +101,7 @@ def one_run(origin, autopilot):
         driver.get(web + "/index.html?scene=MainMenu")
         st = wait_for(driver, lambda s: len(s.get("frameTimes", [])) >= 2, 120)
         cold_ms = st["frameTimes"][1]
+        starts = [start_marks(st)]
         # The service worker has the files once it is active.
         wait_for(driver, lambda s: driver.execute_script(
             "return !!(navigator.serviceWorker && navigator.serviceWorker.controller)"), 120)
@@ -94,6 +109,7 @@ def one_run(origin, autopilot):
         driver.get(web + "/index.html?scene=MainMenu")
         st = wait_for(driver, lambda s: len(s.get("frameTimes", [])) >= 2, 120)
         warm_ms = st["frameTimes"][1]
+        starts.append(start_marks(st))
 
         driver.get(scenarios + "/index.html?scenario=web/select_sheep_level1")
         wait_for(driver, lambda s: s.get("scenario") and not s.get("syncing"), 120)
@@ -111,7 +127,7 @@ def one_run(origin, autopilot):
                 raise RuntimeError("sheep level 1 did not pass in the page")
             first = st.get("firstFrameMs") or 0
             autopilot_fps = st["frames"] / max(1e-3, (t1 - t0) - first / 1000.0)
-        return cold_ms, warm_ms, before[0], after[0], before[1], after[1], autopilot_fps
+        return (cold_ms, warm_ms, before[0], after[0], before[1], after[1], autopilot_fps), starts
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
@@ -131,8 +147,13 @@ def main():
     print(f"download all {'':20s} {total_raw / 1e6:6.2f} MB raw {total_gz / 1e6:6.2f} MB gzipped {total_br / 1e6:6.2f} MB brotli")
     server = browser_test.serve(os.path.dirname(web))
     origin = f"http://127.0.0.1:{server.server_address[1]}"
-    runs = [one_run(origin, autopilot) for _ in range(RUNS)]
+    results = [one_run(origin, autopilot) for _ in range(RUNS)]
     server.shutdown()
+    runs = [r[0] for r in results]
+    for i, what in enumerate(("cold", "warm")):
+        medians = [statistics.median(r[1][i][k] for r in results) for k in range(len(MARKS))]
+        print(f"start, {what} (median ms from opening the page): "
+              + ", ".join(f"{m} {v:.0f}" for m, v in zip(MARKS, medians)))
     names = [("first menu frame, cold", "ms"), ("first menu frame, warm", "ms"),
              ("sheep level 1 start, before", "fps"), ("sheep level 1 start, after", "fps"),
              ("sheep level 1 driving, before", "fps"), ("sheep level 1 driving, after", "fps"),

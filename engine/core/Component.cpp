@@ -6,7 +6,7 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() { release_token(token_); }
 
 const std::string& Component::name() const { return node_->name(); }
 const std::string& Component::tag() const { return node_->tag(); }

@@ -4,6 +4,8 @@
 // destroyed); scripts derive from Behaviour and override what they need.
 #include "engine/core/Object.h"
 
+#include <cstddef>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,12 @@ struct ScriptType;
 class Component : public Object {
 public:
     ~Component() override;
+    // Components come from pools by size (engine/core/ComponentPool.cpp); a type aligned beyond
+    // 16 bytes uses the ordinary aligned allocation.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
     Node& node() const { return *node_; }
     const std::string& name() const;
@@ -54,11 +62,16 @@ public:
     // runs after on_enable/on_disable bookkeeping, for enabled and disabled components alike.
     virtual void on_hierarchy_active_changed(bool active) {}
 
+protected:
+    std::shared_ptr<ObjectToken>& token_slot() const override { return token_; }
+
 private:
     friend class Node;
     friend class Engine;
     friend struct ScriptType;
     void refresh_live();
+
+    mutable std::shared_ptr<ObjectToken> token_;
 
     Node* node_ = nullptr;
     const ScriptType* type_ = nullptr;

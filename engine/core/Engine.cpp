@@ -85,18 +85,19 @@ void Engine::run_scene(std::unique_ptr<Scene> scene) {
 void Engine::end_scene(Scene& scene) {
     // Persistent roots move on; everything else is disabled, destroyed and dropped.
     for (auto& root : scene.roots_)
-        if (!root->persistent_) destroy_subtree(*root);
+        if (!root->details_->persistent) destroy_subtree(*root);
     to_destroy_.clear();
     compact_routines();
     std::erase_if(invokes_, [](const InvokeSlot& s) { return s.dead; });
     order_dirty_ = true;
+    ++tree_version_;
 }
 
 void Engine::start_scene(std::unique_ptr<Scene> scene) {
     std::vector<std::unique_ptr<Node>> persistent;
     if (scene_) {
         for (auto& root : scene_->roots_)
-            if (root && root->persistent_) persistent.push_back(std::move(root));
+            if (root && root->details_->persistent) persistent.push_back(std::move(root));
         scene_->engine_ = nullptr;
     }
     scene_ = std::move(scene);
@@ -105,6 +106,7 @@ void Engine::start_scene(std::unique_ptr<Scene> scene) {
     auto& roots = scene_->roots_;
     roots.insert(roots.begin(), std::make_move_iterator(persistent.begin()), std::make_move_iterator(persistent.end()));
     order_dirty_ = true;
+    ++tree_version_;
     const std::size_t first_new = persistent.size();
     for (std::size_t i = 0; i < roots.size(); ++i) roots[i]->attach_to(this);
     // Creation and enabling, in scene order, once every node's activity is known; an
@@ -238,8 +240,8 @@ void Engine::run_physics() {
 // --- ordering --------------------------------------------------------------------------------
 
 void Engine::collect_order(Node& node, std::vector<Component*>& out) const {
-    for (auto& c : node.components_) out.push_back(c.get());
-    for (auto& ch : node.children_) collect_order(*ch, out);
+    for (auto& c : node.details_->components) out.push_back(c.get());
+    for (auto& ch : node.details_->children) collect_order(*ch, out);
 }
 
 void Engine::rebuild_order() const {
@@ -279,15 +281,18 @@ std::vector<Component*> Engine::ordered_components() const { return order(); }
 
 // --- finding --------------------------------------------------------------------------------
 
+// Walks of the whole tree run every frame for some scripts (cars by tag): the test is inlined.
 namespace {
-Node* find_by(Node& n, const std::function<bool(const Node&)>& pred) {
+template <typename Pred>
+Node* find_by(Node& n, const Pred& pred) {
     if (!n.active_in_hierarchy()) return nullptr;
     if (pred(n)) return &n;
     for (auto& ch : n.children())
         if (Node* f = find_by(*ch, pred)) return f;
     return nullptr;
 }
-void find_all_by(Node& n, const std::function<bool(const Node&)>& pred, std::vector<Node*>& out) {
+template <typename Pred>
+void find_all_by(Node& n, const Pred& pred, std::vector<Node*>& out) {
     if (!n.active_in_hierarchy()) return;
     if (pred(n)) out.push_back(&n);
     for (auto& ch : n.children()) find_all_by(*ch, pred, out);
@@ -313,9 +318,14 @@ Node* Engine::find_with_tag(std::string_view tag) const {
 }
 
 std::vector<Node*> Engine::find_all_with_tag(std::string_view tag) const {
+    // Scripts ask for the same tag every frame (the cars): the last answer is kept until a node
+    // joins, leaves, moves in the tree, changes its activity or its tag.
+    if (tag_search_.version == tree_version_ && tag_search_.scene == scene_.get() && tag_search_.tag == tag)
+        return tag_search_.found;
     std::vector<Node*> out;
     if (scene_)
         for (auto& r : scene_->roots_) find_all_by(*r, [&](const Node& n) { return n.tag() == tag; }, out);
+    tag_search_ = {tree_version_, scene_.get(), std::string(tag), out};
     return out;
 }
 
@@ -446,8 +456,8 @@ void Engine::run_due_invokes() {
 
 void Engine::send_trigger(Node& node, Message message, Collider& other) {
     if (!node.active_in_hierarchy()) return;
-    for (std::size_t i = 0; i < node.components_.size(); ++i) {
-        Component& c = *node.components_[i];
+    for (std::size_t i = 0; i < node.details_->components.size(); ++i) {
+        Component& c = *node.details_->components[i];
         switch (message) {
             case Message::TriggerEnter: guarded(c, "on_trigger_enter", [&] { c.on_trigger_enter(other); }); break;
             case Message::TriggerStay: guarded(c, "on_trigger_stay", [&] { c.on_trigger_stay(other); }); break;
@@ -458,8 +468,8 @@ void Engine::send_trigger(Node& node, Message message, Collider& other) {
 
 void Engine::send_collision_enter(Node& node, Collision& collision) {
     if (!node.active_in_hierarchy()) return;
-    for (std::size_t i = 0; i < node.components_.size(); ++i) {
-        Component& c = *node.components_[i];
+    for (std::size_t i = 0; i < node.details_->components.size(); ++i) {
+        Component& c = *node.details_->components[i];
         guarded(c, "on_collision_enter", [&] { c.on_collision_enter(collision); });
     }
 }
@@ -491,8 +501,8 @@ void Engine::forget_all_moved() {
 void Engine::update_world_matrices() { Node::update_moved_world_matrices(moved_); }
 
 void Engine::destroy_subtree(Node& node) {
-    for (auto& ch : node.children_) destroy_subtree(*ch);
-    for (auto& c : node.components_) {
+    for (auto& ch : node.details_->children) destroy_subtree(*ch);
+    for (auto& c : node.details_->components) {
         if (c->live_) {
             c->live_ = false;
             guarded(*c, "on_disable", [&] { c->on_disable(); });
@@ -503,6 +513,7 @@ void Engine::destroy_subtree(Node& node) {
         c->on_hierarchy_active_changed(false);
     }
     node.active_in_hierarchy_ = false;
+    ++tree_version_;
 }
 
 void Engine::destroy_pending() {
@@ -513,7 +524,7 @@ void Engine::destroy_pending() {
     std::vector<Node*> tops;
     for (Node* n : batch) {
         bool covered = false;
-        for (Node* p = n->parent_; p && !covered; p = p->parent_) covered = p->pending_destroy_;
+        for (Node* p = n->parent_; p && !covered; p = p->parent_) covered = p->details_->pending_destroy;
         if (!covered) tops.push_back(n);
     }
     for (Node* n : tops) destroy_subtree(*n);
@@ -521,11 +532,12 @@ void Engine::destroy_pending() {
     std::erase_if(invokes_, [](const InvokeSlot& s) { return s.dead; });
     for (Node* n : tops) {
         Node* parent = n->parent_;
-        auto& owner = parent ? parent->children_ : scene_->roots_;
+        auto& owner = parent ? parent->details_->children : scene_->roots_;
         std::erase_if(owner, [&](const std::unique_ptr<Node>& p) { return p.get() == n; });  // n is gone
         if (parent) parent->children_changed();
     }
     order_dirty_ = true;
+    ++tree_version_;
 }
 
 }  // namespace engine

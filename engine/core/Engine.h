@@ -179,7 +179,12 @@ private:
     friend class Node;
     friend class Component;
     friend class Scene;
-    void mark_order_dirty() { order_dirty_ = true; }
+    void mark_order_dirty() {
+        order_dirty_ = true;
+        ++tree_version_;
+    }
+    // A node's activity or tag changed: kept tree searches are out of date.
+    void mark_tree_changed() { ++tree_version_; }
     // A component became live before its start-up: the next frame runs start-ups.
     void note_pending_start() { ++pending_starts_; }
     void queue_destroy(Node& node);
@@ -258,6 +263,16 @@ private:
     // The components of order_ whose type overrides update, fixed_update, late_update.
     mutable std::vector<Component*> updates_, fixed_updates_, late_updates_;
     mutable bool order_dirty_ = true;
+    // Counts changes to the tree, the nodes' activity and tags; the last tag search and the
+    // count it was made at.
+    std::uint64_t tree_version_ = 0;
+    struct TagSearch {
+        std::uint64_t version = ~std::uint64_t{0};
+        const Scene* scene = nullptr;
+        std::string tag;
+        std::vector<Node*> found;
+    };
+    mutable TagSearch tag_search_;
     std::vector<Node*> to_destroy_;
     MovedNodes moved_;
     int pending_starts_ = 0;

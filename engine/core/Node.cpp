@@ -45,10 +45,13 @@ glm::vec3 euler_degrees_from_quat(const glm::quat& q) {
     return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
 }
 
-Node::Node(std::string name) : name_(std::move(name)) {}
+Node::Node(std::string name) : details_(std::make_unique<NodeDetails>(std::move(name))) {}
 Node::~Node() {
     if (moved_slot_ >= 0 && moved_list_) (*moved_list_)[static_cast<std::size_t>(moved_slot_)] = nullptr;
+    release_token(details_->token);
 }
+
+std::shared_ptr<ObjectToken>& Node::token_slot() const { return details_->token; }
 
 Node& Node::root() {
     Node* n = this;
@@ -57,10 +60,10 @@ Node& Node::root() {
 }
 
 Node& Node::child(long long i) const {
-    if (i < 0 || static_cast<std::size_t>(i) >= children_.size())
-        content_fault(fmt::format("child index {} is out of range of node \"{}\" ({} children)", i, name_,
-                                  children_.size()));
-    return *children_[static_cast<std::size_t>(i)];
+    if (i < 0 || static_cast<std::size_t>(i) >= details_->children.size())
+        content_fault(fmt::format("child index {} is out of range of node \"{}\" ({} children)", i, details_->name,
+                                  details_->children.size()));
+    return *details_->children[static_cast<std::size_t>(i)];
 }
 
 Node* Node::find_child(std::string_view path) const {
@@ -71,8 +74,8 @@ Node* Node::find_child(std::string_view path) const {
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         if (part.empty()) continue;
         const Node* next = nullptr;
-        for (const auto& ch : cur->children_)
-            if (ch->name_ == part) {
+        for (const auto& ch : cur->details_->children)
+            if (ch->details_->name == part) {
                 next = ch.get();
                 break;
             }
@@ -84,14 +87,14 @@ Node* Node::find_child(std::string_view path) const {
 
 int Node::sibling_index() const {
     if (!parent_) return 0;
-    for (std::size_t i = 0; i < parent_->children_.size(); ++i)
-        if (parent_->children_[i].get() == this) return static_cast<int>(i);
+    for (std::size_t i = 0; i < parent_->details_->children.size(); ++i)
+        if (parent_->details_->children[i].get() == this) return static_cast<int>(i);
     return 0;
 }
 
 std::string Node::path() const {
     std::string p;
-    for (const Node* n = this; n; n = n->parent_) p.insert(0, "/" + n->name_);
+    for (const Node* n = this; n; n = n->parent_) p.insert(0, "/" + n->details_->name);
     return p;
 }
 
@@ -101,10 +104,16 @@ void Node::missing_component(const char* type) const {
 
 // --- activity and lifecycle -------------------------------------------------------------
 
+void Node::set_tag(std::string tag) {
+    details_->tag = std::move(tag);
+    if (details_->engine) details_->engine->mark_tree_changed();
+}
+
 void Node::set_active(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
-    if (!engine_) return;  // still being built: the engine wakes it when the scene starts
+    if (!details_->engine) return;
+    details_->engine->mark_tree_changed();  // still being built: the engine wakes it when the scene starts
     const bool parent_active = parent_ ? parent_->active_in_hierarchy_ : true;
     propagate_active(parent_active);
 }
@@ -113,28 +122,29 @@ void Node::propagate_active(bool parent_active) {
     const bool now = parent_active && active_self_;
     if (now != active_in_hierarchy_) {
         active_in_hierarchy_ = now;
-        if (!now && engine_)
-            for (auto& c : components_)
-                if (c->routines_ > 0) engine_->stop_routines_of(*c);
-        for (std::size_t i = 0; i < components_.size(); ++i) {
-            Component& c = *components_[i];
-            if (now && !c.awoken_ && engine_) {
+        if (details_->engine) details_->engine->mark_tree_changed();
+        if (!now && details_->engine)
+            for (auto& c : details_->components)
+                if (c->routines_ > 0) details_->engine->stop_routines_of(*c);
+        for (std::size_t i = 0; i < details_->components.size(); ++i) {
+            Component& c = *details_->components[i];
+            if (now && !c.awoken_ && details_->engine) {
                 c.awoken_ = true;
-                engine_->guarded(c, "awake", [&] { c.awake(); });
+                details_->engine->guarded(c, "awake", [&] { c.awake(); });
             }
             c.refresh_live();
             c.on_hierarchy_active_changed(now);
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagate_active(now);
+    for (std::size_t i = 0; i < details_->children.size(); ++i) details_->children[i]->propagate_active(now);
 }
 
 void Node::attach_to(Engine* engine) {
-    engine_ = engine;
+    details_->engine = engine;
     moved_list_ = engine ? &engine->moved_nodes() : nullptr;
     // The top of each subtree whose world matrix is not worked out yet joins the moved nodes.
-    if (engine_ && world_dirty_ && moved_slot_ < 0 && !(parent_ && parent_->world_dirty_)) engine_->queue_moved(*this);
-    for (auto& ch : children_) ch->attach_to(engine);
+    if (details_->engine && world_dirty_ && moved_slot_ < 0 && !(parent_ && parent_->world_dirty_)) details_->engine->queue_moved(*this);
+    for (auto& ch : details_->children) ch->attach_to(engine);
 }
 
 void Node::wake_subtree() {
@@ -146,21 +156,22 @@ void Node::wake_subtree() {
 
 void Node::mark_hierarchy(bool parent_active) {
     active_in_hierarchy_ = parent_active && active_self_;
-    for (auto& ch : children_) ch->mark_hierarchy(active_in_hierarchy_);
+    if (details_->engine) details_->engine->mark_tree_changed();
+    for (auto& ch : details_->children) ch->mark_hierarchy(active_in_hierarchy_);
 }
 
 void Node::run_creation() {
     if (!active_in_hierarchy_) return;  // not active, or deactivated by an earlier creation
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component& c = *components_[i];
+    for (std::size_t i = 0; i < details_->components.size(); ++i) {
+        Component& c = *details_->components[i];
         if (c.awoken_) continue;  // already created by an activation inside an earlier creation
         c.awoken_ = true;
-        engine_->guarded(c, "awake", [&] { c.awake(); });
+        details_->engine->guarded(c, "awake", [&] { c.awake(); });
         if (!active_in_hierarchy_) return;
         c.refresh_live();
         c.on_hierarchy_active_changed(true);
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->run_creation();
+    for (std::size_t i = 0; i < details_->children.size(); ++i) details_->children[i]->run_creation();
 }
 
 void Node::set_parent(Node* new_parent, bool keep_world_pose) {
@@ -172,10 +183,10 @@ void Node::set_parent(Node* new_parent, bool keep_world_pose) {
     const glm::vec3 wscale = lossy_scale();
 
     std::unique_ptr<Node> self;
-    Scene* scene = engine_ && engine_->scene() ? engine_->scene() : nullptr;
+    Scene* scene = details_->engine && details_->engine->scene() ? details_->engine->scene() : nullptr;
     if (!new_parent && !scene) return;  // outside a running scene nothing could own it as a root
     if (parent_) {
-        auto& sib = parent_->children_;
+        auto& sib = parent_->details_->children;
         auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
         self = std::move(*it);
         sib.erase(it);
@@ -192,7 +203,7 @@ void Node::set_parent(Node* new_parent, bool keep_world_pose) {
     parent_ = new_parent;
     transform_changed();
     if (new_parent) {
-        new_parent->children_.push_back(std::move(self));
+        new_parent->details_->children.push_back(std::move(self));
         new_parent->has_children_ = true;
     } else if (scene)
         scene->roots_.push_back(std::move(self));
@@ -202,8 +213,8 @@ void Node::set_parent(Node* new_parent, bool keep_world_pose) {
         const glm::vec3 ps = new_parent ? new_parent->lossy_scale() : glm::vec3(1.0f);
         local_scale = wscale / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps);
     }
-    if (engine_) {
-        engine_->mark_order_dirty();
+    if (details_->engine) {
+        details_->engine->mark_order_dirty();
         propagate_active(new_parent ? new_parent->active_in_hierarchy_ : true);
     }
 }
@@ -212,20 +223,20 @@ Node& Node::add_child(std::unique_ptr<Node> child) {
     Node& c = *child;
     c.parent_ = this;
     c.transform_changed();
-    children_.push_back(std::move(child));
+    details_->children.push_back(std::move(child));
     has_children_ = true;
-    if (engine_) {
-        c.attach_to(engine_);
-        engine_->mark_order_dirty();
+    if (details_->engine) {
+        c.attach_to(details_->engine);
+        details_->engine->mark_order_dirty();
         c.wake_subtree();
     }
     return c;
 }
 
 void Node::destroy() {
-    if (pending_destroy_) return;
-    pending_destroy_ = true;
-    if (engine_) engine_->queue_destroy(*this);
+    if (details_->pending_destroy) return;
+    details_->pending_destroy = true;
+    if (details_->engine) details_->engine->queue_destroy(*this);
 }
 
 namespace {
@@ -263,7 +274,7 @@ void remap_refs(Node& n, const std::map<const Object*, Object*>& map) {
 }  // namespace
 
 std::unique_ptr<Node> Node::clone() const {
-    auto copy = std::make_unique<Node>(name_);
+    auto copy = std::make_unique<Node>(details_->name);
     std::map<const Object*, Object*> map;
     clone_into(*this, *copy, map);
     remap_refs(*copy, map);
@@ -272,7 +283,7 @@ std::unique_ptr<Node> Node::clone() const {
 
 void Node::mark_persistent() {
     if (parent_) detach();
-    persistent_ = true;
+    details_->persistent = true;
 }
 
 Component& Node::add_component(std::unique_ptr<Component> component) {
@@ -282,12 +293,12 @@ Component& Node::add_component(std::unique_ptr<Component> component) {
         c.type_ = Registry::find(std::type_index(typeid(c)));
         if (c.type_) c.type_->bind_field_names(c);
     }
-    components_.push_back(std::move(component));
-    if (engine_) {
-        engine_->mark_order_dirty();
+    details_->components.push_back(std::move(component));
+    if (details_->engine) {
+        details_->engine->mark_order_dirty();
         if (active_in_hierarchy_) {
             c.awoken_ = true;
-            engine_->guarded(c, "awake", [&] { c.awake(); });
+            details_->engine->guarded(c, "awake", [&] { c.awake(); });
             c.refresh_live();
             c.on_hierarchy_active_changed(true);
         }
@@ -314,7 +325,7 @@ void MovedNodes::grow() {
 }
 
 void Node::mark_children_dirty() {
-    for (auto& ch : children_)
+    for (auto& ch : details_->children)
         if (!ch->world_dirty_) {
             ch->world_dirty_ = true;
             if (ch->has_children_) ch->mark_children_dirty();

@@ -8,7 +8,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,15 +22,20 @@ namespace engine {
 class Scene;
 class Node;
 
+// Which of a node's local values a TransformValue is: it finds its node from its own place
+// in it, so the value costs no pointer of its own.
+enum class TransformSlot { rotation, position, scale };
+
 // A node's local position, rotation or scale: reads like the glm value it holds, and tells
 // its node whenever a whole value is assigned (=, +=, -=, *=, /=), so the node's world matrix
 // can be cached. Assign whole values: writing one component (`local_position.y = 1`) is not
-// seen by the cache. In a conditional expression beside a plain value, use value().
-template <typename V>
+// seen by the cache. In a conditional expression beside a plain value, use value(). It lives
+// only inside its node: copy the value out as the glm type (`glm::vec3 p = n.local_position`).
+template <typename V, TransformSlot Slot>
 class TransformValue : public V {
 public:
-    TransformValue(Node& owner, const V& value) : V(value), owner_(&owner) {}
-    TransformValue(const TransformValue&) = default;
+    explicit TransformValue(const V& value) : V(value) {}
+    TransformValue(const TransformValue&) = delete;
     TransformValue& operator=(const V& value) {
         static_cast<V&>(*this) = value;
         changed();
@@ -63,7 +70,6 @@ public:
 
 private:
     void changed();
-    Node* owner_;
 };
 
 // The nodes of a running scene whose world matrix went out of date since the engine last
@@ -95,53 +101,65 @@ glm::quat quat_from_euler_degrees(const glm::vec3& degrees);
 // Euler angles in degrees, each in [0, 360).
 glm::vec3 euler_degrees_from_quat(const glm::quat& q);
 
-// The members a frame's transform work uses come first, so turning a node or bringing its
-// world matrix up to date touches only the start of it. Nodes are not aligned to cache lines:
-// the aligned allocation cost more memory over a level's thousands of nodes than it saved time.
-class Node : public Object {
+struct NodeDetails;
+
+// A node is split by how often the frame touches its data. The node itself holds what the
+// frame's transform work uses, in two cache lines (local values, parent, flags and the cached
+// world matrix), and nodes come from a pool of such blocks, aligned to cache lines and laid
+// out in the order they are made. Names, tag, children, components and the rest live in a
+// NodeDetails block of their own, so a scene of 100,000 nodes keeps its hot data in 12.5 MB.
+class alignas(64) Node : public Object {
 public:
     // Transform: local values are stored, world values derived. The world matrix is kept
     // until this node's or an ancestor's local values or parent change.
-    TransformValue<glm::quat> local_rotation{*this, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+    TransformValue<glm::quat, TransformSlot::rotation> local_rotation{glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+    TransformValue<glm::vec3, TransformSlot::position> local_position{glm::vec3(0.0f)};
+    TransformValue<glm::vec3, TransformSlot::scale> local_scale{glm::vec3(1.0f)};
 
 private:
+    // The first cache line holds what a script's move touches: the local values, and what
+    // marking the node moved reads and writes.
     MovedNodes* moved_list_ = nullptr;  // the running engine's list of moved nodes
     int moved_slot_ = -1;               // where that list holds this node
     // A dirty node's descendants are dirty too, so marking a subtree stops at dirty nodes.
     mutable bool world_dirty_ = true;
     bool has_children_ = false;
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = false;
+    // The second what bringing the world matrix up to date adds. Affine: the bottom row
+    // (0, 0, 0, 1) is not stored.
+    mutable glm::mat4x3 world_{1.0f};
     Node* parent_ = nullptr;
-
-public:
-    TransformValue<glm::vec3> local_position{*this, glm::vec3(0.0f)};
-    TransformValue<glm::vec3> local_scale{*this, glm::vec3(1.0f)};
-
-private:
-    Engine* engine_ = nullptr;
-    mutable glm::mat4 world_{1.0f};
+    std::unique_ptr<NodeDetails> details_;
 
 public:
     explicit Node(std::string name);
     ~Node() override;
 
-    const std::string& name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
-    const std::string& tag() const { return tag_; }
-    void set_tag(std::string tag) { tag_ = std::move(tag); }
-    bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+    // Nodes come from a pool of cache-line aligned blocks (engine/core/NodePool.cpp).
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void operator delete(void* p, std::size_t size, std::align_val_t) noexcept;
+
+    const std::string& name() const;
+    void set_name(std::string name);
+    const std::string& tag() const;
+    void set_tag(std::string tag);  // engine/core/Node.cpp
+    bool compare_tag(std::string_view other) const { return tag() == other; }
 
     bool active_self() const { return active_self_; }
     bool active_in_hierarchy() const { return active_in_hierarchy_; }
     // Activating runs the creation and enabling of the components it wakes inside this call.
     void set_active(bool active);
 
-    Engine* engine() const { return engine_; }
+    Engine* engine() const;
     Node* parent() const { return parent_; }
     Node& root();
-    std::size_t child_count() const { return children_.size(); }
+    std::size_t child_count() const { return children().size(); }
     // The i-th child; an index out of range is a content fault.
     Node& child(long long i) const;
-    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    const std::vector<std::unique_ptr<Node>>& children() const;
     // A direct child by name, or a relative path "A/B/C"; nullptr when absent.
     Node* find_child(std::string_view path) const;
     int sibling_index() const;
@@ -154,20 +172,20 @@ public:
     Node& add_child(std::unique_ptr<Node> child);
     // Deferred to the end of the frame.
     void destroy();
-    bool pending_destroy() const { return pending_destroy_; }
+    bool pending_destroy() const;
     // A deep copy of this node, its children and their registered components (field values
     // copied; references into the copied subtree point at the copies). Not yet in a scene.
     std::unique_ptr<Node> clone() const;
     // A root node that survives scene loads.
     void mark_persistent();
-    bool persistent() const { return persistent_; }
+    bool persistent() const;
 
     glm::mat4 local_matrix() const;
     // Kept: the renderer brings the moved nodes' matrices up to date before it draws
     // (Engine::update_world_matrices), and any other is worked out when asked for.
     glm::mat4 world_matrix() const {
         if (world_dirty_) refresh_world();
-        return world_;
+        return glm::mat4(world_);
     }
     // The local values changed: this node's world matrix and its subtree's are out of date.
     // In a running scene the node joins the engine's moved nodes, which are brought up to
@@ -198,7 +216,7 @@ public:
     void look_at(const glm::vec3& world_target);
 
     // Components.
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const std::vector<std::unique_ptr<Component>>& components() const;
     Component& add_component(std::unique_ptr<Component> component);
     template <typename T, typename... Args>
     T& add(Args&&... args) {
@@ -206,7 +224,7 @@ public:
     }
     template <typename T>
     T* find() const {
-        for (const auto& c : components_)
+        for (const auto& c : components())
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
@@ -219,10 +237,13 @@ public:
     template <typename T>
     T* find_in_children() const {
         if (T* t = find<T>()) return t;
-        for (const auto& ch : children_)
+        for (const auto& ch : children())
             if (T* t = ch->find_in_children<T>()) return t;
         return nullptr;
     }
+
+protected:
+    std::shared_ptr<ObjectToken>& token_slot() const override;
 
 private:
     friend class Engine;
@@ -240,17 +261,40 @@ private:
     void update_world_subtree();
     // Brings the world matrices of the moved nodes and their subtrees up to date; empties the list.
     static void update_moved_world_matrices(MovedNodes& moved);
-    void children_changed() { has_children_ = !children_.empty(); }
-
-    std::string name_;
-    std::string tag_ = "Untagged";
-    bool active_self_ = true;
-    bool active_in_hierarchy_ = false;
-    bool pending_destroy_ = false;
-    bool persistent_ = false;
-    std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    void children_changed();
+    std::vector<std::unique_ptr<Node>>& child_list();
+    std::vector<std::unique_ptr<Component>>& component_list();
 };
+
+// What a node holds beside its transform: read when content, scripts or the engine's
+// bookkeeping ask, not by the frame's transform work.
+// Children and tag first: a walk of the tree by tag reads only the start of each.
+struct NodeDetails {
+    explicit NodeDetails(std::string n) : name(std::move(n)) {}
+    std::vector<std::unique_ptr<Node>> children;
+    std::string tag = "Untagged";
+    std::string name;
+    std::vector<std::unique_ptr<Component>> components;
+    Engine* engine = nullptr;
+    mutable std::shared_ptr<ObjectToken> token;
+    bool pending_destroy = false;
+    bool persistent = false;
+};
+
+inline const std::string& Node::name() const { return details_->name; }
+inline void Node::set_name(std::string name) { details_->name = std::move(name); }
+inline const std::string& Node::tag() const { return details_->tag; }
+inline Engine* Node::engine() const { return details_->engine; }
+inline const std::vector<std::unique_ptr<Node>>& Node::children() const { return details_->children; }
+inline const std::vector<std::unique_ptr<Component>>& Node::components() const { return details_->components; }
+inline std::vector<std::unique_ptr<Node>>& Node::child_list() { return details_->children; }
+inline std::vector<std::unique_ptr<Component>>& Node::component_list() { return details_->components; }
+inline bool Node::pending_destroy() const { return details_->pending_destroy; }
+inline bool Node::persistent() const { return details_->persistent; }
+inline void Node::children_changed() { has_children_ = !details_->children.empty(); }
+
+// The two cache lines: everything the frame's transform work reads and writes.
+static_assert(sizeof(Node) == 128, "a node's hot data is two cache lines");
 
 inline void MovedNodes::add(Node& node) {
     if (size_ == capacity_) grow();
@@ -258,9 +302,25 @@ inline void MovedNodes::add(Node& node) {
     nodes_[size_++] = &node;
 }
 
-template <typename V>
-void TransformValue<V>::changed() {
-    owner_->transform_changed();
+// The node a local value belongs to, from the value's place in the node. Node has virtual
+// functions, so offsetof is only conditionally supported; GCC and Clang give the plain offset.
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#endif
+template <TransformSlot Slot>
+constexpr std::size_t transform_offset() {
+    if constexpr (Slot == TransformSlot::rotation) return offsetof(Node, local_rotation);
+    else if constexpr (Slot == TransformSlot::position) return offsetof(Node, local_position);
+    else return offsetof(Node, local_scale);
+}
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+template <typename V, TransformSlot Slot>
+void TransformValue<V, Slot>::changed() {
+    reinterpret_cast<Node*>(reinterpret_cast<char*>(this) - transform_offset<Slot>())->transform_changed();
 }
 
 }  // namespace engine

@@ -160,14 +160,25 @@ std::optional<float> Input::axis_override(std::string_view name) const {
 
 void Input::clear_axis_overrides() { overrides_.clear(); }
 
-void Input::hold_axis(const void* owner, std::string_view name, float v) {
+void Input::hold_axis(const void* owner, std::string_view name, float v, bool touching) {
     for (Hold& h : axis_holds_)
         if (h.owner == owner) {
             h.name.assign(name);
             h.value = v;
+            h.touching = touching;
             return;
         }
-    axis_holds_.push_back({owner, std::string(name), v});
+    axis_holds_.push_back({owner, std::string(name), v, touching});
+}
+
+bool Input::axis_touched(std::string_view name, const void* except) const {
+    return std::any_of(axis_holds_.begin(), axis_holds_.end(),
+                       [&](const Hold& h) { return h.owner != except && h.touching && h.name == name; });
+}
+
+bool Input::axis_held_by_other(std::string_view name, const void* except) const {
+    return std::any_of(axis_holds_.begin(), axis_holds_.end(),
+                       [&](const Hold& h) { return h.owner != except && h.name == name; });
 }
 
 void Input::release_axis(const void* owner) {
@@ -253,6 +264,10 @@ const Pointer& Input::primary() const {
     for (std::size_t i = 1; i < pointers_.size(); ++i)
         if (pointers_[i].down || pointers_[i].released_this_frame) return pointers_[i];
     return pointers_.front();
+}
+
+int Input::pointers_down() const {
+    return static_cast<int>(std::count_if(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return p.down; }));
 }
 
 Pointer& Input::pointer(std::int64_t id) {

@@ -95,8 +95,14 @@ public:
     void clear_axis_overrides();
 
     // On-screen widgets: each owner holds at most one axis value; holders of one axis are
-    // summed. release_axis drops the owner's hold.
-    void hold_axis(const void* owner, std::string_view name, float v);
+    // summed. release_axis drops the owner's hold. `touching` says a pointer is on the widget
+    // now; a widget that keeps a value after it was let go (easing back, cruise) holds with
+    // false.
+    void hold_axis(const void* owner, std::string_view name, float v, bool touching = true);
+    // Whether a widget other than `except` holds the axis with a pointer on it, or holds it at
+    // all.
+    bool axis_touched(std::string_view name, const void* except = nullptr) const;
+    bool axis_held_by_other(std::string_view name, const void* except) const;
     void release_axis(const void* owner);
     void hold_button(const void* owner, std::string_view name);
     void release_button(const void* owner);
@@ -118,6 +124,8 @@ public:
     bool pointer_down() const { return primary().down; }
     bool pointer_pressed_this_frame() const { return primary().pressed_this_frame; }
     bool pointer_released_this_frame() const { return primary().released_this_frame; }
+    // How many pointers (mouse button, fingers) are down now.
+    int pointers_down() const;
     // Every pointer: the mouse first, then fingers that touch or were lifted this frame.
     const std::vector<Pointer>& pointers() const { return pointers_; }
 
@@ -168,6 +176,7 @@ private:
         const void* owner;
         std::string name;
         float value;
+        bool touching = true;
     };
 
     static std::size_t index(Key k) {

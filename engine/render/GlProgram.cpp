@@ -9,10 +9,34 @@
 #include <random>
 #include <stdexcept>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 namespace engine {
 namespace {
+
+// In a browser every status query waits for the GPU process to finish the work before it, so
+// there a shader's compile status is read only when its program does not link (one wait per
+// program instead of three).
+#if defined(__EMSCRIPTEN__)
+constexpr bool kCheckEachShader = false;
+#else
+constexpr bool kCheckEachShader = true;
+#endif
+
+// Throws the compile log of a shader that did not compile (and deletes it).
+void check_compiled(std::string_view name, GLenum stage, GLuint shader) {
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(length > 1 ? length : 1));
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    glDeleteShader(shader);
+    throw std::runtime_error(fmt::format("shader {} ({}) does not compile: {}", name,
+                                         stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log.data()));
+}
 
 GLuint compile(std::string_view name, GLenum stage, std::string_view body) {
     const std::string source = std::string(glsl_header()) + std::string(body);
@@ -20,17 +44,7 @@ GLuint compile(std::string_view name, GLenum stage, std::string_view body) {
     GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(length > 1 ? length : 1));
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        glDeleteShader(shader);
-        throw std::runtime_error(fmt::format("shader {} ({}) does not compile: {}", name,
-                                             stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log.data()));
-    }
+    if (kCheckEachShader) check_compiled(name, stage, shader);
     return shader;
 }
 
@@ -167,20 +181,37 @@ void GlProgram::build(std::string_view name, std::string_view vertex_body, std::
         }
     }
     const GLuint vs = compile(name, GL_VERTEX_SHADER, vertex_body);
-    const GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment_body);
+    GLuint fs = 0;
+    try {
+        fs = compile(name, GL_FRAGMENT_SHADER, fragment_body);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     if (cached) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok && !kCheckEachShader) {
+        // Not linked: a shader that did not compile says why better than the link log.
+        for (const auto& [stage, shader, other] : {std::tuple{GLenum{GL_VERTEX_SHADER}, vs, fs}, std::tuple{GLenum{GL_FRAGMENT_SHADER}, fs, vs}}) {
+            GLint compiled = 0;
+            glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+            if (compiled) continue;
+            glDeleteProgram(program);
+            glDeleteShader(other);
+            check_compiled(name, stage, shader);
+        }
+    }
     // Detached, the shader objects really go: while attached, deleting them only marks them,
     // and the driver keeps each one's compiled form for as long as the program lives.
     glDetachShader(program, vs);
     glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
         GLint length = 0;
         glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);

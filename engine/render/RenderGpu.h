@@ -166,6 +166,7 @@ struct Renderer::Gpu {
     int atlas_version = -1;
 
     bool error_reported = false;
+    unsigned frames_since_error_check = 0;
 
     // Scratch reused every frame.
     std::array<std::vector<Drawn>, kBuckets> buckets;

@@ -182,7 +182,16 @@ void Renderer::draw_frame() {
 #endif
     drawn_ = true;
 
-    if (const GLenum err = glGetError(); err != GL_NO_ERROR && !g.error_reported) {
+    // In a browser glGetError waits for the GPU process to finish what it was given, a stall
+    // each frame: there the (sticky) error flag is read every few seconds instead.
+#if defined(__EMSCRIPTEN__)
+    constexpr unsigned kErrorCheckEvery = 256;
+#else
+    constexpr unsigned kErrorCheckEvery = 1;
+#endif
+    if (++g.frames_since_error_check < kErrorCheckEvery || g.error_reported) return;
+    g.frames_since_error_check = 0;
+    if (const GLenum err = glGetError(); err != GL_NO_ERROR) {
         g.error_reported = true;
         Log::errorf("renderer: OpenGL error 0x{:x}", static_cast<unsigned>(err));
     }

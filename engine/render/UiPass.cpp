@@ -15,6 +15,19 @@ namespace engine {
 
 using namespace render_detail;
 
+namespace {
+// The GL error flag around the UI upload. A browser's WebGL runs out of memory by losing its
+// context (the page reports that), and each glGetError there waits for the GPU process to
+// catch up: on the web the upload is not checked.
+GLenum upload_error() {
+#if defined(__EMSCRIPTEN__)
+    return GL_NO_ERROR;
+#else
+    return glGetError();
+#endif
+}
+}  // namespace
+
 void Renderer::Gpu::build_ui() {
     glGenVertexArrays(1, &ui_vao);
     glGenBuffers(1, &ui_vbo);
@@ -93,7 +106,7 @@ void Renderer::Gpu::draw_ui(UiSystem& ui_system, int width, int height, bool in_
         ui_vertices.push_back({{x0, y1}, {q.uv.x, q.uv.w}, q.color, textured});
     }
     glBindVertexArray(ui_vao);
-    while (glGetError() != GL_NO_ERROR) {  // earlier errors are not this upload's
+    while (upload_error() != GL_NO_ERROR) {  // earlier errors are not this upload's
     }
     if (quads.size() > ui_index_quads) {
         const std::size_t capacity = std::max<std::size_t>(quads.size() * 2, 256);
@@ -108,7 +121,7 @@ void Renderer::Gpu::draw_ui(UiSystem& ui_system, int width, int height, bool in_
     glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_vertices.size() * sizeof(UiVertex)),
                  ui_vertices.data(), GL_STREAM_DRAW);
-    if (const GLenum err = glGetError(); err != GL_NO_ERROR) {
+    if (const GLenum err = upload_error(); err != GL_NO_ERROR) {
         // Out of memory in the driver: skip the UI this frame rather than draw from a bad buffer.
         if (!ui_upload_failed) Log::errorf("renderer: cannot upload {} UI quads (OpenGL error 0x{:x})", quads.size(), err);
         ui_upload_failed = true;

@@ -2,21 +2,110 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
+void AxisButton::hold(float v, bool touching) {
+    held_ = v;
+    if (Input* in = Input::current()) in->hold_axis(this, axis, v, touching);
+}
+
+void AxisButton::let_go() {
+    held_ = 0.0f;
+    latch_ = Latch::None;
+    if (Input* in = Input::current()) in->release_axis(this);
+}
+
 void AxisButton::pressed_event() {
-    if (Input* in = Input::current()) in->hold_axis(this, axis, value);
+    latch_ = Latch::None;
+    // Rising from where it is: a tap still easing back keeps its share.
+    const bool same_side = held_ * value > 0.0f;
+    hold(rise_seconds > 0.0f ? (same_side ? held_ : 0.0f) : value, true);
+}
+
+void AxisButton::rise() {
+    const float step = static_cast<float>(Time::unscaled_delta_time()) / rise_seconds * std::fabs(value);
+    const float next = std::fabs(value - held_) <= step ? value : held_ + std::copysign(step, value - held_);
+    hold(next, true);
 }
 
 void AxisButton::press_ended() {
-    if (Input* in = Input::current()) in->release_axis(this);
+    Input* in = Input::current();
+    if (!latch_with.empty() && in && (sliding_away() || in->pointers_down() == 0)) {
+        // Wait for a steering press; meanwhile the axis is free (lifting GAS coasts).
+        let_go();
+        latch_ = Latch::Waiting;
+        latch_deadline_ = Time::unscaled_time() + latch_grace;
+        return;
+    }
+    if (return_seconds > 0.0f && held_ != 0.0f) {
+        hold(held_, false);  // eases back in update
+        return;
+    }
+    let_go();
+}
+
+void AxisButton::update() {
+    if (pressed()) {
+        if (rise_seconds > 0.0f && held_ != value) rise();
+        return;
+    }
+    Input* in = Input::current();
+    if (!in) return;
+    if (latch_ != Latch::None) {
+        if (in->axis_held_by_other(axis, this)) {  // BRAKE (or GAS's partner) takes over
+            let_go();
+            return;
+        }
+        if (in->axis_touched(latch_with, this)) {
+            if (latch_ != Latch::On) hold(value * latch_share, false);
+            latch_ = Latch::On;
+        } else if (latch_ == Latch::On) {
+            // Steering let go: coast, and take the cruise up again if the pointer goes on
+            // to the other steering button within the grace.
+            let_go();
+            latch_ = Latch::Waiting;
+            latch_deadline_ = Time::unscaled_time() + latch_grace;
+        } else if (Time::unscaled_time() > latch_deadline_) {
+            let_go();
+        }
+        return;
+    }
+    if (held_ == 0.0f) return;
+    const float step = return_seconds > 0.0f
+                           ? static_cast<float>(Time::unscaled_delta_time()) / return_seconds * std::fabs(value)
+                           : std::fabs(held_);
+    const float next = std::fabs(held_) <= step ? 0.0f : held_ - std::copysign(step, held_);
+    if (next == 0.0f)
+        let_go();
+    else
+        hold(next, false);
+}
+
+void AxisButton::on_disable() {
+    Selectable::on_disable();
+    let_go();
+}
+
+glm::vec4 AxisButton::tint() const {
+    if (interactable && latch_ == Latch::On) return pressed_color;
+    return Selectable::tint();
 }
 
 AT_REGISTER(AxisButton, s) {
     s.field("axis", &AxisButton::axis);
     s.field("value", &AxisButton::value);
+    s.field("rise_seconds", &AxisButton::rise_seconds);
+    s.field("return_seconds", &AxisButton::return_seconds);
+    s.field("latch_share", &AxisButton::latch_share);
+    s.field("latch_with", &AxisButton::latch_with);
+    s.field("latch_grace", &AxisButton::latch_grace);
+    s.field("slide", &AxisButton::slide);
     s.field("interactable", &AxisButton::interactable);
     s.field("normal_color", &AxisButton::normal_color);
     s.field("pressed_color", &AxisButton::pressed_color);

@@ -19,6 +19,12 @@ void Selectable::release(bool inside) {
     }
 }
 
+void Selectable::slide_away() {
+    sliding_away_ = true;
+    release(false);
+    sliding_away_ = false;
+}
+
 void Selectable::cancel_press() {
     if (presses_ == 0) return;
     presses_ = 0;

@@ -59,7 +59,12 @@ public:
     // Interactable, enabled and on an active node.
     bool can_interact() const { return interactable && is_active_and_enabled(); }
     bool pressed() const { return presses_ > 0; }
-    glm::vec4 tint() const;
+    virtual glm::vec4 tint() const;
+    // Driving pads: a pointer held on one of them that slides onto another moves its press
+    // there (a thumb rolling from GAS onto a steering button), as UiSystem does for elements
+    // whose slides() is true. slide_away() ends this one's press for such a move.
+    virtual bool slides() const { return false; }
+    void slide_away();
 
     // Called by UiSystem (pointer or scenario). A press counts each pointer; the release of
     // the last one ends the press, with `inside` when it ended over this element (a click).
@@ -78,9 +83,12 @@ protected:
     virtual void pressed_event() {}
     virtual void released_event(bool click) {}
     virtual void press_ended() {}
+    // Set while a press ends because its pointer slid onto another sliding element.
+    bool sliding_away() const { return sliding_away_; }
 
 private:
     int presses_ = 0;
+    bool sliding_away_ = false;
 };
 
 }  // namespace engine

@@ -191,6 +191,14 @@ void UiSystem::end_focus_unless(const Selectable* target) {
     if (InputField* f = focus_.try_get(); f && f != target) f->end_edit();
 }
 
+namespace {
+const Pointer* find_pointer(const std::vector<Pointer>& pointers, std::int64_t id) {
+    for (const Pointer& p : pointers)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+}  // namespace
+
 void UiSystem::ui_events() {
     Input* in = input();
     if (!in) return;
@@ -226,6 +234,17 @@ void UiSystem::ui_events() {
     for (const Press& press : held) {
         Selectable* s = press.target.try_get();
         if (!s || !s->pressed()) continue;
+        if (s->slides())
+            if (const Pointer* p = find_pointer(pointers, press.pointer); p && p->down) {
+                Selectable* over = reachable_at(p->position);
+                if (over && over != s && over->slides()) {
+                    for (Press& moved : presses_)
+                        if (moved.pointer == press.pointer && moved.target.try_get() == s) moved.target = Ref<Selectable>(over);
+                    s->slide_away();
+                    over->press();
+                    continue;
+                }
+            }
         for (const Pointer& p : pointers)
             if (p.id == press.pointer && p.down) {
                 UiBox box;

@@ -205,6 +205,10 @@ void VehicleController::before_step(PhysicsWorld& world, float dt) {
     drive(dt);
 }
 
+float VehicleController::limit(float speed, float pedal) const {
+    return part_pedal_limits_speed ? speed * std::clamp(pedal, 0.0f, 1.0f) : speed;
+}
+
 void VehicleController::drive(float dt) {
     btRaycastVehicle& v = *bullet_->vehicle;
     const Node* gate = controls.try_get();
@@ -215,16 +219,23 @@ void VehicleController::drive(float dt) {
 
     float engine = 0.0f;
     float brake = brake_in * max_brake;
+    if (throttle >= 0.0f) reverse_wait_ = 0.0f;
     if (throttle > 0.0f) {
         if (speed_kmh_ < -kStandstillKmh)
             brake = std::max(brake, throttle * max_brake);
         else
-            engine = throttle * max_engine_force * std::clamp((top_speed - speed_kmh_) / 5.0f, 0.0f, 1.0f);
+            engine = throttle * max_engine_force * std::clamp((limit(top_speed, throttle) - speed_kmh_) / 5.0f, 0.0f, 1.0f);
     } else if (throttle < 0.0f) {
+        // Pulling back brakes; at a standstill the truck waits reverse_delay with the pedal
+        // held before it backs away, so braking to a stop at a crawl does not roll it back.
+        if (speed_kmh_ <= kStandstillKmh) reverse_wait_ += dt;
         if (speed_kmh_ > kStandstillKmh)
             brake = std::max(brake, -throttle * max_brake);
+        else if (speed_kmh_ < -kStandstillKmh || reverse_wait_ >= reverse_delay)
+            engine = throttle * max_engine_force *
+                     std::clamp((limit(reverse_speed, -throttle) + speed_kmh_) / 5.0f, 0.0f, 1.0f);
         else
-            engine = throttle * max_engine_force * std::clamp((reverse_speed + speed_kmh_) / 5.0f, 0.0f, 1.0f);
+            brake = std::max(brake, -throttle * max_brake);
     } else if (brake == 0.0f) {
         brake = kRollingResistance * max_brake;
     }
@@ -301,6 +312,8 @@ AT_REGISTER(VehicleController, s) {
     s.field("max_steer_angle", &VehicleController::max_steer_angle);
     s.field("top_speed", &VehicleController::top_speed);
     s.field("reverse_speed", &VehicleController::reverse_speed);
+    s.field("reverse_delay", &VehicleController::reverse_delay);
+    s.field("part_pedal_limits_speed", &VehicleController::part_pedal_limits_speed);
     s.field("steer_speed", &VehicleController::steer_speed);
     s.field("low_speed_steer_angle", &VehicleController::low_speed_steer_angle);
     s.field("full_lock_speed", &VehicleController::full_lock_speed);

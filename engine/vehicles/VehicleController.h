@@ -62,6 +62,11 @@ public:
     float low_speed_range = 10.0f;
     float top_speed = 70.0f;              // km/h
     float reverse_speed = 20.0f;          // km/h
+    float reverse_delay = 0.6f;           // s held at a standstill before pulling back reverses
+    // A part pedal drives up to that part of the top (or reverse) speed and holds it there,
+    // instead of accelerating more slowly to the top: on-screen pads that keep a pedal at part
+    // of its value (cruise while steering) then set a gentle speed.
+    bool part_pedal_limits_speed = false;
     float steer_speed = 120.0f;           // degrees per second the wheels turn
     float body_friction = 0.05f;          // of the body against what it hits (the wheels grip on their own)
     Array<Ref<Node>> wheels;
@@ -81,6 +86,8 @@ public:
     float steer_angle() const { return steer_deg_; }  // degrees, + to the right
     // The largest wheel angle at a speed (km/h, either direction).
     float steer_lock(float speed_kmh) const;
+    // The speed a pedal held at `pedal` (0..1) drives up to.
+    float limit(float speed, float pedal) const;
     float engine_force() const { return engine_; }
     float brake_force() const { return brake_; }
     // Whether the driver is braking (the brake input, or driving against the direction of
@@ -112,6 +119,7 @@ private:
     bool missing_body_reported_ = false;
     float speed_kmh_ = 0.0f;
     float steer_deg_ = 0.0f;
+    float reverse_wait_ = 0.0f;  // how long pulling back has been held at a standstill
     float engine_ = 0.0f;
     float brake_ = 0.0f;
     bool braking_ = false;

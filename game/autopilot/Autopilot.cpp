@@ -63,11 +63,17 @@ public:
         if (!heli_ && !route->heli_path.empty()) heli_ = engine_.find_component<engine::HeliController>();
         if (engine::HeliController* heli = heli_.try_get()) {
             c = fly(*route, heli->node());
+            mode_ = "flying";
         } else if (engine::Behaviour* animal = walked_animal()) {
             c = walk(*route, animal->node());
+            mode_ = "walking";
         } else {
             if (!truck_) truck_ = engine_.find_component<engine::VehicleController>();
-            if (engine::VehicleController* truck = truck_.try_get()) c = drive(*route, *truck);
+            if (engine::VehicleController* truck = truck_.try_get()) {
+                const auto* body = truck->node().find<engine::Rigidbody>();
+                mode_ = body && body->is_kinematic ? "parked in a bay" : "driving";
+                c = drive(*route, *truck);
+            }
         }
         auto& input = engine_.system<engine::Input>();
         input.set_axis_override("Horizontal", c.horizontal);
@@ -77,12 +83,16 @@ public:
         return true;
     }
 
+    // What the pilot does now: driving, parked in a bay, walking, flying ("" before a route).
+    const char* mode() const { return mode_; }
+
     void release() {
         auto& input = engine_.system<engine::Input>();
         for (const char* axis : {"Horizontal", "Vertical", "Brake", "Lift"}) input.clear_axis_override(axis);
     }
 
 private:
+    const char* mode_ = "";
     // The level's walkable animals and mounts, looked up once: scanning the scene every frame
     // would cost more than the frame itself.
     void collect_animals() {
@@ -302,6 +312,7 @@ AutopilotResult run_autopilot(engine::Engine& engine, double max_game_seconds, c
     engine::Ref<HerdMission> herd_ref(engine.find_component<HerdMission>());
     const auto heli_success = heli_success_panels(engine);
     double frames_run = 0;
+    std::string last_mode;
     for (;;) {
         if (std::any_of(heli_success.begin(), heli_success.end(), panel_up)) {
             result.completed = true;
@@ -340,6 +351,11 @@ AutopilotResult run_autopilot(engine::Engine& engine, double max_game_seconds, c
             break;
         }
         if (!pilot.steer(result.why)) break;
+        if (std::string(pilot.mode()) != last_mode) {
+            last_mode = pilot.mode();
+            // Where a level's time goes: each part of the play and when it began.
+            engine::Log::infof("autopilot: {} from {:.1f} s", last_mode, engine.time() - start);
+        }
         frame();
     }
     pilot.release();

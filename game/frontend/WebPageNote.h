@@ -26,7 +26,9 @@ public:
 
 private:
     void show(const std::string& message);
+    void fit_lines();
     double hide_at_ = 0;
+    float font_size_ = 0;  // the note's own text size, from the scene
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
 #include "game/state/Registration.h"
@@ -24,6 +25,7 @@ const engine::Node* controlled_node(const engine::Node& truck, const engine::Fol
 
 void WalkGoalMarkers::start() {
     marker->set_active(false);
+    if (const engine::Node* ring = marker->find_child("Ring")) ring_size_ = {ring->local_scale.x, ring->local_scale.z};
     for (engine::Component* c : engine::Engine::current().ordered_components())
         if (std::find(goal_types.begin(), goal_types.end(), c->type_name()) != goal_types.end())
             if (std::none_of(zones_.begin(), zones_.end(), [&](const auto& z) { return z == &c->node(); }))
@@ -39,6 +41,14 @@ int WalkGoalMarkers::shown() const {
 
 namespace {
 float ground_distance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// The middle of the bottom of a zone's box (where it meets the ground), or the zone's place.
+glm::vec3 ground_centre(const engine::Node& zone) {
+    const auto* box = zone.find<engine::BoxCollider>();
+    if (!box) return zone.position();
+    const glm::vec3 bottom(box->center.x, box->center.y - box->size.y * 0.5f, box->center.z);
+    return glm::vec3(zone.world_matrix() * glm::vec4(bottom, 1.0f));
+}
 }  // namespace
 
 const engine::Node* WalkGoalMarkers::foot_for(const engine::Node& zone) const {
@@ -61,8 +71,8 @@ const engine::Node* WalkGoalMarkers::nearest(const glm::vec3& from) const {
             const glm::vec3 foot_local = foot->local_position;
             const bool on_ramp = local.z >= foot_local.z - foot_radius && local.z <= 0.0f &&
                                  std::abs(local.x - foot_local.x) <= ramp_half_width;
-            if (on_ramp || ground_distance(from, foot->position()) <= foot_radius)
-                n = zone;  // at the foot or on the ramp: up onto the bed
+            // To the foot first; at the foot or on the ramp, up onto the bed.
+            n = on_ramp || ground_distance(from, foot->position()) <= foot_radius ? zone : foot;
         }
         const float d = ground_distance(n->position(), from);
         if (!best || d < best_d) {
@@ -73,12 +83,36 @@ const engine::Node* WalkGoalMarkers::nearest(const glm::vec3& from) const {
     return best;
 }
 
+const engine::Node* WalkGoalMarkers::zone_for(const engine::Node* goal) const {
+    for (std::size_t i = 0; i < copies_.size() && i < marked_.size(); ++i) {
+        const engine::Node* n = copies_[i].try_get();
+        if (!n || !n->active_self()) continue;
+        const engine::Node* zone = marked_[i].try_get();
+        if (n == goal || (zone && goal && goal == foot_for(*zone))) return zone;
+    }
+    return goal;
+}
+
+void WalkGoalMarkers::outline(engine::Node& copy, const engine::Node* zone) const {
+    engine::Node* ring = copy.find_child("Ring");
+    engine::Node* inner = copy.find_child("Inner");
+    const engine::BoxCollider* box = zone ? zone->find<engine::BoxCollider>() : nullptr;
+    glm::vec2 size = ring_size_;  // a zone without a box: the template's own
+    if (box) {
+        const glm::vec3 s = box->size * glm::abs(zone->lossy_scale());
+        size = {s.x, s.z};
+    }
+    if (ring) ring->local_scale = glm::vec3(size.x, ring->local_scale.y, size.y);
+    if (inner) inner->local_scale = glm::vec3(std::max(size.x - 2.0f * rim, 0.1f), inner->local_scale.y, std::max(size.y - 2.0f * rim, 0.1f));
+}
+
 void WalkGoalMarkers::update() {
     const bool walk_on = std::any_of(walking.begin(), walking.end(), [](const auto& w) {
         const engine::Node* n = w.try_get();
         return n && n->active_in_hierarchy();
     });
-    const float beat = 1.0f + 0.18f * static_cast<float>(std::sin(engine::Time::time() * pulse * 6.2831853));
+    // The outline pulses inwards, so at its widest it is the zone's own outline.
+    const float beat = 1.0f - 0.04f * (1.0f + static_cast<float>(std::sin(engine::Time::time() * pulse * 6.2831853)));
     std::size_t used = 0;
     if (walk_on)
         for (const auto& z : zones_) {
@@ -93,9 +127,12 @@ void WalkGoalMarkers::update() {
             marked_[used] = z;
             engine::Node* m = copies_[used++].try_get();
             if (!m) continue;
-            const engine::Node* foot = foot_for(*zone);
-            m->set_position(foot ? foot->position() : zone->position());
+            // The outline stands where the zone takes the animal (on the bed, too: the way
+            // leads round to the ramp's foot and up, but the goal is drawn where it is).
+            m->set_position(ground_centre(*zone));
+            m->set_rotation(zone->rotation());
             m->local_scale = glm::vec3(beat, 1.0f, beat);
+            outline(*m, zone);
             m->set_active(true);
             const engine::Camera* cam = engine::Camera::main();
             const bool near = cam && ground_distance(cam->node().position(), m->position()) < clear_near;
@@ -116,6 +153,7 @@ AT_REGISTER_AS(WalkGoalMarkers, "WalkGoalMarkers", s) {
     s.field("foot_radius", &WalkGoalMarkers::foot_radius);
     s.field("ramp_half_width", &WalkGoalMarkers::ramp_half_width);
     s.field("clear_near", &WalkGoalMarkers::clear_near);
+    s.field("rim", &WalkGoalMarkers::rim);
 }
 
 }  // namespace game

@@ -1,9 +1,10 @@
 #pragma once
 // Guidance in the world, for a player who does not know the map yet: WalkGoalMarkers puts a
-// pulsing ring and beacon on every goal zone of the level (the ramp, the pen entry) while an
-// animal is being walked. A zone on the truck's bed is reached up the ramp, so while the ramp is
-// down its marker stands at the ramp's foot, and the way leads there first. (The floating
-// pointer is game/hud/GuidePointer.)
+// pulsing outline (the zone's own: where the zone takes the animal) and a beacon on every goal
+// zone of the level (the ramp, the pen entry) while an animal is being walked. A zone on the
+// truck's bed is reached up the ramp, so while the ramp is down the way leads to the ramp's foot
+// first (nearest() gives the foot), while its outline is drawn on the bed where the zone takes
+// the animal. (The floating pointer is game/hud/GuidePointer.)
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -37,6 +38,9 @@ public:
     // The tall parts of a marker (children named Beam and Chevron) hide while the camera is this
     // close to it, so a walk that passes the marker never looks through a pole.
     float clear_near = 5.0f;
+    // The marker's Ring is the zone's outline as the zone takes an animal (its box seen from
+    // above), with a darker Inner this far inside it.
+    float rim = 0.25f;
 
     void start() override;
     void update() override;
@@ -44,15 +48,20 @@ public:
     // The markers shown now, one per goal zone active in the level.
     int shown() const;
     // Where an animal at `from` heads now: the shown marker nearest to it, or nullptr when none is
-    // shown. A marker at the ramp's foot gives way to its zone on the bed once the animal is at
-    // the foot or on the ramp.
+    // shown. For a zone on the bed that is the ramp's foot, until the animal is at the foot or on
+    // the ramp; then the zone.
     const engine::Node* nearest(const glm::vec3& from) const;
     const std::vector<engine::Ref<engine::Node>>& markers() const { return copies_; }
-
-private:
+    // The zone a goal given by nearest() stands for: the goal itself when it is a zone, the
+    // zone it marks when it is a shown marker.
+    const engine::Node* zone_for(const engine::Node* goal) const;
     // The foot of the lowered ramp when `zone` lies on the truck's bed, otherwise nullptr.
     const engine::Node* foot_for(const engine::Node& zone) const;
 
+private:
+    void outline(engine::Node& copy, const engine::Node* zone) const;
+
+    glm::vec2 ring_size_{3.4f, 3.4f};  // the template's, for a zone without a box
     std::vector<engine::Ref<engine::Node>> zones_;
     std::vector<engine::Ref<engine::Node>> copies_;
     std::vector<engine::Ref<engine::Node>> marked_;  // the zone each shown copy stands for

@@ -54,7 +54,8 @@ const engine::Node& carried_or_helicopter(const engine::Ref<engine::Node>& helic
 void HeliAltimeter::update() {
     if (engine::Time::time_scale() == 0.0) return;  // paused or over: the last height stays
     const engine::Node& probe = carried_or_helicopter(helicopter, loads);
-    const int metres = static_cast<int>(std::lround(std::max(0.0f, probe.position().y - ground)));
+    const float bottom = probe.position().y - (&probe == helicopter.try_get() ? skids : 0.0f);
+    const int metres = static_cast<int>(std::lround(std::max(0.0f, bottom - ground)));
     if (metres == shown_) return;
     shown_ = metres;
     label->set_text("ALT " + std::to_string(metres) + " m");
@@ -106,6 +107,7 @@ AT_REGISTER_AS(HeliAltimeter, "HeliAltimeter", s) {
     s.field("loads", &HeliAltimeter::loads);
     s.field("label", &HeliAltimeter::label);
     s.field("ground", &HeliAltimeter::ground);
+    s.field("skids", &HeliAltimeter::skids);
 }
 
 }  // namespace game

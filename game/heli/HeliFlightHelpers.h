@@ -34,14 +34,17 @@ private:
     bool done_ = false;
 };
 
-// The height readout of the HUD: the carried load's (or else the helicopter's) height above
-// the ground, "ALT 12 m", so the player knows when the animal is low enough to set down.
+// The height readout of the HUD: the carried load's (or else the helicopter's skids') height
+// above the ground, "ALT 12 m", so the player knows when the animal is low enough to set down.
+// It is the height of this frame; once the game stands still (paused, or the drop-off's
+// panel) the last one stays.
 class HeliAltimeter : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> helicopter;
     engine::Array<engine::Ref<engine::Node>> loads;  // the first active one is measured
     engine::Ref<engine::Text> label;
     float ground = 0.0f;  // height of the ground, m
+    float skids = 0.0f;   // how far the helicopter's skids are below its node, m
     void update() override;
 
 private:

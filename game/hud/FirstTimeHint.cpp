@@ -1,12 +1,31 @@
 #include "game/hud/FirstTimeHint.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/store/StoreSystem.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/state/Registration.h"
 
 namespace game {
+namespace {
+
+// The whole message in its box: a longer one (the keys line added) is set smaller rather than
+// running out of the panel.
+void fit_in_box(engine::Text& text) {
+    engine::Engine* engine = engine::Engine::current_or_null();
+    engine::UiSystem* ui = engine ? engine->find_system<engine::UiSystem>() : nullptr;
+    engine::UiBox box;
+    if (!ui || !ui->box_of(text.node(), box)) return;
+    for (int i = 0; i < 20 && text.font_size > 10.0f; ++i) {
+        if (text.layout(ui->font(), box.size()).size.y <= box.size().y) return;
+        text.font_size *= 0.93f;
+    }
+}
+
+}  // namespace
 
 void FirstTimeHint::start() { done_ = key.empty() || engine::save_store().get_int(key) == 1; }
 
@@ -24,6 +43,7 @@ void FirstTimeHint::update() {
         engine::save_store().set_int(key, 1);
         text->set_text(keys_message.empty() || !engine::Input::keyboard_used() ? message : message + " " + keys_message);
         hint->set_active(true);
+        fit_in_box(*text);
         showing_ = true;
         shown_for_ = 0.0;
         return;

@@ -33,8 +33,8 @@ std::optional<glm::vec2> GuidePointer::aim() const {
     if (!target) return std::nullopt;
     const engine::Node* focus = controlled_node(*truck, follow_camera.try_get());
     const bool walked = focus != &truck.get();
-    if (const Minimap* m = minimap.try_get(); m && !walked && m->has_goal() && m->route().points.size() >= 2)
-        return m->lead_point(lead);
+    if (const Minimap* m = minimap.try_get(); m && m->has_goal() && m->route().points.size() >= 2)
+        return m->lead_point(walked ? walk_lead : lead);  // along the road, or round the fences
     const glm::vec3 p = target->position();
     return glm::vec2(p.x, p.z);
 }
@@ -109,6 +109,7 @@ AT_REGISTER_AS(GuidePointer, "GuidePointer", s) {
     s.field("walk_clearance", &GuidePointer::walk_clearance);
     s.field("walk_scale", &GuidePointer::walk_scale);
     s.field("lead", &GuidePointer::lead);
+    s.field("walk_lead", &GuidePointer::walk_lead);
     s.field("rise", &GuidePointer::rise);
     s.field("clear_near", &GuidePointer::clear_near);
     s.field("cab_ahead", &GuidePointer::cab_ahead);

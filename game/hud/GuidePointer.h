@@ -3,7 +3,8 @@
 // way to the goal that the pointing arrow (ArrowTarget) aims at. While the truck drives and a
 // minimap is set, it points at the place `lead` metres further along the minimap's road route,
 // so it says "turn here" at junctions instead of pointing across fields and houses; while an
-// animal walks, and without a minimap, it points straight at the goal. While an animal walks and
+// animal walks it looks a few metres along the animal's way round fences to the pen's opening;
+// without a minimap it points straight at the goal. While an animal walks and
 // a goal zone is marked (the ramp, the pen), the nearest marked zone is the goal. Its tip is raised and its
 // flat side turned to the camera, so a goal ahead reads as an arrow pointing up the screen from
 // the chase camera behind the truck.
@@ -36,6 +37,7 @@ public:
     float walk_clearance = 0.9f;     // metres above the top of the animal as drawn
     float walk_scale = 0.65f;        // smaller over an animal: the follow camera is close
     float lead = 30.0f;              // metres along the route the arrow looks ahead
+    float walk_lead = 3.0f;          // the same along an animal's way round fences
     float rise = 0.9f;               // how far the tip rises (rise over run)
     // Its children hide while the camera is closer than this, so it never fills the view.
     float clear_near = 3.0f;

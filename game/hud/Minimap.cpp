@@ -1,6 +1,7 @@
 #include "game/hud/Minimap.h"
 
 #include "engine/core/Node.h"
+#include "engine/core/Time.h"
 #include "engine/render/FollowCamera.h"
 #include "engine/ui/Text.h"
 #include "game/fx/Guidance.h"
@@ -63,19 +64,70 @@ void Minimap::update() {
         goal = a ? a->_target.try_get() : nullptr;
     }
     has_goal_ = goal != nullptr;
+    goal_ = goal;
     if (!has_goal_) {
         route_ = {};
+        eased_goal_ = nullptr;
         if (engine::Text* t = distance_text.try_get()) t->set_text("");
         return;
     }
     const glm::vec2 to = ground(goal->position());
+    const WalkGoalMarkers* marks = walk_goals.try_get();
+    const engine::Node* zone = walking_ && marks ? marks->zone_for(goal) : goal;
     if (walking_) {
-        // An animal walks across the fields: its way is the straight line to the zone.
-        route_ = {{centre_, to}, glm::distance(centre_, to)};
+        walk_route(truck_node, *goal, zone);
     } else {
         route_ = map_.route(centre_, to);
     }
-    if (engine::Text* t = distance_text.try_get()) t->set_text(distance_label(route_.length));
+    ease_length(zone ? zone : goal);
+    if (engine::Text* t = distance_text.try_get()) t->set_text(distance_label(shown_length_));
+}
+
+void Minimap::walk_route(const engine::Node& truck, const engine::Node& goal, const engine::Node* zone) {
+    // An animal walks round what is solid (fences, walls, the parked truck) and in at the
+    // opening; the way is worked out again when its goal moves, and every `rebuild_seconds` for
+    // what moves meanwhile (a cage door swinging open).
+    const glm::vec2 to = ground(goal.position());
+    const double now = engine::Time::time();
+    if (!way_.built() || way_goal_ != &goal || glm::distance(way_.goal(), to) > 0.3f ||
+        now - way_built_at_ >= rebuild_seconds) {
+        way_built_at_ = now;
+        std::vector<const engine::Node*> skip;
+        for (const auto& w : walkable)
+            if (const engine::Node* n = w.try_get()) skip.push_back(n);
+        const float reach = std::max(40.0f, glm::distance(centre_, to) + 25.0f);
+        way_.build(walk_solids(&truck, skip, to, reach), to);
+        way_goal_ = &goal;
+    }
+    const WalkWay::Way w = way_.way(centre_);
+    route_ = {w.points, w.length};
+    // A mark at the foot of the ramp: the way goes on up the ramp to the zone on the bed.
+    if (zone && zone != &goal && glm::distance(to, ground(zone->position())) > 0.05f) {
+        const glm::vec2 bed = ground(zone->position());
+        route_.length += glm::distance(to, bed);
+        route_.points.push_back(bed);
+    }
+}
+
+void Minimap::ease_length(const engine::Node* destination) {
+    const float target = route_.length;
+    const engine::Node* focus = walking_ ? follow_camera->target.try_get() : player.try_get();
+    if (destination != eased_goal_ || focus != eased_focus_) {  // a new goal or a new walker: at once
+        eased_goal_ = destination;
+        eased_focus_ = focus;
+        shown_length_ = target;
+        ease_rate_ = 0.0f;
+        return;
+    }
+    const float gap = target - shown_length_;
+    if (std::abs(gap) > ease_jump) ease_rate_ = std::max(ease_rate_, std::abs(gap) / std::max(ease_seconds, 1e-3f));
+    const float step = ease_rate_ * static_cast<float>(engine::Time::delta_time());
+    if (ease_rate_ <= 0.0f || std::abs(gap) <= step) {
+        shown_length_ = target;
+        ease_rate_ = 0.0f;
+    } else {
+        shown_length_ += gap > 0.0f ? step : -step;
+    }
 }
 
 namespace {
@@ -186,6 +238,10 @@ AT_REGISTER_AS(Minimap, "Minimap", s) {
     s.field("distance_text", &Minimap::distance_text);
     s.field("radius", &Minimap::radius);
     s.field("off_road", &Minimap::off_road);
+    s.field("walkable", &Minimap::walkable);
+    s.field("ease_seconds", &Minimap::ease_seconds);
+    s.field("ease_jump", &Minimap::ease_jump);
+    s.field("rebuild_seconds", &Minimap::rebuild_seconds);
 }
 
 AT_REGISTER_AS(MinimapView, "MinimapView", s) {

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/UiElement.h"
 #include "game/hud/RoadMap.h"
+#include "game/hud/WalkWay.h"
 
 #include <glm/glm.hpp>
 
@@ -40,6 +41,13 @@ public:
     // A metre off the road counts this many on it when the way is chosen: high enough that the
     // way keeps to the roads rather than cutting across fields into hedges and fences.
     float off_road = 5.0f;
+    // What an animal walks on rather than round (the truck's ramp).
+    engine::Array<engine::Ref<engine::Node>> walkable;
+    // A sudden change of the way's length for the same goal (another road chosen) is shown over
+    // this long, so the readout eases from the old length to the new one instead of jumping.
+    float ease_seconds = 1.0f;
+    float ease_jump = 3.0f;  // m in one frame that count as a change of way, not progress
+    float rebuild_seconds = 0.5f;  // how often a walk's way is worked out again
 
     void start() override;
     void update() override;
@@ -52,16 +60,32 @@ public:
     glm::vec2 heading() const { return heading_; }  // unit, the player's forward on the ground
     glm::vec2 truck() const { return truck_; }
     bool walking() const { return walking_; }
+    const engine::Node* goal() const { return goal_; }
     // The place `metres` along the route from the player (the goal when the route is shorter).
     glm::vec2 lead_point(float metres) const;
+    // The length the readout shows: the route's, eased after a change of way.
+    float shown_length() const { return shown_length_; }
+    // The walked animal's way round what is solid, as last worked out.
+    const WalkWay& walk_way() const { return way_; }
 
     // "85 m", "1.2 km".
     static std::string distance_label(float metres);
 
 private:
+    void walk_route(const engine::Node& truck, const engine::Node& goal, const engine::Node* zone);
+    void ease_length(const engine::Node* destination);
+
     RoadMap map_;
+    WalkWay way_;
+    const engine::Node* way_goal_ = nullptr;
+    double way_built_at_ = 0.0;
+    const engine::Node* eased_goal_ = nullptr;
+    const engine::Node* eased_focus_ = nullptr;
+    float shown_length_ = 0.0f;
+    float ease_rate_ = 0.0f;  // m/s while easing, 0 when the readout shows the route's length
     RoadMap::Route route_;
     bool has_goal_ = false;
+    const engine::Node* goal_ = nullptr;
     bool walking_ = false;
     glm::vec2 centre_{0.0f};
     glm::vec2 heading_{0.0f, 1.0f};

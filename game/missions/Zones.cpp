@@ -6,6 +6,7 @@
 #include "engine/core/Node.h"
 #include "game/state/Registration.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,6 +18,9 @@
 #include "game/missions/LevelCompletion.h"
 #include "game/missions/MissionTruck.h"
 
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
 #include <string>
 
 namespace game {
@@ -29,7 +33,31 @@ engine::Node& parent_of(const engine::Node& n) {
     return *p;
 }
 
+// The animal whose collider touches a zone (the node of the body it belongs to), or nullptr for
+// any other collider.
+const engine::Node* animal_of(const engine::Collider& other) {
+    if (!other.node().compare_tag("animal") && !other.node().compare_tag("animal1")) return nullptr;
+    const engine::Rigidbody* body = other.attached_rigidbody();
+    return body ? &body->node() : other.node().parent();
+}
+
+// Whether a touch arrives: at first touch, or (inside_only) once the animal stands inside.
+bool arrives(const engine::Node& zone, bool inside_only, const engine::Collider& other, bool stay) {
+    if (!inside_only) return !stay;
+    const engine::Node* animal = animal_of(other);
+    return animal && stands_inside(zone, *animal);
+}
+
 }  // namespace
+
+bool stands_inside(const engine::Node& zone, const engine::Node& animal) {
+    const auto* box = zone.find<engine::BoxCollider>();
+    if (!box) return true;
+    const glm::vec3 scale = glm::abs(zone.lossy_scale());
+    const glm::vec3 local = glm::inverse(zone.rotation()) * (animal.position() - zone.position()) - box->center * scale;
+    const glm::vec3 half = box->size * scale * 0.5f;
+    return std::abs(local.x) <= half.x && std::abs(local.z) <= half.z;
+}
 
 // --- DeliveryZone ("detectanimal") ------------------------------------------
 
@@ -45,6 +73,14 @@ void DeliveryZone::complete(AnimalMode campaign) {
 }
 
 void DeliveryZone::on_trigger_enter(engine::Collider& other) {
+    if (arrives(node(), inside_only, other, false)) arrive(other);
+}
+
+void DeliveryZone::on_trigger_stay(engine::Collider& other) {
+    if (inside_only && arrives(node(), inside_only, other, true)) arrive(other);
+}
+
+void DeliveryZone::arrive(engine::Collider& other) {
     engine::Node& arrived = other.node();
     engine::Log::info(arrived.tag());
     const CurrentMission& mission = mission_of(flow);
@@ -59,6 +95,8 @@ void DeliveryZone::on_trigger_enter(engine::Collider& other) {
                     complete(mode.mode);
                     break;
                 case AnimalMode::Lion:
+                    if (door_closing_) break;  // already in, the door closing behind it
+                    door_closing_ = inside_only;
                     parent_of(arrived).get<engine::Animation>().cross_fade("Idle");
                     lion_controls->set_active(false);
                     cage_door->set_bool("doorOpen", false);  // closes behind the lion
@@ -82,6 +120,14 @@ engine::Routine DeliveryZone::waitdoor() {
 // --- CompletionZone ("levecomletee") ------------------------------------------
 
 void CompletionZone::on_trigger_enter(engine::Collider& other) {
+    if (arrives(node(), inside_only, other, false)) arrive(other);
+}
+
+void CompletionZone::on_trigger_stay(engine::Collider& other) {
+    if (inside_only && arrives(node(), inside_only, other, true)) arrive(other);
+}
+
+void CompletionZone::arrive(engine::Collider& other) {
     if (!other.node().compare_tag("animal")) return;
     if (level_complete->active_self()) return;  // completes once: no second rating or pay
     const CurrentMission& mission = mission_of(flow);
@@ -96,6 +142,15 @@ void CompletionZone::on_trigger_enter(engine::Collider& other) {
 // --- LoadingPoint ("dogpoint") ------------------------------------------
 
 void LoadingPoint::on_trigger_enter(engine::Collider& other) {
+    if (arrives(node(), inside_only, other, false)) arrive(other);
+}
+
+void LoadingPoint::on_trigger_stay(engine::Collider& other) {
+    if (inside_only && arrives(node(), inside_only, other, true)) arrive(other);
+}
+
+void LoadingPoint::arrive(engine::Collider& other) {
+    if (!node().active_self()) return;
     if (!other.node().compare_tag("animal")) return;
     give_control_to_truck(*truck, {.truck_controls = truck_controls.try_get(),
                                      .animal_controls = animal_controls.try_get(),
@@ -113,6 +168,14 @@ void LoadingPoint::on_trigger_enter(engine::Collider& other) {
 // --- HerdPen ("detectanimal1") ------------------------------------------
 
 void HerdPen::on_trigger_enter(engine::Collider& other) {
+    if (arrives(node(), inside_only, other, false)) arrive(other);
+}
+
+void HerdPen::on_trigger_stay(engine::Collider& other) {
+    if (inside_only && arrives(node(), inside_only, other, true)) arrive(other);
+}
+
+void HerdPen::arrive(engine::Collider& other) {
     engine::Node& arrived = other.node();
     engine::Node* animal = nullptr;
     if (arrived.compare_tag("animal"))
@@ -163,11 +226,13 @@ AT_REGISTER_AS(DeliveryZone, "detectanimal", s) {
     s.field("_horse", &DeliveryZone::riding_elephants);
     s.field("_door", &DeliveryZone::cage_door);
     s.field("mission", &DeliveryZone::flow);
+    s.field("inside_only", &DeliveryZone::inside_only);
 }
 
 AT_REGISTER_AS(CompletionZone, "levecomletee", s) {
     s.field("_levelcomplete", &CompletionZone::level_complete);
     s.field("mission", &CompletionZone::flow);
+    s.field("inside_only", &CompletionZone::inside_only);
 }
 
 AT_REGISTER_AS(LoadingPoint, "dogpoint", s) {
@@ -182,6 +247,7 @@ AT_REGISTER_AS(LoadingPoint, "dogpoint", s) {
     s.field("maincam", &LoadingPoint::follow_camera);
     s.field("_player", &LoadingPoint::truck);
     s.field("next_leg", &LoadingPoint::next_leg);
+    s.field("inside_only", &LoadingPoint::inside_only);
 }
 
 AT_REGISTER_AS(HerdPen, "detectanimal1", s) {
@@ -190,6 +256,7 @@ AT_REGISTER_AS(HerdPen, "detectanimal1", s) {
     s.field("_nextarrows", &HerdPen::next_arrows);
     s.field("_nextdestinations", &HerdPen::next_destinations);
     s.field("_arrow", &HerdPen::pointer);
+    s.field("inside_only", &HerdPen::inside_only);
     s.op("_nextpoints", &HerdPen::show_next_destination);
 }
 

@@ -6,6 +6,9 @@
 //   LoadingPoint    ("dogpoint")      the dog campaign's loading point: the animal boards, the truck drives on
 //   HerdPen         ("detectanimal1") the herd pen: counts each animal once into its herd mission, then
 //                                     hands back to the truck
+// With `inside_only` set, an animal arrives only once its root (the middle of its body) stands
+// over the zone's box as seen from above, so the level completes with the animal inside the
+// zone that is drawn, not when its nose first touches the box.
 // The completion zones complete the level of the Gameplay flow's mission they are given
 // ("mission") through complete_level.
 #include "engine/core/Behaviour.h"
@@ -19,6 +22,9 @@ class Animator;
 
 namespace game {
 
+// Whether the animal stands inside the zone: its root over the zone's box collider seen from above.
+bool stands_inside(const engine::Node& zone, const engine::Node& animal);
+
 class ArrowTarget;
 class HerdMission;
 class MissionTruck;
@@ -31,20 +37,30 @@ public:
     engine::Ref<engine::Animator> cage_door;              // "doorOpen"
     engine::Ref<GameplayFlow> flow;
 
+    bool inside_only = false;  // an animal arrives once it stands inside, not at first touch
+
     void start() override;
     void on_trigger_enter(engine::Collider& other) override;
+    void on_trigger_stay(engine::Collider& other) override;
 
 private:
+    void arrive(engine::Collider& other);
     engine::Routine waitdoor();
     void complete(AnimalMode campaign);
+    bool door_closing_ = false;
 };
 
 class CompletionZone : public engine::Behaviour {
 public:
     engine::Ref<engine::Node> level_complete;
     engine::Ref<GameplayFlow> flow;
+    bool inside_only = false;
 
     void on_trigger_enter(engine::Collider& other) override;
+    void on_trigger_stay(engine::Collider& other) override;
+
+private:
+    void arrive(engine::Collider& other);
 };
 
 class LoadingPoint : public engine::Behaviour {
@@ -62,8 +78,13 @@ public:
     // The next leg's goal (a finish zone), switched on only once the animal is aboard, so the
     // level cannot be finished by driving there first. Optional.
     engine::Ref<engine::Node> next_leg;
+    bool inside_only = false;
 
     void on_trigger_enter(engine::Collider& other) override;
+    void on_trigger_stay(engine::Collider& other) override;
+
+private:
+    void arrive(engine::Collider& other);
 };
 
 class HerdPen : public engine::Behaviour {
@@ -73,11 +94,14 @@ public:
     engine::Ref<engine::Node> next_arrows;
     engine::Array<engine::Ref<engine::Node>> next_destinations;  // element n - 1 for herd level n
     engine::Ref<ArrowTarget> pointer;  // the truck's arrow, turned to the next destination; optional
+    bool inside_only = false;
 
     void on_trigger_enter(engine::Collider& other) override;
+    void on_trigger_stay(engine::Collider& other) override;
     void show_next_destination();
 
 private:
+    void arrive(engine::Collider& other);
     void herd_check();
 };
 

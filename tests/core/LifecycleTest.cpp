@@ -140,6 +140,34 @@ TEST_F(Lifecycle, FindingByNameTagAndTypeSeesActiveNodesOnly) {
     EXPECT_NE(w.engine.find_component<Probe>(), nullptr);
 }
 
+// The engine keeps its last search by tag: every change that could alter the answer shows in
+// the next one (activity of the node or an ancestor, tag, new and destroyed nodes, reparenting).
+TEST_F(Lifecycle, SearchByTagSeesEveryChangeOfTheTree) {
+    World w;
+    Node& a = w.root("A");
+    a.set_tag("car");
+    Node& holder = w.root("Holder");
+    w.run();
+    auto cars = [&] { return w.engine.find_all_with_tag("car"); };
+    EXPECT_EQ(cars(), std::vector<Node*>{&a});
+    Node& b = holder.add_child(std::make_unique<Node>("B"));
+    EXPECT_EQ(cars(), std::vector<Node*>{&a});
+    b.set_tag("car");
+    EXPECT_EQ(cars(), (std::vector<Node*>{&a, &b}));
+    holder.set_active(false);
+    EXPECT_EQ(cars(), std::vector<Node*>{&a});
+    holder.set_active(true);
+    EXPECT_EQ(cars(), (std::vector<Node*>{&a, &b}));
+    EXPECT_EQ(w.engine.find_all_with_tag("Untagged"), std::vector<Node*>{&holder});
+    a.set_parent(&b);
+    EXPECT_EQ(cars(), (std::vector<Node*>{&b, &a}));
+    a.set_tag("Untagged");
+    EXPECT_EQ(cars(), std::vector<Node*>{&b});
+    b.destroy();
+    w.engine.frame(kDt);
+    EXPECT_TRUE(cars().empty());
+}
+
 TEST_F(Lifecycle, PhysicsStepsFollowScaledTime) {
     World w;
     auto& p = w.root("A").add<Probe>();

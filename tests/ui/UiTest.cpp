@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/input/Key.h"
 #include "engine/ui/AxisButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -17,6 +18,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -355,6 +357,138 @@ TEST_F(UiScreen, AxisButtonsHoldTheirAxisWhilePressed) {
     ASSERT_TRUE(ui_->release(gas, &why)) << why;
     EXPECT_FLOAT_EQ(input_->axis("Vertical"), 0.0f);
     EXPECT_FALSE(ui_->release(gas, &why)) << "not pressed any more";
+}
+
+// The truck's pads as the game lays them out (steering eases back, GAS latches as cruise
+// while a steering press follows it, a held pointer slides between pads), and what one
+// pointer (a mouse, one thumb) or two fingers get from them. Each row starts from rest.
+TEST_F(UiScreen, DrivingPadsForOnePointerAndForTwo) {
+    const glm::vec2 kLeft{100, 100}, kRight{300, 100}, kBrake{1000, 100}, kGas{1200, 100};
+    auto pad = [&](const char* name, glm::vec2 at, const char* axis, float value) -> AxisButton& {
+        AxisButton& b = element(*canvas_, name, at, {150, 150}).add<AxisButton>();
+        b.axis = axis;
+        b.value = value;
+        b.slide = true;
+        return b;
+    };
+    AxisButton& left = pad("Left", kLeft, "Horizontal", -1);
+    AxisButton& right = pad("Right", kRight, "Horizontal", 1);
+    AxisButton& brake = pad("Brake", kBrake, "Vertical", -1);
+    AxisButton& gas = pad("Gas", kGas, "Vertical", 1);
+    left.rise_seconds = right.rise_seconds = 0.25f;
+    left.return_seconds = right.return_seconds = 0.3f;
+    gas.latch_with = "Horizontal";  // grace 0.6 s
+    gas.latch_share = 0.4f;
+    brake.latch_with = "Horizontal";
+    brake.latch_share = 0.5f;
+    start();
+
+    enum Op { MouseDown, MouseDrag, MouseUp, FingerDown, FingerUp, KeyDown, KeyUp, Wait };
+    struct Step {
+        Op op;
+        glm::vec2 at{0.0f};
+        float seconds = 0.0f;  // Wait
+        int finger = 0;
+        // after the step: the axes read (tolerance 0.02) and whether GAS shows pressed
+        float h = 0.0f, v = 0.0f;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    // Pressed, the steering gains 1/15 a frame (0.25 s to full at 60 frames/s); let go, it
+    // loses 1/18 a frame (0.3 s from full). Cruise holds GAS at 0.4, BRAKE at 0.5.
+    const std::vector<Row> rows = {
+        {"mouse: left rises over 0.25 s while held, and eases back over 0.3 s when let go",
+         {{MouseDown, kLeft, 0, 0, -0.067f, 0}, {Wait, {}, 0.1f, 0, -0.467f, 0}, {Wait, {}, 0.2f, 0, -1, 0},
+          {MouseUp, kLeft, 0, 0, -0.944f, 0}, {Wait, {}, 0.15f, 0, -0.444f, 0}, {Wait, {}, 0.2f, 0, 0, 0}}},
+        {"mouse: a short tap is a small correction",
+         {{MouseDown, kLeft, 0, 0, -0.067f, 0}, {Wait, {}, 4.0f / 60, 0, -0.333f, 0}, {MouseUp, kLeft, 0, 0, -0.278f, 0},
+          {Wait, {}, 0.1f, 0, 0, 0}}},
+        {"mouse: GAS, then LEFT within the grace keeps gentle gas while steering",
+         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {Wait, {}, 0.3f, 0, 0, 0},
+          {MouseDown, kLeft, 0, 0, -0.067f, 0.4f}, {Wait, {}, 3.0f, 0, -1, 0.4f}, {MouseUp, kLeft, 0, 0, -0.944f, 0}}},
+        {"mouse: cruise goes on from LEFT to RIGHT tapped within the grace",
+         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {MouseDown, kLeft, 0, 0, -0.067f, 0.4f},
+          {Wait, {}, 0.25f, 0, -1, 0.4f}, {MouseUp, kLeft, 0, 0, -0.944f, 0}, {Wait, {}, 0.3f, 0, 0, 0},
+          {MouseDown, kRight, 0, 0, 0.067f, 0.4f}}},
+        {"mouse: steering after the grace gets no gas",
+         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {Wait, {}, 0.7f, 0, 0, 0},
+          {MouseDown, kLeft, 0, 0, -0.067f, 0}}},
+        {"mouse: cruise ends once steering is let go for longer than the grace",
+         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {MouseDown, kLeft, 0, 0, -0.067f, 0.4f},
+          {MouseUp, kLeft, 0, 0, 0, 0}, {Wait, {}, 0.7f, 0, 0, 0}, {MouseDown, kRight, 0, 0, 0.067f, 0}}},
+        {"mouse: dragged from GAS onto LEFT steers with the gas on, back onto GAS eases the steering",
+         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseDrag, kLeft, 0, 0, -0.067f, 0.4f}, {Wait, {}, 1.0f, 0, -1, 0.4f},
+          {MouseDrag, kGas, 0, 0, -0.944f, 1}, {Wait, {}, 0.4f, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}}},
+        {"mouse: cruising, dragged from LEFT onto BRAKE brakes",
+         {{MouseDown, kGas, 0, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}, {MouseDown, kLeft, 0, 0, -0.067f, 0.4f},
+          {Wait, {}, 0.25f, 0, -1, 0.4f}, {MouseDrag, kBrake, 0, 0, -0.944f, -1}, {MouseUp, kBrake, 0, 0, -0.889f, 0},
+          {Wait, {}, 1.0f, 0, 0, 0}}},
+        {"mouse: BRAKE, then RIGHT within the grace keeps half of it (reversing or braking while steering)",
+         {{MouseDown, kBrake, 0, 0, 0, -1}, {MouseUp, kBrake, 0, 0, 0, 0}, {MouseDown, kRight, 0, 0, 0.067f, -0.5f},
+          {Wait, {}, 0.5f, 0, 1, -0.5f}, {MouseUp, kRight, 0, 0, 0.944f, 0}}},
+        {"two fingers: GAS and LEFT together, as before",
+         {{FingerDown, kGas, 0, 1, 0, 1}, {FingerDown, kLeft, 0, 2, -0.067f, 1}, {Wait, {}, 0.25f, 0, -1, 1},
+          {FingerUp, kLeft, 0, 2, -0.944f, 1}, {FingerUp, kGas, 0, 1, -0.889f, 0}}},
+        {"two fingers: GAS lifted while still steering coasts (no cruise)",
+         {{FingerDown, kLeft, 0, 2, -0.067f, 0}, {FingerDown, kGas, 0, 1, -0.133f, 1}, {FingerUp, kGas, 0, 1, -0.2f, 0},
+          {Wait, {}, 1.0f, 0, -1, 0}, {FingerUp, kLeft, 0, 2, -0.944f, 0}}},
+        {"keyboard: keys snap as before",
+         {{KeyDown, {}, 0, 0, 1, 0}, {KeyUp, {}, 0, 0, 0, 0}}},
+    };
+
+    SDL_Event e{};
+    auto finger = [&](Uint32 type, int id, glm::vec2 ref) {
+        e = SDL_Event{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = ref.x / 1280.0f;
+        e.tfinger.y = (720.0f - ref.y) / 720.0f;
+        input_->handle_event(e);
+    };
+    for (const Row& row : rows) {
+        int i = 0;
+        for (const Step& st : row.steps) {
+            switch (st.op) {
+                case MouseDown: input_->press_pointer(window(st.at)); break;
+                case MouseDrag: input_->move_pointer(window(st.at)); break;
+                case MouseUp: input_->release_pointer(); break;
+                case FingerDown: finger(SDL_FINGERDOWN, st.finger, st.at); break;
+                case FingerUp: finger(SDL_FINGERUP, st.finger, st.at); break;
+                case KeyDown: input_->press_key(Key::D, true); break;
+                case KeyUp: input_->release_key(Key::D); break;
+                case Wait: break;
+            }
+            if (st.op == Wait)
+                for (int f = 0; f < static_cast<int>(std::lround(st.seconds * 60.0f)); ++f) frame();
+            else
+                frame();
+            EXPECT_NEAR(Input::get_axis("Horizontal"), st.h, 0.02f) << row.name << ", step " << i;
+            EXPECT_NEAR(Input::get_axis("Vertical"), st.v, 0.02f) << row.name << ", step " << i;
+            EXPECT_EQ(gas.tint() == gas.pressed_color, st.v > 0.1f) << row.name << ", step " << i << ": GAS shown pressed";
+            ++i;
+        }
+        // back to rest before the next row
+        input_->release_pointer();
+        for (int f = 0; f < 60; ++f) frame();
+        ASSERT_FLOAT_EQ(Input::get_axis("Horizontal"), 0.0f) << row.name;
+        ASSERT_FLOAT_EQ(Input::get_axis("Vertical"), 0.0f) << row.name;
+    }
+
+    // A pad that goes away lets its axis go at once, easing or cruising.
+    input_->press_pointer(window(kGas));
+    frame();
+    input_->release_pointer();
+    frame();
+    input_->press_pointer(window(kLeft));
+    frame();
+    ASSERT_FLOAT_EQ(Input::get_axis("Vertical"), 0.4f);
+    gas.node().set_active(false);
+    left.node().set_active(false);
+    EXPECT_FLOAT_EQ(Input::get_axis("Vertical"), 0.0f);
+    EXPECT_FLOAT_EQ(Input::get_axis("Horizontal"), 0.0f);
 }
 
 TEST_F(UiScreen, HoldButtonIsReadableWhilePressed) {

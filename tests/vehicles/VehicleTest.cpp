@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace engine;
 using test::Sim;
@@ -74,6 +75,55 @@ TEST(Vehicle, PullingBackBrakesFirstThenReverses) {
     EXPECT_LT(t.vehicle.speed_kmh(), -5.0f);
     EXPECT_GE(t.vehicle.speed_kmh(), -t.vehicle.reverse_speed - 2.0f);
     EXPECT_LT(t.truck.position().z, far);
+}
+
+// Braking at a crawl stops the truck without rolling it back: reverse comes only once the
+// pedal has been held at a standstill for reverse_delay.
+TEST(Vehicle, ATapOfTheBrakeAtACrawlStopsWithoutReversing) {
+    struct Case {
+        float crawl_kmh;    // speed when the pedal goes down (0: from rest)
+        double hold_s;      // how long it is held
+        bool reverses;      // backing away one second after the pedal went down
+    };
+    for (const Case& c : {Case{5.0f, 0.4, false}, Case{5.0f, 0.6, false}, Case{0.0f, 0.4, false},
+                          Case{0.0f, 3.0, true}, Case{12.0f, 3.0, true}}) {
+        Truck t;
+        if (c.crawl_kmh > 0.0f) {
+            t.axis("Vertical", 0.5f);
+            int guard = 0;
+            while (t.vehicle.speed_kmh() < c.crawl_kmh && ++guard < 1000) t.steps(1);
+        }
+        t.axis("Vertical", -1);
+        t.seconds(c.hold_s);
+        if (c.hold_s < 1.0) {
+            t.axis("Vertical", 0);
+            t.seconds(1.0 - c.hold_s);
+        }
+        const std::string what = "from " + std::to_string(c.crawl_kmh) + " km/h, held " + std::to_string(c.hold_s) + " s";
+        if (c.reverses) {
+            EXPECT_LT(t.vehicle.speed_kmh(), -2.0f) << what;
+        } else {
+            EXPECT_GT(t.vehicle.speed_kmh(), -0.5f) << what;
+            EXPECT_LT(t.vehicle.speed_kmh(), 0.5f) << what << ": stopped";
+        }
+    }
+}
+
+// With part_pedal_limits_speed a part pedal is a speed: 0.4 of GAS holds 0.4 of the top speed,
+// half of BRAKE backs away at half the reverse speed; a full pedal reaches the top as before.
+TEST(Vehicle, APartPedalHoldsThatPartOfTheSpeed) {
+    struct Case {
+        float pedal;
+        float share;  // of top_speed (forward) or reverse_speed (backward)
+    };
+    for (const Case& c : {Case{0.4f, 0.4f}, Case{1.0f, 1.0f}, Case{-0.5f, 0.5f}}) {
+        Truck t;
+        t.vehicle.part_pedal_limits_speed = true;
+        t.axis("Vertical", c.pedal);
+        t.seconds(10);
+        const float want = c.pedal > 0 ? c.share * t.vehicle.top_speed : -c.share * t.vehicle.reverse_speed;
+        EXPECT_NEAR(t.vehicle.speed_kmh(), want, c.pedal == 1.0f ? 8.0f : 2.0f) << c.pedal;
+    }
 }
 
 TEST(Vehicle, SpeedStaysUnderTopSpeed) {

@@ -173,6 +173,13 @@ def phone_checks(run, driver, base, server):
     ok = phone.load_reaches_menu("first visit on a phone")
     run.check(phone.js("return animalTransport.firstFrameMs") is not None, "the first frame is shown")
     print(f"      first visit to the menu in {time.time() - t0:.1f} s", flush=True)
+    # The sounds come as Opus files beside the page, decoded by the browser into the game's WAVs.
+    names = phone.js("return (document.querySelector('script[data-sounds]').getAttribute('data-sounds') || '').split(' ')")
+    decoded = phone.js("return animalTransport.sounds") or {}
+    run.check(bool(names) and all(n in decoded and decoded[n]["frames"] > 1000 for n in names),
+              f"every sound file is decoded for the game ({sorted(decoded)} of {names})")
+    run.check(phone.js("try { return FS.stat('/content/sounds/music.wav').size > 44; } catch (e) { return false; }") is True,
+              "the decoded music is where the game reads its sounds")
     canvas = phone.js("var c = document.getElementById('canvas'); return [c.width, c.height, animalTransport.deviceRatio]")
     run.check(canvas == [1688, 780, 3], f"the canvas of a ratio-3 phone has 2 pixels per CSS pixel ({canvas})")
     # The consent splash's button was the first tap (or a tap now, on a profile that had it).
@@ -233,9 +240,10 @@ def phone_checks(run, driver, base, server):
         time.sleep(0.25)
         phone.touch("touchMove", [(1, (g[0] + (i % 2), g[1])), (2, (r[0], r[1] + (i % 2)))])
         both.append(phone.js("return [animalTransport.axis('Vertical'), animalTransport.axis('Horizontal')]"))
-    # The steering thumb goes (a touchEnd lifts the points it lists), GAS stays.
+    # The steering thumb goes (a touchEnd lifts the points it lists), GAS stays; the steering
+    # eases back to centre within 0.3 s.
     phone.touch("touchEnd", [(2, r)])
-    time.sleep(0.3)
+    time.sleep(0.6)
     gas_only = phone.js("return [animalTransport.axis('Vertical'), animalTransport.axis('Horizontal')]")
     phone.touch("touchEnd", [])
     time.sleep(0.3)

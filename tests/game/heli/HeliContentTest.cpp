@@ -6,7 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FollowCamera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/vehicles/HeliController.h"
 #include "engine/vehicles/RotorSpin.h"
 #include "engine/platform/Platform.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -132,6 +136,95 @@ TEST(HeliContent, TheRotorWindsUpAndBlursAtSpeed) {
     EXPECT_GT(sound.pitch, early_pitch);
     EXPECT_FLOAT_EQ(sound.pitch, 1.0f);
     EXPECT_LT(std::abs(glm::dot(before, rotor.rotation())), 0.999f) << "it turns";
+}
+
+// The mission statement at the top and the hint line at the bottom leave the view ahead
+// clear: an animal or a ring on the ground straight ahead or a little to the side, at the
+// distances and heights it is flown to, is not under either of them in the chase camera.
+TEST(HeliContent, TheStatementAndTheHintLeaveTheGroundAheadInSight) {
+    Game g;
+    game::app_run().heli_level_index = 0;
+    g.load("Gameplayhelicopter");
+    engine::Node& heli = g.node("/Helicopter");
+    auto& follow = g.node("/Cameras/FollowCamera").get<engine::FollowCamera>();
+    const auto& eye = g.node("/Cameras/FollowCamera").get<engine::Camera>();
+    const auto& ui = g.engine.system<engine::UiSystem>();
+    engine::UiBox statement, hint;
+    ASSERT_TRUE(ui.box_of(g.node("/Canvas/Statement"), statement));
+    ASSERT_TRUE(ui.box_of(g.node("/Canvas/Tip"), hint));
+    const glm::vec2 screen(1280, 720);
+    const glm::vec3 start = heli.position();
+    int checked = 0;
+    for (float height : {2.0f, 8.0f, 15.0f, 25.0f})
+        for (float ahead : {25.0f, 50.0f, 100.0f, 150.0f})
+            for (float side : {-20.0f, 0.0f, 20.0f})
+                for (float up : {0.0f, 2.0f}) {  // the ground and the top of an animal or a marker
+                    heli.set_position(glm::vec3(start.x, height, start.z));
+                    follow.snap();
+                    follow.follow(0.0f);
+                    const glm::vec3 target = start + heli.forward() * ahead + heli.right() * side;
+                    const glm::vec3 p = eye.world_to_screen(glm::vec3(target.x, up, target.z), screen);
+                    const glm::vec2 ref(p.x, screen.y - p.y);  // reference pixels, y up
+                    if (p.z <= 0.0f || ref.x < 0 || ref.x > screen.x || ref.y < 0 || ref.y > screen.y) continue;
+                    ++checked;
+                    const std::string where = "height " + std::to_string(height) + ", ahead " + std::to_string(ahead) +
+                                              ", side " + std::to_string(side) + ", up " + std::to_string(up);
+                    EXPECT_FALSE(statement.contains(ref)) << "under the statement: " << where;
+                    EXPECT_FALSE(hint.contains(ref)) << "under the hint: " << where;
+                }
+    EXPECT_GT(checked, 80);
+}
+
+// The chase camera turns with the helicopter: during a full-rate turn it trails the heading by
+// a little, and half a second after the turn it looks the helicopter's way again.
+TEST(HeliContent, TheChaseCameraTurnsWithTheHelicopter) {
+    Game g;
+    game::app_run().heli_level_index = 0;
+    g.load("Gameplayhelicopter");
+    auto& input = g.engine.system<engine::Input>();
+    const engine::Node& heli = g.node("/Helicopter");
+    const engine::Node& cam = g.node("/Cameras/FollowCamera");
+    const auto yaw = [](const engine::Node& n) {
+        const glm::vec3 f = n.forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    const auto lag = [&] {
+        float d = std::fmod(yaw(cam) - yaw(heli) + 540.0f, 360.0f) - 180.0f;
+        return std::abs(d);
+    };
+    input.set_axis_override("Lift", 1.0f);
+    g.engine.frames(60, kFrame);  // off the pad
+    input.set_axis_override("Lift", 0.0f);
+    const float before = yaw(heli);
+    input.set_axis_override("Horizontal", 1.0f);
+    float worst = 0.0f;
+    for (int i = 0; i < 90; ++i) {
+        g.engine.frame(kFrame);
+        worst = std::max(worst, lag());
+    }
+    const float turned = std::abs(std::fmod(yaw(heli) - before + 540.0f, 360.0f) - 180.0f);
+    EXPECT_GT(turned, 60.0f) << "the helicopter turned";
+    EXPECT_LT(worst, 20.0f) << "the camera's lag during the turn";
+    input.set_axis_override("Horizontal", 0.0f);
+    g.engine.frames(30, kFrame);
+    EXPECT_LT(lag(), 3.0f) << "half a second after the turn";
+}
+
+// The how-to line comes up with the flight controls the first time and goes after 20 s of
+// play, so later it no longer covers the ground spot under a high load; it shows once a store.
+TEST(HeliContent, TheHowToLineShowsOnceForTwentySeconds) {
+    Game g;
+    game::app_run().heli_level_index = 0;
+    g.load("Gameplayhelicopter");
+    g.frames(2);
+    EXPECT_TRUE(g.active("/Canvas/Tip"));
+    g.seconds(19.0);
+    EXPECT_TRUE(g.active("/Canvas/Tip"));
+    g.seconds(1.5);
+    EXPECT_FALSE(g.active("/Canvas/Tip"));
+    g.load("Gameplayhelicopter");
+    g.frames(2);
+    EXPECT_FALSE(g.active("/Canvas/Tip")) << "once a store";
 }
 
 }  // namespace

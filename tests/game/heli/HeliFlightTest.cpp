@@ -134,6 +134,29 @@ TEST(HeliAltimeter, KeepsTheLastHeightOnceTheGameStandsStill) {
     engine::Time::set_time_scale(1);
 }
 
+// Every frame the readout is the height of that frame, measured from the helicopter's skids,
+// so it reads 0 on the pad.
+TEST(HeliAltimeter, ReadsTheHeightOfEachFrameFromTheSkids) {
+    test::HeliFixture f;
+    engine::Node& heli = f.node("Helicopter");
+    auto& text = f.label("Altitude");
+    auto& alt = f.node("Hud").add<game::HeliAltimeter>();
+    alt.helicopter = &heli;
+    alt.label = &text;
+    alt.skids = 1.3f;
+    f.run();
+    struct Case {
+        float node_height;
+        const char* shown;
+    };
+    for (const Case& c : {Case{20.0f, "ALT 19 m"}, Case{9.6f, "ALT 8 m"}, Case{4.2f, "ALT 3 m"}, Case{1.45f, "ALT 0 m"},
+                          Case{6.0f, "ALT 5 m"}, Case{1.0f, "ALT 0 m"}}) {
+        heli.local_position = glm::vec3(0, c.node_height, 0);
+        f.frames(1);
+        EXPECT_EQ(text.text, c.shown) << c.node_height;
+    }
+}
+
 TEST(HeliDistance, ShowsTheWayToTheAnimalThenToTheDropOff) {
     test::HeliFixture f;
     engine::Node& heli = f.node("Helicopter");

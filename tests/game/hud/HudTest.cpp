@@ -134,6 +134,50 @@ TEST(Minimap, AWalkedAnimalsWayIsTheStraightLineToItsGoalWhileTheTrucksKeepsToTh
     ASSERT_EQ(map.route().points.size(), 2u);
 }
 
+TEST(Minimap, AChangeOfWayForTheSameGoalEasesTheReadoutOverASecond) {
+    test::GameFixture f;
+    Node& truck = f.node("Truck");
+    truck.local_position = {-154, 0, 0};
+    Node& market = f.node("Market");
+    auto& arrow = f.node("Arrow").add<game::ArrowTarget>();
+    arrow._target = &market;
+    auto& text = f.node("Distance").add<engine::Text>();
+    auto& map = f.node("Minimap").add<game::Minimap>();
+    map.player = &truck;
+    map.arrow = &arrow;
+    map.distance_text = &text;
+    f.run();
+    f.frames(2);
+    EXPECT_EQ(text.text, "154 m");
+    // Driving on towards the goal, the readout is the way's length frame by frame.
+    for (int i = 0; i < 10; ++i) {
+        truck.local_position = truck.local_position + glm::vec3(0.5f, 0, 0);
+        f.frames(1);
+        EXPECT_FLOAT_EQ(map.shown_length(), map.route().length);
+    }
+    // The way grows by 104 m at once (another road): the readout climbs to it over a second.
+    const float before = map.shown_length();
+    truck.local_position = truck.local_position - glm::vec3(104.0f, 0, 0);
+    f.frames(1);
+    EXPECT_LT(map.shown_length(), before + 5.0f);
+    f.frames(29);
+    EXPECT_NEAR(map.shown_length(), before + 52.0f, 4.0f);
+    float last = map.shown_length();
+    for (int i = 0; i < 31; ++i) {
+        f.frames(1);
+        EXPECT_GE(map.shown_length(), last) << "never back down while it climbs";
+        last = map.shown_length();
+    }
+    EXPECT_FLOAT_EQ(map.shown_length(), map.route().length);
+    EXPECT_EQ(text.text, "253 m");
+    // A new goal is shown at once.
+    Node& farm = f.node("Farm");
+    farm.local_position = {-253, 0, 400};
+    arrow._target = &farm;
+    f.frames(1);
+    EXPECT_EQ(text.text, "400 m");
+}
+
 // The pixels (centres sampled) each colour covers, and how many quads cover each.
 std::map<std::pair<int, int>, int> coverage(const engine::UiDrawList& list, int size) {
     std::map<std::pair<int, int>, int> out;

@@ -5,44 +5,27 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/autopilot/AutopilotRoute.h"
+#include "game/hud/Timers.h"
 #include "tests/game/ContentGame.h"
+#include "tests/game/EveryLevel.h"
 #include "tests/game/SolidProps.h"
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct LevelCase {
-    const char* flag;
-    const char* level_key;
-    const char* mode_node;
-    int level;
-    std::string name() const { return std::string(mode_node) + " level " + std::to_string(level); }
-    std::string level_path() const { return std::string("/Modes/") + mode_node + "/Levels/Level" + std::to_string(level); }
-};
+using test::every_level;
+using test::LevelCase;
 
-std::vector<LevelCase> every_level() {
-    std::vector<LevelCase> levels;
-    const LevelCase campaigns[] = {{"MHorse", "HLevel", "HorseMode", 0}, {"MLion", "LLevel", "LionMode", 0},
-                                   {"MSheep", "SLevel", "SheepMode", 0}, {"MCow", "CLevel", "CowMode", 0},
-                                   {"MDeer", "DLevel", "DeerMode", 0},   {"MDog", "DogLevel", "DogMode", 0}};
-    for (const LevelCase& c : campaigns)
-        for (int level = 1; level <= 5; ++level) levels.push_back({c.flag, c.level_key, c.mode_node, level});
-    for (int level = 1; level <= 10; ++level) levels.push_back({"MHerd", "LeveNo", "HerdMode", level});
-    return levels;
-}
-
-struct LevelGame : test::ContentGame {
-    explicit LevelGame(const LevelCase& c) {
-        store().set_int(c.flag, 1);
-        store().set_int(c.level_key, c.level);
-        load("Gameplay");
-    }
+struct LevelGame : test::LevelGame {
+    explicit LevelGame(const LevelCase& c) : test::LevelGame(c) {}
     std::vector<engine::Node*> tagged_in(const engine::Node& level, const char* tag) const {
         std::vector<engine::Node*> found;
         for (engine::Node* n : engine.find_all_with_tag(tag))
@@ -257,6 +240,32 @@ void expect_solids_within_their_models(test::ContentGame& g, float margin) {
                 break;
             }
         }
+    }
+}
+
+// The first level of each truck campaign and of the herd mission, played by the autopilot,
+// finishes with more than 60% of its clock left (0.62). The autopilot drives the route
+// without a wrong turn, parks at once and walks the animal straight in; a careful new player
+// (slower on the road, a few manoeuvres at the bay, the walk with the pad) takes about half as
+// long again, and so still has some 40% of the time when the autopilot keeps this margin.
+TEST(LevelLayout, EachFirstLevelLeavesTheAutopilotAClearMarginOfItsClock) {
+    const LevelCase firsts[] = {{"MHorse", "HLevel", "HorseMode", 1}, {"MLion", "LLevel", "LionMode", 1},
+                                {"MSheep", "SLevel", "SheepMode", 1}, {"MCow", "CLevel", "CowMode", 1},
+                                {"MDeer", "DLevel", "DeerMode", 1},   {"MDog", "DogLevel", "DogMode", 1},
+                                {"MHerd", "LeveNo", "HerdMode", 1}};
+    for (const LevelCase& c : firsts) {
+        LevelGame g(c);
+        const auto* clock = g.engine.find_component<game::MissionCountdown>();
+        ASSERT_NE(clock, nullptr) << c.name();
+        const auto seconds_on = [&] { return clock->Minutes * 60.0f + clock->Seconds; };
+        float given = seconds_on();  // the level's time, once its mission has written it
+        const game::AutopilotResult r = game::run_autopilot(g.engine, 300, [&] {
+            g.engine.frame(test::ContentGame::kFrame);
+            given = std::max(given, seconds_on());
+        });
+        ASSERT_TRUE(r.completed) << c.name() << ": " << r.why;
+        const float left = seconds_on();
+        EXPECT_GE(left / given, 0.62f) << c.name() << ": " << left << " s of " << given << " s left";
     }
 }
 
