@@ -52,12 +52,14 @@ void Renderer::Gpu::collect(const std::vector<MeshRenderer*>& meshes_in_scene, c
             f.per_vertex_light && (!f.shadows || glm::length(centre - f.eye) - radius > f.shadow.distance);
         // The surface rides in the model matrix's bottom row (always 0, 0, 0, 1 otherwise). Low
         // quality draws plain colours: on two cores the texture costs more than it gives.
+        // Only surfaced meshes go to the program that samples the texture.
         glm::mat4 drawn = model;
-        if (m->surface != Surface::None && !f.per_vertex_light) {
+        const bool surfaced = m->surface != Surface::None && !f.per_vertex_light;
+        if (surfaced) {
             drawn[0][3] = static_cast<float>(m->surface);
             drawn[1][3] = 1.0f / surface_repeat_metres(m->surface);
         }
-        buckets[bucket_of(mesh_index(k, detail), unshadowed, mirrored, m->color.a < 0.999f)].push_back(
+        buckets[bucket_of(mesh_index(k, detail), unshadowed, mirrored, m->color.a < 0.999f, surfaced)].push_back(
             {depth, {drawn, m->color}});
     }
 }
@@ -86,10 +88,13 @@ void Renderer::Gpu::upload_instances() {
                  GL_STREAM_DRAW);
 }
 
-void Renderer::Gpu::use_lit(bool per_vertex) {
-    GlProgram& program = !per_vertex ? lit : lit_low;
+void Renderer::Gpu::use_lit(bool per_vertex, bool surfaced) {
+    GlProgram& program = per_vertex ? lit_low : surfaced ? lit_surfaces : lit;
     if (!program.id()) {
-        if (!per_vertex)
+        if (surfaced)
+            program.build("lit-surfaces", std::string("#define SURFACES\n") + shader_source::instanced_mesh_vert + shader_source::lit_vert,
+                          std::string("#define SURFACES\n") + shader_source::lit_frag);
+        else if (!per_vertex)
             program.build("lit", std::string(shader_source::instanced_mesh_vert) + shader_source::lit_vert, shader_source::lit_frag);
         else
             program.build("lit-low", std::string(shader_source::instanced_mesh_vert) + shader_source::lit_low_vert, shader_source::lit_low_frag);
@@ -149,8 +154,8 @@ void Renderer::Gpu::draw_meshes(const FrameView& f, Renderer::Stats& stats) {
         glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     const glm::mat4 shadow_matrix = to_texture * f.shadow.view_projection;
     const Camera& camera = *f.camera;
-    const auto use_program = [&](bool unshadowed) {
-        use_lit(f.per_vertex_light);
+    const auto use_program = [&](bool unshadowed, bool surfaced) {
+        use_lit(f.per_vertex_light, surfaced);
         glUniformMatrix4fv(lit_u.view_projection, 1, GL_FALSE, glm::value_ptr(f.view_projection));
         glUniformMatrix4fv(lit_u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
         // About a texel and a half of the shadow map.
@@ -168,15 +173,15 @@ void Renderer::Gpu::draw_meshes(const FrameView& f, Renderer::Stats& stats) {
         if (!shadow_tex) shadow_map(1);  // the sampler needs a texture even with shadows off
         glBindTexture(GL_TEXTURE_2D, shadow_tex);
         glUniform1i(lit_u.shadow_map, 1);
-        if (!f.per_vertex_light) {
+        if (surfaced) {
             bind_surfaces(f.medium_surfaces);
             glUniform1i(lit_u.surfaces, 2);
+            // The water's two copies drift apart slowly (repeats per second), wrapped in double
+            // precision so a long game keeps its texels sharp.
+            const double t = f.time;
+            const auto drift = [t](double speed) { return static_cast<float>(t * speed - std::floor(t * speed)); };
+            glUniform4f(lit_u.water, drift(0.021), drift(0.013), drift(-0.017), drift(0.024));
         }
-        // The water's two copies drift apart slowly (repeats per second), wrapped in double
-        // precision so a long game keeps its texels sharp.
-        const double t = f.time;
-        const auto drift = [t](double speed) { return static_cast<float>(t * speed - std::floor(t * speed)); };
-        glUniform4f(lit_u.water, drift(0.021), drift(0.013), drift(-0.017), drift(0.024));
         glActiveTexture(GL_TEXTURE0);
     };
 
@@ -194,15 +199,16 @@ void Renderer::Gpu::draw_meshes(const FrameView& f, Renderer::Stats& stats) {
         }
         // Planes last (see draw_order); each part with the programs it needs.
         for (bool planes : {false, true}) {
-            for (bool unshadowed : {false, true}) {
+            for (int pass = 0; pass < 4; ++pass) {
+                const bool unshadowed = pass & 1, surfaced = pass & 2;
                 bool program_set = false;
                 for (std::size_t mesh : draw_order) {
                     if ((mesh / kDetails == static_cast<std::size_t>(MeshKind::Plane)) != planes) continue;
                     for (bool mirrored : {false, true}) {
-                        const std::size_t b = bucket_of(mesh, unshadowed, mirrored, see_through);
+                        const std::size_t b = bucket_of(mesh, unshadowed, mirrored, see_through, surfaced);
                         const std::size_t n = buckets[b].size();
                         if (!n) continue;
-                        if (!program_set) use_program(unshadowed);
+                        if (!program_set) use_program(unshadowed, surfaced);
                         program_set = true;
                         // Our meshes wind clockwise as seen from the front in this left-handed
                         // view; a mirroring scale turns that round.

@@ -33,11 +33,12 @@ constexpr std::size_t kDetails = static_cast<std::size_t>(MeshDetail::Count);
 // The level of detail by the radius of a mesh's bounding sphere on screen, in pixels.
 constexpr float kFullDetailPixels = 100.0f;
 constexpr float kMediumDetailPixels = 24.0f;
-// Lit-pass buckets: mesh x detail x beyond the shadows (low quality: no shadow lookup) x mirrored
-// (negative scale flips the winding) x see-through.
-constexpr std::size_t kBuckets = kMeshKinds * kDetails * 8;
-constexpr std::size_t bucket_of(std::size_t mesh, bool unshadowed, bool mirrored, bool see_through) {
-    return mesh * 8 + (unshadowed ? 4 : 0) + (mirrored ? 2 : 0) + (see_through ? 1 : 0);
+// Lit-pass buckets: mesh x detail x surface textured (drawn with the program that samples it) x
+// beyond the shadows (low quality: no shadow lookup) x mirrored (negative scale flips the
+// winding) x see-through.
+constexpr std::size_t kBuckets = kMeshKinds * kDetails * 16;
+constexpr std::size_t bucket_of(std::size_t mesh, bool unshadowed, bool mirrored, bool see_through, bool surfaced = false) {
+    return mesh * 16 + (surfaced ? 8 : 0) + (unshadowed ? 4 : 0) + (mirrored ? 2 : 0) + (see_through ? 1 : 0);
 }
 constexpr std::size_t mesh_index(std::size_t kind, MeshDetail detail) {
     return kind * kDetails + static_cast<std::size_t>(detail);
@@ -118,7 +119,8 @@ struct Renderer::Gpu {
 
     std::weak_ptr<void> context;
     Window* window = nullptr;  // valid while context is alive
-    GlProgram lit, lit_low, depth, ui, ui_text, ui_plain, upscale, sky;
+    // lit_surfaces: the lit program that samples the surface textures, for the meshes that have one.
+    GlProgram lit, lit_surfaces, lit_low, depth, ui, ui_text, ui_plain, upscale, sky;
     struct {
         GLint inverse_view_projection, camera_position, horizon, zenith, to_sun, sun_color;
     } sky_u{};
@@ -180,8 +182,8 @@ struct Renderer::Gpu {
     UiDrawList ui_list;
 #endif
 
-    std::array<GlProgram*, 8> programs() {
-        return {&lit, &lit_low, &depth, &ui, &ui_text, &ui_plain, &upscale, &sky};
+    std::array<GlProgram*, 9> programs() {
+        return {&lit, &lit_surfaces, &lit_low, &depth, &ui, &ui_text, &ui_plain, &upscale, &sky};
     }
     int programs_built() {
         int n = 0;
@@ -235,7 +237,7 @@ struct Renderer::Gpu {
     // A lit program: per-pixel light, or per-vertex light at low quality (whose shadow lookup a
     // uniform turns off for meshes beyond the shadows). Both have the same uniforms; their
     // locations are looked up again when the program changes.
-    void use_lit(bool per_vertex);
+    void use_lit(bool per_vertex, bool surfaced = false);
     void draw_meshes(const FrameView& f, Renderer::Stats& stats);
     // The sky pass (SkyPass.cpp): drawn after the opaque meshes, before the see-through ones.
     void draw_sky(const FrameView& f);

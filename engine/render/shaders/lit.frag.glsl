@@ -1,14 +1,17 @@
 
 // Per pixel: the sun's light with a highlight, one shadow lookup at coordinates worked out per
-// vertex, and the fog.
+// vertex, and the fog. Built twice: with SURFACES for the meshes that have a surface texture and
+// without for the rest, so a software renderer pays for texture looks only where they show.
 in vec3 v_world;
 in vec3 v_shadow;
 in vec3 v_normal;
 flat in vec4 v_color;
+#ifdef SURFACES
 in vec2 v_uv;
 flat in vec2 v_surface;
 uniform mediump sampler2DArray u_surfaces;
 uniform vec4 u_water;  // where the water's two copies have drifted to
+#endif
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
@@ -31,6 +34,7 @@ float light_reaching(float distance) {
     return mix(1.0, lit, u_shadow.y * fade);
 }
 
+#ifdef SURFACES
 const float kWater = 5.0;  // its layer
 // What the surface's texture makes of the colour: 1 on average, from one look (a software
 // renderer pays dearly for each); water is two copies drifting across each other.
@@ -41,6 +45,9 @@ float surface_tone() {
         return texture(u_surfaces, vec3(v_uv + u_water.xy, layer)).r + texture(u_surfaces, vec3(v_uv * 0.73 + u_water.zw, layer)).r;
     return 0.5 + texture(u_surfaces, vec3(v_uv, layer)).r;
 }
+#else
+float surface_tone() { return 1.0; }
+#endif
 
 void main() {
     vec3 n = normalize(v_normal);
