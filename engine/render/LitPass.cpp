@@ -51,10 +51,10 @@ void Renderer::Gpu::collect(const std::vector<MeshRenderer*>& meshes_in_scene, c
         const bool unshadowed =
             f.per_vertex_light && (!f.shadows || glm::length(centre - f.eye) - radius > f.shadow.distance);
         // The surface rides in the model matrix's bottom row (always 0, 0, 0, 1 otherwise). Low
-        // quality draws plain colours: on two cores the texture costs more than it gives.
-        // Only surfaced meshes go to the program that samples the texture.
+        // and medium quality draw plain colours: on two cores the texture costs more than it
+        // gives. Only surfaced meshes go to the program that samples the texture.
         glm::mat4 drawn = model;
-        const bool surfaced = m->surface != Surface::None && !f.per_vertex_light;
+        const bool surfaced = m->surface != Surface::None && f.surfaces;
         if (surfaced) {
             drawn[0][3] = static_cast<float>(m->surface);
             drawn[1][3] = 1.0f / surface_repeat_metres(m->surface);
@@ -121,7 +121,7 @@ void Renderer::Gpu::use_lit(bool per_vertex, bool surfaced) {
              glGetUniformLocation(p, "u_water")};
 }
 
-void Renderer::Gpu::bind_surfaces(bool cheap) {
+void Renderer::Gpu::bind_surfaces() {
     glActiveTexture(GL_TEXTURE2);
     if (!surface_tex) {
         glGenTextures(1, &surface_tex);
@@ -135,17 +135,15 @@ void Renderer::Gpu::bind_surfaces(bool cheap) {
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // The nearest texel of the nearest mipmap level: on a software renderer each filtered
+        // look (four texels, or eight across two levels) costs several times a nearest one, and
+        // the surfaces cover most of the picture.
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        surface_filter = 0;
     }
     glBindTexture(GL_TEXTURE_2D_ARRAY, surface_tex);
-    const int filter = cheap ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
-    if (filter != surface_filter) {
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, filter);
-        surface_filter = filter;
-    }
 }
 
 void Renderer::Gpu::draw_meshes(const FrameView& f, Renderer::Stats& stats) {
@@ -174,7 +172,7 @@ void Renderer::Gpu::draw_meshes(const FrameView& f, Renderer::Stats& stats) {
         glBindTexture(GL_TEXTURE_2D, shadow_tex);
         glUniform1i(lit_u.shadow_map, 1);
         if (surfaced) {
-            bind_surfaces(f.medium_surfaces);
+            bind_surfaces();
             glUniform1i(lit_u.surfaces, 2);
             // The water's two copies drift apart slowly (repeats per second), wrapped in double
             // precision so a long game keeps its texels sharp.

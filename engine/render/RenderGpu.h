@@ -148,11 +148,9 @@ struct Renderer::Gpu {
     GLuint upscale_vao = 0;  // no attributes: the corners come from the vertex index
     int fb_width = 0, fb_height = 0;
     // The surfaces' textures: one mipmapped array of grey layers (Surface.h), made when a
-    // surface is first drawn; trilinear at high, bilinear from the nearest level at medium,
-    // none at low.
+    // surface is first drawn; sampled at high quality only, nearest texel of the nearest level.
     GLuint surface_tex = 0;
-    int surface_filter = 0;
-    void bind_surfaces(bool cheap);
+    void bind_surfaces();
     GLuint shadow_fbo = 0, shadow_tex = 0;
     int shadow_size = 0;
     // What the shadow map holds: its casters (model matrices; colours do not matter) and the

@@ -135,7 +135,8 @@ void Renderer::draw_frame() {
     if (camera) {
         view = frame_view(*camera, scene->main_light(), width3d, height3d, shadows_, settings_);
         view.time = static_cast<float>(engine_->time());
-        view.medium_surfaces = quality_ == RenderQuality::Medium;
+        // Surfaces cost more than two cores can pay at medium: there, as at low, plain colours.
+        view.surfaces = quality_ == RenderQuality::High;
         g.collect(scene->meshes(), view, stats_);
         // With no casters the shadow map would only be cleared and every surface lit: the same
         // picture as no shadows. A pass with nothing to draw is left out, so a frame of UI over

@@ -772,8 +772,8 @@ TEST_F(RenderTest, TheSkyFadesFromTheFogAtTheHorizonUpToItsColourAndGlowsAroundT
 }  // namespace
 
 // A surface shades a material's own colour: a textured plane shows its pattern (many levels
-// where a plain one is flat) while its average colour stays that of the plain one, at high and
-// medium quality; low draws the plain colour (two cores cannot afford the texture). The plain
+// where a plain one is flat) while its average colour stays that of the plain one, at high
+// quality; medium and low draw the plain colour (two cores cannot afford the texture). The plain
 // plane is the untextured reference and stays one smooth colour.
 TEST_F(RenderTest, SurfacesShowTheirPatternAndKeepTheMaterialsColour) {
     Node& cam_node = scene_->create_root("Camera");
@@ -811,8 +811,8 @@ TEST_F(RenderTest, SurfacesShowTheirPatternAndKeepTheMaterialsColour) {
             SCOPED_TRACE(std::string(Renderer::quality_name(q)) + " " + surface_name(s));
             r.surface = s;
             const auto [mean, steps] = stats(frame());
-            if (q == RenderQuality::Low) {
-                EXPECT_NEAR(steps, plain_steps, 0.01) << "low draws the plain colour";
+            if (q != RenderQuality::High) {
+                EXPECT_NEAR(steps, plain_steps, 0.01) << "medium and low draw the plain colour";
                 continue;
             }
             EXPECT_GT(steps, plain_steps * 2 + 2) << "the surface's pattern shows";
@@ -823,8 +823,8 @@ TEST_F(RenderTest, SurfacesShowTheirPatternAndKeepTheMaterialsColour) {
     }
 }
 
-// Water moves: two frames a second apart differ on the water and nowhere else (at low quality,
-// which draws plain colours, nowhere at all).
+// Water moves: two frames a second apart differ on the water and nowhere else (at medium and
+// low quality, which draw plain colours, nowhere at all).
 TEST_F(RenderTest, WaterMovesAndTheGroundBesideItStaysStill) {
     Node& cam_node = scene_->create_root("Camera");
     cam_node.local_position = {0, 8, -4};
@@ -836,7 +836,7 @@ TEST_F(RenderTest, WaterMovesAndTheGroundBesideItStaysStill) {
     sun.shadows = false;
     mesh("Water", "plane", {-10, 0, 0}, {20, 1, 40}, {0.25f, 0.5f, 0.8f, 1}).get<MeshRenderer>().surface = Surface::Water;
     mesh("Grass", "plane", {10, 0, 0}, {20, 1, 40}, {0.35f, 0.6f, 0.3f, 1}).get<MeshRenderer>().surface = Surface::Grass;
-    for (RenderQuality q : {RenderQuality::High, RenderQuality::Low}) {
+    for (RenderQuality q : {RenderQuality::High, RenderQuality::Medium, RenderQuality::Low}) {
         SCOPED_TRACE(Renderer::quality_name(q));
         renderer_->set_quality(q);
         const Pixels before = frame();
@@ -850,7 +850,7 @@ TEST_F(RenderTest, WaterMovesAndTheGroundBesideItStaysStill) {
                 water_changed += at(before, water) != at(after, water) ? 1 : 0;
                 grass_changed += at(before, grass) != at(after, grass) ? 1 : 0;
             }
-        if (q == RenderQuality::Low) {
+        if (q != RenderQuality::High) {
             EXPECT_EQ(water_changed, 0);
         } else {
             EXPECT_GT(water_changed, 41 * 41 / 2);
