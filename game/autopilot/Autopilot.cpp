@@ -136,6 +136,12 @@ private:
         if (animal_index_ >= count) return {};
         const float a = bearing(animal, points[animal_index_]->position());
         Controls c;
+        // A waypoint behind is backed to: turning round on the spot would swing the
+        // animal's body into the bed's sides (an animal leaving the truck backs down its ramp).
+        if (std::abs(a) > 120.0f) {
+            c.vertical = -1.0f;
+            return c;
+        }
         if (std::abs(a) > 6.0f) c.horizontal = a > 0 ? 1.0f : -1.0f;
         if (std::abs(a) < 35.0f) c.vertical = 1.0f;
         return c;
