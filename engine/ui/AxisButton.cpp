@@ -21,8 +21,18 @@ void AxisButton::let_go() {
     if (Input* in = Input::current()) in->release_axis(this);
 }
 
+void AxisButton::release_or_ease() {
+    if (return_seconds > 0.0f && held_ != 0.0f) {
+        hold(held_, false);  // eases back in update
+        return;
+    }
+    held_ = 0.0f;
+    if (Input* in = Input::current()) in->release_axis(this);
+}
+
 void AxisButton::pressed_event() {
     latch_ = Latch::None;
+    pressed_at_ = Time::unscaled_time();
     // Rising from where it is: a tap still easing back keeps its share.
     const bool same_side = held_ * value > 0.0f;
     hold(rise_seconds > 0.0f ? (same_side ? held_ : 0.0f) : value, true);
@@ -36,18 +46,18 @@ void AxisButton::rise() {
 
 void AxisButton::press_ended() {
     Input* in = Input::current();
-    if (!latch_with.empty() && in && (sliding_away() || in->pointers_down() == 0)) {
-        // Wait for a steering press; meanwhile the axis is free (lifting GAS coasts).
-        let_go();
+    const bool lifted = in && in->pointers_down() == 0;
+    const bool held_long = Time::unscaled_time() - pressed_at_ >= latch_after;
+    if (!latch_with.empty() && in && (lifted || (latch_on_slide && sliding_away())) && held_long) {
+        // Wait for the partner's press; meanwhile the axis is free (lifting GAS coasts) or
+        // eases back (a steering button).
         latch_ = Latch::Waiting;
         latch_deadline_ = Time::unscaled_time() + latch_grace;
+        release_or_ease();
         return;
     }
-    if (return_seconds > 0.0f && held_ != 0.0f) {
-        hold(held_, false);  // eases back in update
-        return;
-    }
-    let_go();
+    latch_ = Latch::None;
+    release_or_ease();
 }
 
 void AxisButton::update() {
@@ -65,26 +75,29 @@ void AxisButton::update() {
         if (in->axis_touched(latch_with, this)) {
             if (latch_ != Latch::On) hold(value * latch_share, false);
             latch_ = Latch::On;
-        } else if (latch_ == Latch::On) {
-            // Steering let go: coast, and take the cruise up again if the pointer goes on
-            // to the other steering button within the grace.
-            let_go();
+            return;
+        }
+        if (latch_ == Latch::On) {
+            // The partner let go: coast (or ease back), and take the latch up again if the
+            // pointer goes on to a partner within the grace.
             latch_ = Latch::Waiting;
             latch_deadline_ = Time::unscaled_time() + latch_grace;
+            release_or_ease();
         } else if (Time::unscaled_time() > latch_deadline_) {
-            let_go();
+            latch_ = Latch::None;
         }
-        return;
     }
     if (held_ == 0.0f) return;
     const float step = return_seconds > 0.0f
                            ? static_cast<float>(Time::unscaled_delta_time()) / return_seconds * std::fabs(value)
                            : std::fabs(held_);
     const float next = std::fabs(held_) <= step ? 0.0f : held_ - std::copysign(step, held_);
-    if (next == 0.0f)
-        let_go();
-    else
+    if (next != 0.0f) {
         hold(next, false);
+        return;
+    }
+    held_ = 0.0f;
+    in->release_axis(this);
 }
 
 void AxisButton::on_disable() {
@@ -103,6 +116,8 @@ AT_REGISTER(AxisButton, s) {
     s.field("rise_seconds", &AxisButton::rise_seconds);
     s.field("return_seconds", &AxisButton::return_seconds);
     s.field("latch_share", &AxisButton::latch_share);
+    s.field("latch_after", &AxisButton::latch_after);
+    s.field("latch_on_slide", &AxisButton::latch_on_slide);
     s.field("latch_with", &AxisButton::latch_with);
     s.field("latch_grace", &AxisButton::latch_grace);
     s.field("slide", &AxisButton::slide);

@@ -18,7 +18,10 @@
 //                   steering) at `latch_share` of its value (gentle gas through a turn), and
 //                   again for a steering press that follows within the grace.
 //                   It shows pressed meanwhile. On BRAKE it lets one pointer reverse (or
-//                   brake) while steering. Another button on this axis (BRAKE)
+//                   brake) while steering. On a steering button (latch_with "Vertical",
+//                   latch_after 0.3, no latch on a slide) a turn held for a while stays on
+//                   while GAS or BRAKE follows it, so the order of the presses does not
+//                   matter; a short tap (a correction) never latches. Another button on this axis (BRAKE)
 //                   ends it at once. A second pointer already steering when GAS is let go
 //                   does not latch: with two thumbs, lifting GAS still means coasting.
 //   slide           a pointer held on this button that slides onto another sliding button
@@ -38,6 +41,8 @@ public:
     std::string latch_with;
     float latch_grace = 0.6f;
     float latch_share = 1.0f;
+    float latch_after = 0.0f;    // held at least this long before it can latch
+    bool latch_on_slide = true;  // a pointer sliding off it onto another pad latches it too
     bool slide = false;
 
     bool slides() const override { return slide; }
@@ -57,6 +62,8 @@ private:
     enum class Latch { None, Waiting, On };
     void hold(float v, bool touching);
     void rise();
+    void release_or_ease();
+    double pressed_at_ = 0.0;
     void let_go();
     float held_ = 0.0f;
     Latch latch_ = Latch::None;

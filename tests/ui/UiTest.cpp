@@ -377,6 +377,11 @@ TEST_F(UiScreen, DrivingPadsForOnePointerAndForTwo) {
     AxisButton& gas = pad("Gas", kGas, "Vertical", 1);
     left.rise_seconds = right.rise_seconds = 0.25f;
     left.return_seconds = right.return_seconds = 0.3f;
+    for (AxisButton* steer : {&left, &right}) {  // a turn held 0.3 s stays on while a pedal follows
+        steer->latch_with = "Vertical";
+        steer->latch_after = 0.3f;
+        steer->latch_on_slide = false;
+    }
     gas.latch_with = "Horizontal";  // grace 0.6 s
     gas.latch_share = 0.4f;
     brake.latch_with = "Horizontal";
@@ -428,6 +433,16 @@ TEST_F(UiScreen, DrivingPadsForOnePointerAndForTwo) {
         {"mouse: BRAKE, then RIGHT within the grace keeps half of it (reversing or braking while steering)",
          {{MouseDown, kBrake, 0, 0, 0, -1}, {MouseUp, kBrake, 0, 0, 0, 0}, {MouseDown, kRight, 0, 0, 0.067f, -0.5f},
           {Wait, {}, 0.5f, 0, 1, -0.5f}, {MouseUp, kRight, 0, 0, 0.944f, 0}}},
+        {"mouse: a turn held, then GAS within the grace: the turn stays on while GAS is held",
+         {{MouseDown, kLeft, 0, 0, -0.067f, 0}, {Wait, {}, 0.5f, 0, -1, 0}, {MouseUp, kLeft, 0, 0, -0.944f, 0},
+          {Wait, {}, 0.2f, 0, -0.278f, 0}, {MouseDown, kGas, 0, 0, -1, 1}, {Wait, {}, 1.0f, 0, -1, 1},
+          {MouseUp, kGas, 0, 0, -0.944f, 0}, {Wait, {}, 0.4f, 0, 0, 0}}},
+        {"mouse: a short tap of LEFT, then GAS: the correction is not kept",
+         {{MouseDown, kLeft, 0, 0, -0.067f, 0}, {Wait, {}, 4.0f / 60, 0, -0.333f, 0}, {MouseUp, kLeft, 0, 0, -0.278f, 0},
+          {MouseDown, kGas, 0, 0, -0.222f, 1}, {Wait, {}, 0.1f, 0, 0, 1}, {MouseUp, kGas, 0, 0, 0, 0}}},
+        {"mouse: a turn held, then BRAKE: backs away with the turn on",
+         {{MouseDown, kLeft, 0, 0, -0.067f, 0}, {Wait, {}, 0.5f, 0, -1, 0}, {MouseUp, kLeft, 0, 0, -0.944f, 0},
+          {MouseDown, kBrake, 0, 0, -1, -1}, {MouseUp, kBrake, 0, 0, -0.944f, 0}}},
         {"two fingers: GAS and LEFT together, as before",
          {{FingerDown, kGas, 0, 1, 0, 1}, {FingerDown, kLeft, 0, 2, -0.067f, 1}, {Wait, {}, 0.25f, 0, -1, 1},
           {FingerUp, kLeft, 0, 2, -0.944f, 1}, {FingerUp, kGas, 0, 1, -0.889f, 0}}},

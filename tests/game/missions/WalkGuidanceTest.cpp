@@ -331,3 +331,28 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, WalkView, ::testing::ValuesIn(every_view())
                          });
 
 }  // namespace
+
+namespace {
+
+// The chase view of a walk keeps up with the animal's turns: 0.3 s after a quarter turn the
+// camera is within 6 degrees of the animal's new heading, so which way it faces is clear.
+TEST(WalkCamera, ChaseFollowsAQuarterTurnQuickly) {
+    test::LevelCase sheep2{"MSheep", "SLevel", "SheepMode", 2};
+    test::LevelGame g(sheep2);
+    game::set_camera_view(game::CameraView::Chase);
+    g.seconds(1.0);
+    const auto& follow = g.node("/Cameras/FollowCamera").get<engine::FollowCamera>();
+    ASSERT_NE(follow.target.try_get(), nullptr);
+    engine::Node& animal = g.node(follow.target->path());
+    auto yaw_of = [](const glm::vec3& f) { return glm::degrees(std::atan2(f.x, f.z)); };
+    const float before = yaw_of(animal.forward());
+    animal.set_rotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) * animal.rotation());
+    ASSERT_NEAR(std::abs(yaw_of(animal.forward()) - before), 90.0f, 1.0f);
+    g.seconds(0.3);
+    float off = yaw_of(g.node("/Cameras/FollowCamera").forward()) - yaw_of(animal.forward());
+    while (off > 180.0f) off -= 360.0f;
+    while (off < -180.0f) off += 360.0f;
+    EXPECT_LT(std::abs(off), 6.0f) << "animal " << yaw_of(animal.forward()) << " camera " << yaw_of(g.node("/Cameras/FollowCamera").forward());
+}
+
+}  // namespace
