@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 constexpr std::size_t kSmallChunk = 64 * 1024;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+constexpr std::size_t kHugePage = std::size_t{2} << 20;  // only where huge pages can be asked for
+#endif
 }  // namespace
 
 BlockPool::~BlockPool() {

@@ -60,6 +60,7 @@ struct FrameView {
     bool per_vertex_light = false;
     bool sky_gradient = true;
     float time = 0.0f;  // scaled seconds: moving water
+    bool medium_surfaces = false;  // surfaces from the nearest mipmap level only
 };
 
 FrameView frame_view(const Camera& camera, const Light* light, int width, int height, bool shadows_allowed,

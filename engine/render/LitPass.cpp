@@ -50,9 +50,10 @@ void Renderer::Gpu::collect(const std::vector<MeshRenderer*>& meshes_in_scene, c
         // At low quality a mesh wholly beyond the shadow distance skips the shadow lookup.
         const bool unshadowed =
             f.per_vertex_light && (!f.shadows || glm::length(centre - f.eye) - radius > f.shadow.distance);
-        // The surface rides in the model matrix's bottom row (always 0, 0, 0, 1 otherwise).
+        // The surface rides in the model matrix's bottom row (always 0, 0, 0, 1 otherwise). Low
+        // quality draws plain colours: on two cores the texture costs more than it gives.
         glm::mat4 drawn = model;
-        if (m->surface != Surface::None) {
+        if (m->surface != Surface::None && !f.per_vertex_light) {
             drawn[0][3] = static_cast<float>(m->surface);
             drawn[1][3] = 1.0f / surface_repeat_metres(m->surface);
         }
@@ -167,8 +168,10 @@ void Renderer::Gpu::draw_meshes(const FrameView& f, Renderer::Stats& stats) {
         if (!shadow_tex) shadow_map(1);  // the sampler needs a texture even with shadows off
         glBindTexture(GL_TEXTURE_2D, shadow_tex);
         glUniform1i(lit_u.shadow_map, 1);
-        bind_surfaces(f.per_vertex_light);
-        glUniform1i(lit_u.surfaces, 2);
+        if (!f.per_vertex_light) {
+            bind_surfaces(f.medium_surfaces);
+            glUniform1i(lit_u.surfaces, 2);
+        }
         // The water's two copies drift apart slowly (repeats per second), wrapped in double
         // precision so a long game keeps its texels sharp.
         const double t = f.time;

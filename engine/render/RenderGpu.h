@@ -146,7 +146,8 @@ struct Renderer::Gpu {
     GLuint upscale_vao = 0;  // no attributes: the corners come from the vertex index
     int fb_width = 0, fb_height = 0;
     // The surfaces' textures: one mipmapped array of grey layers (Surface.h), made when a
-    // surface is first drawn; its filtering follows the quality (bilinear at low).
+    // surface is first drawn; trilinear at high, bilinear from the nearest level at medium,
+    // none at low.
     GLuint surface_tex = 0;
     int surface_filter = 0;
     void bind_surfaces(bool cheap);

@@ -135,6 +135,7 @@ void Renderer::draw_frame() {
     if (camera) {
         view = frame_view(*camera, scene->main_light(), width3d, height3d, shadows_, settings_);
         view.time = static_cast<float>(engine_->time());
+        view.medium_surfaces = quality_ == RenderQuality::Medium;
         g.collect(scene->meshes(), view, stats_);
         // With no casters the shadow map would only be cleared and every surface lit: the same
         // picture as no shadows. A pass with nothing to draw is left out, so a frame of UI over

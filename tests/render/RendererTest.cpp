@@ -772,8 +772,9 @@ TEST_F(RenderTest, TheSkyFadesFromTheFogAtTheHorizonUpToItsColourAndGlowsAroundT
 }  // namespace
 
 // A surface shades a material's own colour: a textured plane shows its pattern (many levels
-// where a plain one is flat) while its average colour stays that of the plain one, at every
-// quality. The plain plane is the untextured reference and stays one flat colour.
+// where a plain one is flat) while its average colour stays that of the plain one, at high and
+// medium quality; low draws the plain colour (two cores cannot afford the texture). The plain
+// plane is the untextured reference and stays one smooth colour.
 TEST_F(RenderTest, SurfacesShowTheirPatternAndKeepTheMaterialsColour) {
     Node& cam_node = scene_->create_root("Camera");
     cam_node.local_position = {0, 8, -4};
@@ -810,6 +811,10 @@ TEST_F(RenderTest, SurfacesShowTheirPatternAndKeepTheMaterialsColour) {
             SCOPED_TRACE(std::string(Renderer::quality_name(q)) + " " + surface_name(s));
             r.surface = s;
             const auto [mean, steps] = stats(frame());
+            if (q == RenderQuality::Low) {
+                EXPECT_NEAR(steps, plain_steps, 0.01) << "low draws the plain colour";
+                continue;
+            }
             EXPECT_GT(steps, plain_steps * 2 + 2) << "the surface's pattern shows";
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(mean[c], plain[c], plain[c] * 0.14 + 3) << "channel " << c;
             EXPECT_GT(mean.r, mean.g) << "the colour's hue is kept";
@@ -818,7 +823,8 @@ TEST_F(RenderTest, SurfacesShowTheirPatternAndKeepTheMaterialsColour) {
     }
 }
 
-// Water moves: two frames a second apart differ on the water and nowhere else.
+// Water moves: two frames a second apart differ on the water and nowhere else (at low quality,
+// which draws plain colours, nowhere at all).
 TEST_F(RenderTest, WaterMovesAndTheGroundBesideItStaysStill) {
     Node& cam_node = scene_->create_root("Camera");
     cam_node.local_position = {0, 8, -4};
@@ -844,7 +850,11 @@ TEST_F(RenderTest, WaterMovesAndTheGroundBesideItStaysStill) {
                 water_changed += at(before, water) != at(after, water) ? 1 : 0;
                 grass_changed += at(before, grass) != at(after, grass) ? 1 : 0;
             }
-        EXPECT_GT(water_changed, 41 * 41 / 2);
+        if (q == RenderQuality::Low) {
+            EXPECT_EQ(water_changed, 0);
+        } else {
+            EXPECT_GT(water_changed, 41 * 41 / 2);
+        }
         EXPECT_EQ(grass_changed, 0);
     }
 }

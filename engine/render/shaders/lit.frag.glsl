@@ -32,17 +32,14 @@ float light_reaching(float distance) {
 }
 
 const float kWater = 5.0;  // its layer
-const float kGrass = 1.0, kDirt = 2.0;
-// What the surface's texture makes of the colour: 1 on average. Water is two copies drifting
-// across each other; grass and dirt get a broad second look that hides the repeats.
+// What the surface's texture makes of the colour: 1 on average, from one look (a software
+// renderer pays dearly for each); water is two copies drifting across each other.
 float surface_tone() {
     if (v_surface.x < 0.5) return 1.0;
     float layer = v_surface.x - 1.0;
     if (layer > kWater - 0.5)
         return texture(u_surfaces, vec3(v_uv + u_water.xy, layer)).r + texture(u_surfaces, vec3(v_uv * 0.73 + u_water.zw, layer)).r;
-    float t = 0.5 + texture(u_surfaces, vec3(v_uv, layer)).r;
-    if (layer > kGrass - 0.5 && layer < kDirt + 0.5) t *= 0.8 + 0.4 * texture(u_surfaces, vec3(v_uv.yx * 0.13 + 0.31, layer)).r;
-    return t;
+    return 0.5 + texture(u_surfaces, vec3(v_uv, layer)).r;
 }
 
 void main() {

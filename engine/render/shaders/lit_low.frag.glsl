@@ -4,10 +4,6 @@ in vec3 v_shadow;
 in float v_diffuse;
 in vec3 v_ambient;
 flat in vec4 v_color;
-in vec2 v_uv;
-flat in vec2 v_surface;
-uniform mediump sampler2DArray u_surfaces;
-uniform vec4 u_water;  // where the water has drifted to
 uniform vec3 u_light_color;
 uniform vec3 u_fog_color;
 uniform vec3 u_fog;     // start, end, on
@@ -21,10 +17,7 @@ void main() {
         float fade = clamp((u_shadow.w - distance) / (u_shadow.w - u_shadow.z), 0.0, 1.0);
         light = 1.0 - u_shadow.y * fade * (1.0 - texture(u_shadow_map, v_shadow));
     }
-    // The surface's texture, one look per pixel (water drifts).
-    float tone = 1.0;
-    if (v_surface.x > 0.5) tone = 0.5 + texture(u_surfaces, vec3(v_uv + (v_surface.x > 5.5 ? u_water.xy : vec2(0.0)), v_surface.x - 1.0)).r;
-    vec3 colour = v_color.rgb * tone * (v_ambient + u_light_color * (v_diffuse * light));
+    vec3 colour = v_color.rgb * (v_ambient + u_light_color * (v_diffuse * light));
     float fog = u_fog.z * clamp((distance - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
     o_color = vec4(mix(colour, u_fog_color, fog), v_color.a);
 }

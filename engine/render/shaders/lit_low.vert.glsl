@@ -19,8 +19,6 @@ out vec3 v_ambient;
 // ambient light (and bluer), faces turned down less (and warmer), so shapes read without shadows.
 vec3 hemisphere(vec3 n) { return mix(vec3(0.70, 0.66, 0.58), vec3(1.10, 1.13, 1.22), n.y * 0.5 + 0.5); }
 flat out vec4 v_color;
-out vec2 v_uv;
-flat out vec2 v_surface;
 void main() {
     int i = instance_index();
     mat4 model = instance_model(i);
@@ -32,7 +30,5 @@ void main() {
     // Looked up a little off the surface, along its normal, so lit faces do not shadow themselves.
     v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_normal_offset, 1.0)).xyz;
     v_color = u_instances[i + 4];
-    v_surface = instance_surface(i);
-    v_uv = v_surface.x > 0.5 ? surface_uv(model, v_surface.y) : vec2(0.0);
     gl_Position = u_view_projection * world;
 }
