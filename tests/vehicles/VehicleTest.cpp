@@ -267,7 +267,7 @@ TEST(Vehicle, SteeringLockIsWideAtLowSpeedAndNarrowsAtSpeed) {
 // An on-screen arrow as the pads give it to one pointer while GAS cruises at 0.4 (about
 // 22 km/h): the steering rises to full over 0.25 s and eases back over 0.3 s when let go.
 // A press of about a second takes a road corner, a tap is a small correction, and the truck
-// runs on straight once the arrow has eased back.
+// runs on straight once the arrow has eased back (GAS pressed again takes no turn up).
 TEST(Vehicle, AnArrowPressAtCruiseTurnsARoadCornerAndATapCorrects) {
     struct Case {
         float press_s;
@@ -275,7 +275,7 @@ TEST(Vehicle, AnArrowPressAtCruiseTurnsARoadCornerAndATapCorrects) {
     };
     for (const Case& c : {Case{0.1f, 0.0f, 3.0f}, Case{1.0f, 40.0f, 110.0f}, Case{1.6f, 60.0f, 110.0f}}) {
         Truck t;
-        t.vehicle.top_speed = 55.0f;  // as the game's truck
+        t.vehicle.top_speed = 55.0f;  // as the game's truck (content/prefabs/Truck.json)
         t.vehicle.part_pedal_limits_speed = true;
         t.axis("Vertical", 0.4f);
         t.seconds(6);
