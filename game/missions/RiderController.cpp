@@ -54,7 +54,11 @@ void RiderController::move_step(float dt) {
     }
     // Rest only when nothing moves the mount: a held pad button keeps its walk (or back) gait,
     // so the mount never glides in its idle pose.
-    const bool button_held = forward || backward || left || right;
+    // The level's rider pad holds the axes (so one pointer can walk and then turn without
+    // stopping); a pad press counts as a held button too.
+    const engine::Input* in = engine::Input::current();
+    const bool pad_held = in && (in->axis_held_by_other("Vertical", nullptr) || in->axis_held_by_other("Horizontal", nullptr));
+    const bool button_held = forward || backward || left || right || pad_held;
     if (v == 0 && !(engine::Input::get_axis("run") > 0) && !button_held) gait(false, false);
 }
 

@@ -10,7 +10,8 @@
 //   - keys A and D turn only in the frame they went down, not while held;
 //   - any non-zero "Horizontal" turns (no dead zone), unlike the animals' controller;
 //   - the last test of a step rests the gait when "Vertical" is 0, "run" is not above 0 and no
-//     direction button is held: a held button keeps the walk (or back) gait it set.
+//     direction button (or on-screen control holding an axis) is held: a held button keeps
+//     the walk (or back) gait it set.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 

@@ -184,3 +184,100 @@ TEST(RiderControllerContent, TheLevelTwoPadWalksTheElephantAndEachArrowTurnsItsO
 }
 
 }  // namespace
+
+// One pointer (a mouse, one thumb) on the level-2 rider pad, as on the walk pad: walking goes
+// on while a turn press follows the walk press within the grace or the held pointer slides
+// onto an arrow, so the elephant walks and turns at once; it stops once the turn is let go and
+// the grace has run out. Each row starts from rest; the pointer presses where each button is
+// drawn.
+#include "engine/input/Input.h"
+#include "engine/ui/LayoutCheck.h"
+
+namespace {
+
+TEST(RiderControllerContent, OnePointerWalksAndTurnsTheElephantAtOnce) {
+    test::ContentGame game;
+    engine::Engine& engine = game.engine;
+    for (const auto& m : game::kModes) engine::save_store().set_int(m.flag, m.mode == game::AnimalMode::Horse ? 1 : 0);
+    engine::save_store().set_int("HLevel", 2);
+    ASSERT_TRUE(engine.load_scene("Gameplay"));
+    engine.frames(3, test::kFrame);
+    Node* elephant = engine.scene()->find_path("/Modes/HorseMode/Levels/Level2/Elephant");
+    ASSERT_NE(elephant, nullptr);
+    auto& input = engine.system<engine::Input>();
+    auto& ui = engine.system<engine::UiSystem>();
+    auto& gait = elephant->get<engine::Animator>();
+
+    const std::string pad = "/Modes/HorseMode/Levels/Level2/Elephant/RiderPad/";
+    auto at = [&](const char* button) {
+        for (const auto& box : engine::live_controls(ui))
+            if (box.path == pad + button) {
+                const glm::vec2 c = (box.min + box.max) * 0.5f;
+                return glm::vec2{c.x, 720.0f - c.y};  // window pixels, y down
+            }
+        ADD_FAILURE() << button << " is not live";
+        return glm::vec2{0.0f};
+    };
+
+    enum Op { Down, Drag, Up, Wait };
+    struct Step {
+        Op op;
+        const char* button = nullptr;
+        float seconds = 0.0f;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        bool walks_while_turning;  // over the last step: moved forward and turned left
+    };
+    const std::vector<Row> rows = {
+        {"walk, let go, then left within the grace: walks on while turning",
+         {{Down, "Forward"}, {Wait, nullptr, 0.3f}, {Up}, {Wait, nullptr, 0.2f}, {Down, "Left"}, {Wait, nullptr, 1.0f}},
+         true},
+        {"walk held, slid onto left: walks on while turning",
+         {{Down, "Forward"}, {Wait, nullptr, 0.3f}, {Drag, "Left"}, {Wait, nullptr, 1.0f}},
+         true},
+        {"walk, let go, left after the grace: turns on the spot",
+         {{Down, "Forward"}, {Wait, nullptr, 0.3f}, {Up}, {Wait, nullptr, 0.8f}, {Down, "Left"}, {Wait, nullptr, 1.0f}},
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        glm::vec3 start{0.0f};
+        float facing = 0.0f;
+        for (const Step& st : row.steps) {
+            // the last step is measured
+            start = elephant->position();
+            facing = heading(*elephant);
+            switch (st.op) {
+                case Down: input.press_pointer(at(st.button)); break;
+                case Drag: input.move_pointer(at(st.button)); break;
+                case Up: input.release_pointer(); break;
+                case Wait: break;
+            }
+            const int frames = st.op == Wait ? static_cast<int>(std::lround(st.seconds * 60.0f)) : 1;
+            engine.frames(frames, test::kFrame);
+        }
+        const glm::vec3 d = elephant->position() - start;
+        const float moved = glm::length(glm::vec2{d.x, d.z});
+        const float turned = std::remainder(heading(*elephant) - facing, 360.0f);
+        EXPECT_LT(turned, -20.0f) << "the left arrow turns left";
+        if (row.walks_while_turning) {
+            EXPECT_GT(moved, 1.0f) << "walks on while turning";
+        } else {
+            EXPECT_LT(moved, 0.3f) << "turns on the spot";
+        }
+        EXPECT_TRUE(gait.get_bool("walk")) << "shows its walk while it turns";
+        // Let go: the elephant stops and rests.
+        input.release_pointer();
+        engine.frames(60, test::kFrame);
+        const glm::vec3 rest = elephant->position();
+        engine.frames(30, test::kFrame);
+        const glm::vec3 drift = elephant->position() - rest;
+        EXPECT_LT(glm::length(glm::vec2{drift.x, drift.z}), 0.1f) << "stopped after the turn was let go (walking covers 1.25 m)";
+        EXPECT_FALSE(gait.get_bool("walk") || gait.get_bool("back"));
+    }
+    EXPECT_EQ(engine::Log::error_count(), 0);
+}
+
+}  // namespace
