@@ -128,6 +128,15 @@ private:
         return points;
     }
 
+    // Whether the animal stands on the truck's bed or its ramp: within the sides' line, behind the cab.
+    bool on_truck_bed(const engine::Node& animal) {
+        if (!truck_) truck_ = engine_.find_component<engine::VehicleController>();
+        const engine::VehicleController* truck = truck_.try_get();
+        if (!truck) return false;
+        const glm::vec3 local = glm::inverse(truck->node().world_matrix()) * glm::vec4(animal.position(), 1.0f);
+        return std::abs(local.x) < 1.2f && local.z > -5.5f && local.z < 1.2f && local.y > -1.5f;
+    }
+
     Controls walk(AutopilotRoute& route, engine::Node& animal) {
         const std::vector<const engine::Node*> points = animal_waypoints(route, animal);
         const int count = static_cast<int>(points.size());
@@ -136,6 +145,12 @@ private:
         if (animal_index_ >= count) return {};
         const float a = bearing(animal, points[animal_index_]->position());
         Controls c;
+        // On the truck's bed a waypoint behind is backed to: turning round on the spot would
+        // swing the animal's body into the bed's sides (it backs down the ramp instead).
+        if (std::abs(a) > 120.0f && on_truck_bed(animal)) {
+            c.vertical = -1.0f;
+            return c;
+        }
         if (std::abs(a) > 6.0f) c.horizontal = a > 0 ? 1.0f : -1.0f;
         if (std::abs(a) < 35.0f) c.vertical = 1.0f;
         return c;

@@ -70,13 +70,35 @@ void WalkWay::build(std::vector<Footprint> solids, glm::vec2 goal, float clearan
     goal_ = goal;
     clearance_ = clearance;
     corners_.clear();
-    for (const Footprint& s : solids_) {
+    auto corner = [](const Footprint& s, glm::vec2 h, int k) {
         const glm::vec2 side(-s.axis.y, s.axis.x);
+        return s.centre + s.axis * ((k & 1) ? h.x : -h.x) + side * ((k & 2) ? h.y : -h.y);
+    };
+    for (const Footprint& s : solids_) {
         const glm::vec2 h = s.half + glm::vec2(clearance + kCornerOut);
         for (int k = 0; k < 4; ++k) {
-            const glm::vec2 c = s.centre + s.axis * ((k & 1) ? h.x : -h.x) + side * ((k & 2) ? h.y : -h.y);
+            const glm::vec2 c = corner(s, h, k);
             // A corner inside another solid's grown outline is no way round.
             if (std::none_of(solids_.begin(), solids_.end(), [&](const Footprint& o) { return o.contains(c, clearance); }))
+                corners_.push_back(c);
+        }
+        // A solid standing within another's footprint (a side of the truck's bed within the
+        // truck) also gets corners just outside its own outline: the way off the bed runs
+        // between the sides and out past their ends (down the ramp), where the grown corners
+        // cannot be seen from the bed.
+        const Footprint* host = nullptr;
+        for (const Footprint& o : solids_) {
+            if (&o == &s) continue;
+            bool within = true;
+            for (int k = 0; k < 4 && within; ++k) within = o.contains(corner(s, s.half, k), 0.01f);
+            if (within) host = &o;
+        }
+        if (!host) continue;
+        for (int k = 0; k < 4; ++k) {
+            const glm::vec2 c = corner(s, s.half + glm::vec2(kCornerOut), k);
+            if (std::none_of(solids_.begin(), solids_.end(), [&](const Footprint& o) {
+                    return &o != host && &o != &s && (o.contains(c, clearance) || o.crosses(s.centre, c));
+                }))
                 corners_.push_back(c);
         }
     }

@@ -89,4 +89,38 @@ TEST(WalkWay, SolidsHoldingTheGoalOrTheStartDoNotShutItIn) {
     EXPECT_EQ(off.way({-2, 0}).points.size(), 2u);
 }
 
+TEST(WalkWay, FromTheBedItLeadsBetweenTheSidesAndOutPastTheirEnds) {
+    // A truck parked turned a quarter (its length along z, the open end of its bed towards -z):
+    // its low body, the two bed sides standing within its outline, the cab at the front. From
+    // anywhere on the bed the way to a goal beside the truck first runs out past the sides' open
+    // ends, never across a side, and its length only falls along it.
+    const glm::vec2 at{150, 7}, along{0, 1}, across{-1, 0};
+    auto place = [&](glm::vec2 local) { return at + along * local.x + across * local.y; };
+    const std::vector<Footprint> solids{
+        {place({0, 0}), along, {3.15f, 1.2f}},           // the truck's low body
+        {place({-0.95f, 1.15f}), along, {2.15f, 0.05f}},   // left side
+        {place({-0.95f, -1.15f}), along, {2.15f, 0.05f}},  // right side
+        {place({2.3f, 0}), along, {0.85f, 1.15f}},       // cab
+    };
+    const std::vector<Footprint> sides(solids.begin() + 1, solids.end());
+    for (const glm::vec2& goal : {place({-3, 12}), place({6, -10}), place({-14, 0.5f})}) {
+        game::WalkWay way;
+        way.build(solids, goal);
+        for (const glm::vec2& from : {place({-1, 0}), place({-1, 0.55f}), place({0.5f, -0.55f})}) {
+            const game::WalkWay::Way w = way.way(from);
+            ASSERT_GE(w.points.size(), 2u);
+            EXPECT_TRUE(way_is_clear(sides, w.points)) << "from " << from.x << ", " << from.y;
+            const glm::vec2 out = w.points[1] - at;
+            EXPECT_LT(glm::dot(out, along), -3.1f) << "the way leaves the bed over its open end";
+            EXPECT_LT(std::abs(glm::dot(out, across)), 1.1f) << "between the sides";
+            float before = w.length;
+            for (float t = 0.1f; t < 1.0f; t += 0.1f) {
+                const float left = way.way(w.points[0] + (w.points[1] - w.points[0]) * t).length;
+                EXPECT_LE(left, before + 0.01f);
+                before = left;
+            }
+        }
+    }
+}
+
 }  // namespace
