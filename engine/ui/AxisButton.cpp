@@ -33,9 +33,17 @@ void AxisButton::release_or_ease() {
 void AxisButton::pressed_event() {
     latch_ = Latch::None;
     pressed_at_ = Time::unscaled_time();
+    partner_during_press_ = false;
+    note_partner();
     // Rising from where it is: a tap still easing back keeps its share.
     const bool same_side = held_ * value > 0.0f;
     hold(rise_seconds > 0.0f ? (same_side ? held_ : 0.0f) : value, true);
+}
+
+void AxisButton::note_partner() {
+    Input* in = Input::current();
+    if (!latch_with.empty() && latch_after > 0.0f && in && in->axis_held_by_other(latch_with, this))
+        partner_during_press_ = true;
 }
 
 void AxisButton::rise() {
@@ -47,7 +55,9 @@ void AxisButton::rise() {
 void AxisButton::press_ended() {
     Input* in = Input::current();
     const bool lifted = in && in->pointers_down() == 0;
-    const bool held_long = Time::unscaled_time() - pressed_at_ >= latch_after;
+    // A turn made while the pedal was already held (cruise) is done when let go: pressing GAS
+    // again then drives on straight instead of taking the turn up again.
+    const bool held_long = Time::unscaled_time() - pressed_at_ >= latch_after && !partner_during_press_;
     if (!latch_with.empty() && in && (lifted || (latch_on_slide && sliding_away())) && held_long) {
         // Wait for the partner's press; meanwhile the axis is free (lifting GAS coasts) or
         // eases back (a steering button).
@@ -62,6 +72,7 @@ void AxisButton::press_ended() {
 
 void AxisButton::update() {
     if (pressed()) {
+        note_partner();
         if (rise_seconds > 0.0f && held_ != value) rise();
         return;
     }

@@ -21,7 +21,9 @@
 //                   brake) while steering. On a steering button (latch_with "Vertical",
 //                   latch_after 0.3, no latch on a slide) a turn held for a while stays on
 //                   while GAS or BRAKE follows it, so the order of the presses does not
-//                   matter; a short tap (a correction) never latches. Another button on this axis (BRAKE)
+//                   matter; a short tap (a correction) never latches, nor does a turn
+//                   made while a pedal already held the axis (GAS, then the arrow, then
+//                   GAS again drives on straight). Another button on this axis (BRAKE)
 //                   ends it at once. A second pointer already steering when GAS is let go
 //                   does not latch: with two thumbs, lifting GAS still means coasting.
 //   slide           a pointer held on this button that slides onto another sliding button
@@ -63,7 +65,9 @@ private:
     void hold(float v, bool touching);
     void rise();
     void release_or_ease();
+    void note_partner();
     double pressed_at_ = 0.0;
+    bool partner_during_press_ = false;  // the latch_with axis was held during this press
     void let_go();
     float held_ = 0.0f;
     Latch latch_ = Latch::None;

@@ -263,3 +263,42 @@ TEST(Vehicle, SteeringLockIsWideAtLowSpeedAndNarrowsAtSpeed) {
     EXPECT_NEAR(fast.vehicle.steer_angle(), fast.vehicle.steer_lock(fast.vehicle.speed_kmh()), 1.0f);
     EXPECT_LT(fast.vehicle.steer_angle(), t.vehicle.low_speed_steer_angle - 8.0f);
 }
+
+// An on-screen arrow as the pads give it to one pointer while GAS cruises at 0.4 (about
+// 22 km/h): the steering rises to full over 0.25 s and eases back over 0.3 s when let go.
+// A press of about a second takes a road corner, a tap is a small correction, and the truck
+// runs on straight once the arrow has eased back (GAS pressed again takes no turn up).
+TEST(Vehicle, AnArrowPressAtCruiseTurnsARoadCornerAndATapCorrects) {
+    struct Case {
+        float press_s;
+        float min_deg, max_deg;
+    };
+    for (const Case& c : {Case{0.1f, 0.0f, 3.0f}, Case{1.0f, 40.0f, 110.0f}, Case{1.6f, 60.0f, 110.0f}}) {
+        Truck t;
+        t.vehicle.top_speed = 55.0f;  // as the game's truck (content/prefabs/Truck.json)
+        t.vehicle.part_pedal_limits_speed = true;
+        t.axis("Vertical", 0.4f);
+        t.seconds(6);
+        ASSERT_NEAR(t.vehicle.speed_kmh(), 22.0f, 2.0f);
+        const float start = t.heading_deg();
+        float steer = 0.0f;
+        for (int f = 0; f < static_cast<int>(std::lround(c.press_s * 60.0f)); ++f) {
+            steer = std::min(1.0f, steer + 1.0f / 15.0f);
+            t.axis("Horizontal", steer);
+            t.steps(1);
+        }
+        t.axis("Vertical", 0.0f);  // let go: the cruise waits, the truck coasts
+        while (steer > 0.0f) {
+            steer = std::max(0.0f, steer - 1.0f / 18.0f);
+            t.axis("Horizontal", steer);
+            t.steps(1);
+        }
+        const float after_release = t.heading_deg();
+        t.axis("Vertical", 1.0f);  // GAS again: on straight
+        t.seconds(1);
+        const float turned = t.heading_deg() - start;
+        EXPECT_GE(turned, c.min_deg) << c.press_s << " s press";
+        EXPECT_LE(turned, c.max_deg) << c.press_s << " s press";
+        EXPECT_NEAR(t.heading_deg(), after_release, 2.0f) << c.press_s << " s press, then GAS";
+    }
+}
