@@ -74,6 +74,16 @@ protected:
         press_at(ref);
         release_at(ref);
     }
+    // A finger down or up at a point of the 1280x720 reference screen (y up).
+    void finger(Uint32 type, SDL_FingerID id, glm::vec2 ref) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = ref.x / 1280.0f;
+        e.tfinger.y = (720.0f - ref.y) / 720.0f;
+        input_->handle_event(e);
+    }
 
     Engine engine_;
     std::unique_ptr<Scene> scene_;
@@ -319,16 +329,6 @@ TEST_F(UiScreen, AxisButtonsHoldTheirAxisWhilePressed) {
     EXPECT_FLOAT_EQ(Input::get_axis("Horizontal"), 0.0f);
 
     // Two fingers: steering and gas together, then both steering buttons.
-    SDL_Event e{};
-    auto finger = [&](Uint32 type, SDL_FingerID id, glm::vec2 ref) {
-        e = SDL_Event{};
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = ref.x / 1280.0f;
-        e.tfinger.y = (720.0f - ref.y) / 720.0f;
-        input_->handle_event(e);
-    };
     finger(SDL_FINGERDOWN, 1, {300, 100});
     finger(SDL_FINGERDOWN, 2, {1200, 100});
     frame();
@@ -457,16 +457,6 @@ TEST_F(UiScreen, DrivingPadsForOnePointerAndForTwo) {
          {{KeyDown, {}, 0, 0, 1, 0}, {KeyUp, {}, 0, 0, 0, 0}}},
     };
 
-    SDL_Event e{};
-    auto finger = [&](Uint32 type, int id, glm::vec2 ref) {
-        e = SDL_Event{};
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = ref.x / 1280.0f;
-        e.tfinger.y = (720.0f - ref.y) / 720.0f;
-        input_->handle_event(e);
-    };
     for (const Row& row : rows) {
         int i = 0;
         for (const Step& st : row.steps) {

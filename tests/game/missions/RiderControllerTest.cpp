@@ -133,13 +133,21 @@ TEST(RiderController, ButtonsWorkBeforeTheFirstStep) {
 
 namespace {
 
+// The Gameplay scene on the horse campaign's level 2, a few frames in.
+struct LevelTwoGame : test::ContentGame {
+    LevelTwoGame() {
+        for (const auto& m : game::kModes) engine::save_store().set_int(m.flag, m.mode == game::AnimalMode::Horse ? 1 : 0);
+        engine::save_store().set_int("HLevel", 2);
+        loaded = engine.load_scene("Gameplay");
+        if (loaded) engine.frames(3, test::kFrame);
+    }
+    bool loaded = false;
+};
+
 TEST(RiderControllerContent, TheLevelTwoPadWalksTheElephantAndEachArrowTurnsItsOwnWay) {
-    test::ContentGame game;
+    LevelTwoGame game;
     engine::Engine& engine = game.engine;
-    for (const auto& m : game::kModes) engine::save_store().set_int(m.flag, m.mode == game::AnimalMode::Horse ? 1 : 0);
-    engine::save_store().set_int("HLevel", 2);
-    ASSERT_TRUE(engine.load_scene("Gameplay"));
-    engine.frames(3, test::kFrame);
+    ASSERT_TRUE(game.loaded);
 
     const std::string pad = "/Modes/HorseMode/Levels/Level2/Elephant/RiderPad/";
     Node* elephant = engine.scene()->find_path("/Modes/HorseMode/Levels/Level2/Elephant");
@@ -196,12 +204,9 @@ TEST(RiderControllerContent, TheLevelTwoPadWalksTheElephantAndEachArrowTurnsItsO
 namespace {
 
 TEST(RiderControllerContent, OnePointerWalksAndTurnsTheElephantAtOnce) {
-    test::ContentGame game;
+    LevelTwoGame game;
     engine::Engine& engine = game.engine;
-    for (const auto& m : game::kModes) engine::save_store().set_int(m.flag, m.mode == game::AnimalMode::Horse ? 1 : 0);
-    engine::save_store().set_int("HLevel", 2);
-    ASSERT_TRUE(engine.load_scene("Gameplay"));
-    engine.frames(3, test::kFrame);
+    ASSERT_TRUE(game.loaded);
     Node* elephant = engine.scene()->find_path("/Modes/HorseMode/Levels/Level2/Elephant");
     ASSERT_NE(elephant, nullptr);
     auto& input = engine.system<engine::Input>();
